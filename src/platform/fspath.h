@@ -1,0 +1,24 @@
+#pragma once
+// Paths as the program keeps them (Windows form, backslashes) and as the file system wants them.
+
+#include <QString>
+
+namespace fspath {
+
+/// Turns a stored path into a file-system path: backslashes become '/', and when the path does not
+/// exist as written, each component is looked up case-insensitively (names written on Windows).
+/// Returns the path with '/' separators even when nothing matches.
+QString toFs(const QString& path);
+/// True when the file exists (through toFs).
+bool exists(const QString& path);
+/// True when `name` can be used as one path component read from a file: not empty, no '/' or '\',
+/// no ':', not "." or "..", no control characters.
+bool isSafeComponent(const QString& name);
+/// True when a relative path read from a file stays inside its folder: not absolute, no drive
+/// letter, no ".." or empty components (either separator).
+bool isSafeRelative(const QString& path);
+/// Makes a page name usable as a file name: separators, ':' and control characters become '_',
+/// leading dots are dropped, and an empty result becomes `fallback`.
+QString safeFileName(const QString& name, const QString& fallback);
+
+} // namespace fspath

@@ -1,0 +1,72 @@
+#pragma once
+// The program's pixel image: a QImage plus the logical bit depth (8, 24 or 32) that several
+// operations depend on. 24- and 32-bit images are held as non-premultiplied ARGB32 (a 24-bit image
+// keeps alpha 255); 8-bit images are Grayscale8. In memory a 32-bit pixel is the bytes B, G, R, A.
+//
+// The payload form is the one stored inside image blocks: a 40-byte bitmap header, three colour
+// masks, bottom-up rows padded to 4 bytes, then the image's x and y position (S + 60 bytes).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class Image {
+public:
+    Image() = default;
+    /// A new image; 32-bit pixels start transparent black (all bytes 0), 24-bit black, 8-bit 0.
+    Image(int width, int height, int bpp);
+
+    /// Replaces the pixels with a new image as above; false (image empty) for sizes not above 0,
+    /// depths other than 8, 24, 32, or sizes beyond kMaxPixels.
+    bool Create(int width, int height, int bpp);
+    void Destroy();
+
+    bool IsValid() const { return !m_img.isNull(); }
+    int Width() const { return m_img.width(); }
+    int Height() const { return m_img.height(); }
+    int ColorBits() const { return IsValid() ? m_bpp : 0; }
+
+    QImage& qimage() { return m_img; }
+    const QImage& qimage() const { return m_img; }
+    /// Wraps a QImage: Grayscale8 stays 8-bit, anything with an alpha channel becomes 32-bit,
+    /// anything else 24-bit. `bpp` 0 picks by format; 8, 24 or 32 forces that depth.
+    static Image FromQImage(const QImage& image, int bpp = 0);
+
+    /// 24 to 32 keeps alpha 255; grey is replicated into R, G, B with alpha 255. Returns false when empty.
+    bool ConvertTo32Bit();
+    /// Drops alpha (set to 255).
+    bool ConvertTo24Bit();
+    /// 8-bit grey = (30 R + 59 G + 11 B) / 100 in integers.
+    bool ConvertToGray();
+
+    // Resolution as kept in the payload header (pixels per metre); 0 for images the program makes.
+    int32_t m_xPelsPerMeter = 0;
+    int32_t m_yPelsPerMeter = 0;
+    // Position as kept in the payload trailer.
+    int32_t m_xPos = 0;
+    int32_t m_yPos = 0;
+
+    /// Size of the payload for width, height and depth: S + 60, computed in 64 bits.
+    static int64_t PayloadSize(int width, int height, int bpp);
+    /// The payload of this image at its own depth (the program converts to 32 bits first).
+    QByteArray ToPayload() const;
+    /// Rebuilds the image from a payload; false (image left empty) for bad headers, sizes that do
+    /// not match the buffer, or images beyond kMaxPixels.
+    bool FromPayload(const QByteArray& payload);
+
+    /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
+    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path. False leaves the image empty.
+    bool Load(const QString& path);
+    /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
+    /// premultiplied). Written through a temporary file and a rename.
+    bool Save(const QString& path, int quality = -1) const;
+
+    /// Largest image accepted from files or created: 2^28 pixels (16384 x 16384).
+    static constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+private:
+    QImage m_img;
+    int m_bpp = 0;
+};

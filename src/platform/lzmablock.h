@@ -1,0 +1,52 @@
+#pragma once
+// LZMA image blocks: unpacked size (int32), packed size (int32), the five LZMA property bytes and
+// the packed data. Raw LZMA1 with lc 3, lp 0, pb 2, dictionary 1 << 24, nice length 32, no end
+// marker; readers accept data with or without an end marker.
+
+#include <QByteArray>
+
+#include <cstdint>
+
+class Archive;
+class Image;
+
+namespace lzma {
+
+/// Result codes in the LzmaLib numbering (0 OK, 1 data error, 2 memory, 7 output EOF, ...).
+enum Code {
+    SZ_OK = 0,
+    SZ_ERROR_DATA = 1,
+    SZ_ERROR_MEM = 2,
+    SZ_ERROR_UNSUPPORTED = 4,
+    SZ_ERROR_PARAM = 5,
+    SZ_ERROR_INPUT_EOF = 6,
+    SZ_ERROR_OUTPUT_EOF = 7,
+};
+
+/// Compresses `in`; on success fills `packed` and the five `props` bytes. The output is never
+/// truncated: a payload that does not shrink is still stored whole.
+int Compress(const QByteArray& in, QByteArray* packed, QByteArray* props);
+/// Decompresses exactly `unpackedSize` bytes.
+int Uncompress(const QByteArray& packed, const QByteArray& props, int64_t unpackedSize,
+               QByteArray* out);
+
+/// Largest unpacked payload a reader accepts.
+constexpr int64_t kMaxUnpackedSize = (int64_t(1) << 30) + 1024;
+
+} // namespace lzma
+
+/// What a packed size of 0 (no image stored; nothing follows the two sizes) reads as.
+enum class BlockZero {
+    EmptyImage,   // the image stays empty
+    BlankImage,   // thumbnails: a blank all-zero 200 x 200 32-bit image
+};
+
+/// Writes `image` (converted to 32 bits on a copy) as one block. When compression fails nothing is
+/// written and ArchiveException(BadData) is raised, so the save fails as a whole instead of leaving
+/// a stream that readers would misread. An empty image is written as the two sizes 0 and nothing
+/// else, which every reader takes as "no image stored".
+void WriteImageBlock(Archive& ar, const Image& image);
+/// Reads one block into `image`. Returns the LZMA result code (SZ_OK when the image was rebuilt);
+/// archive-level problems (truncation, lying sizes) raise ArchiveException. On any failure the
+/// image is left empty, except for the blank thumbnail case.
+int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage);
