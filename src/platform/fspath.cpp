@@ -1,0 +1,110 @@
+#include "platform/fspath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fspath {
+
+namespace {
+
+// Finds `name` in `folder` ignoring case; returns the entry's real name or an empty string.
+QString findInsensitive(const QString& folder, const QString& name)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString toFs(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty() || QFileInfo::exists(p))
+        return p;
+
+    // Rebuild the path component by component, taking the first case-insensitive match where the
+    // component does not exist as written.
+    const bool absolute = p.startsWith(QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'));
+    QString built = absolute ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
+            if (!part.isEmpty()) {
+                built += part;
+                if (i + 1 < parts.size())
+                    built += QLatin1Char('/');
+            }
+            continue;
+        }
+        QString candidate = built + part;
+        if (!QFileInfo::exists(candidate)) {
+            const QString real = findInsensitive(built, part);
+            if (real.isEmpty())
+                return p; // nothing matches: give the path as written
+            candidate = built + real;
+        }
+        built = candidate;
+        if (i + 1 < parts.size())
+            built += QLatin1Char('/');
+    }
+    return built;
+}
+
+bool exists(const QString& path)
+{
+    return QFileInfo::exists(toFs(path));
+}
+
+bool isSafeComponent(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+bool isSafeRelative(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = p.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (!isSafeComponent(part))
+            return false;
+    }
+    return true;
+}
+
+QString safeFileName(const QString& name, const QString& fallback)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            out += QLatin1Char('_');
+        else
+            out += c;
+    }
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    out = out.trimmed();
+    if (out.isEmpty())
+        return fallback;
+    return out;
+}
+
+} // namespace fspath
