@@ -1,0 +1,24 @@
+#pragma once
+// Seams of the start-up sequence that tests replace: the main dialog and the GUI session check.
+
+#include <QString>
+
+#include <functional>
+
+namespace startup {
+
+/// Runs the main dialog modally and returns its result (IDOK 1, IDCANCEL 2, ...). Null restores the
+/// program's own main dialog.
+void SetMainDialogRunner(std::function<int(const QString& commandLine)> runner);
+/// Decides whether the GUI session is usable (the first start-up step). Null restores the real check.
+void SetGuiSessionCheck(std::function<bool()> check);
+
+/// The registry-like key below which the profile lives.
+QString RegistryKey();
+/// The profile name that start-up set (the product tag); the theme state is saved below it.
+QString ProfileName();
+
+/// Installs the program's look (Fusion style, dark palette) on the running application.
+void InstallTheme();
+
+} // namespace startup

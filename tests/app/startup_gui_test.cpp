@@ -1,0 +1,100 @@
+#include <QApplication>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/startuphooks_gui.h"
+#include "app/talvorapp.h"
+#include "platform/profile.h"
+#include "support/testsupport.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedProfile = profile::baseFolder();
+        profile::setBaseFolder(m_profile.path());
+    }
+    void TearDown() override
+    {
+        startup::SetMainDialogRunner(nullptr);
+        startup::SetGuiSessionCheck(nullptr);
+        profile::setBaseFolder(m_savedProfile);
+        theApp.ExitInstance();
+    }
+    QString setupPathValue()
+    {
+        auto s = profile::open(QStringLiteral("Veltrane\\TALVOR_ZY\\") + QCoreApplication::applicationName());
+        return s->value(QStringLiteral("AppParam/setuppath"), QStringLiteral("<none>")).toString();
+    }
+    bool themeSaved()
+    {
+        auto s = profile::open(QStringLiteral("Veltrane\\TALVOR_ZY\\Quillary"));
+        return s->contains(QStringLiteral("Theme/PaintManager"));
+    }
+
+    QTemporaryDir m_profile;
+    QString m_savedProfile;
+};
+
+} // namespace
+
+TEST_F(StartupTest, StepsBeforeTheDialogHaveRun)
+{
+    TempInstall install;
+    install.setCatalogue(QStringLiteral("<root><sizeinfo/></root>"));
+    theApp.m_xmlContent = XmlDoc(); // start-up must load it itself
+    bool ran = false;
+    startup::SetMainDialogRunner([&](const QString&) {
+        ran = true;
+        EXPECT_EQ(setupPathValue(), install.root()); // written before the dialog
+        EXPECT_NE(theApp.m_pExternalDispatch, nullptr);
+        EXPECT_NE(theApp.m_gdiplusToken, 0u);
+        EXPECT_EQ(startup::ProfileName(), QStringLiteral("Quillary"));
+        EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        EXPECT_FALSE(theApp.m_xmlContent.IsEmpty()); // catalogue loaded
+        EXPECT_FALSE(themeSaved());
+        return 1;
+    });
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(themeSaved());
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+    EXPECT_EQ(theApp.m_pExternalDispatch, nullptr);
+}
+
+TEST_F(StartupTest, CancelDoesNotSaveTheTheme)
+{
+    startup::SetMainDialogRunner([](const QString&) { return 2; });
+    theApp.InitInstance();
+    EXPECT_FALSE(themeSaved());
+}
+
+TEST_F(StartupTest, EmptyInstallPathIsWrittenToo)
+{
+    CTALVORApp::SetExecutablePathForTesting(QStringLiteral("/somewhere/test-runner"));
+    startup::SetMainDialogRunner([](const QString&) { return 1; });
+    theApp.InitInstance();
+    EXPECT_EQ(setupPathValue(), QString());
+    CTALVORApp::SetExecutablePathForTesting(QString());
+}
+
+TEST_F(StartupTest, NoGuiSessionShowsOnlyTheMessage)
+{
+    ScriptedPrompts prompts;
+    bool ran = false;
+    startup::SetGuiSessionCheck([] { return false; });
+    startup::SetMainDialogRunner([&](const QString&) {
+        ran = true;
+        return 1;
+    });
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("OLE初始化出错!"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::Ok);
+    EXPECT_EQ(setupPathValue(), QStringLiteral("<none>")); // nothing written
+    EXPECT_FALSE(themeSaved());
+}
