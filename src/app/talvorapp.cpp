@@ -9,8 +9,13 @@
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
 
+#include "document/albumobj.h"
+#include "document/designobj.h"
 #include "document/orgphotoobj.h"
+#include "document/pageobj.h"
 #include "document/sizeinfoobj.h"
+#include "objects/canvas.h"
+#include "objects/drawobj.h"
 
 namespace {
 
@@ -19,7 +24,8 @@ namespace {
 struct SerialClassRegistrar {
     SerialClassRegistrar()
     {
-        for (const RuntimeClass* cls : {RUNTIME_CLASS(COrgPhotoObj), RUNTIME_CLASS(CSizeInfoObj)})
+        for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawObj), RUNTIME_CLASS(COrgPhotoObj),
+                                        RUNTIME_CLASS(CPageObj), RUNTIME_CLASS(CSizeInfoObj)})
             RuntimeClass::Register(cls);
     }
 };
@@ -150,4 +156,15 @@ QString CTALVORApp::FindSizeInfoTag(int width, int height, const QString& design
 QString CTALVORApp::FindCoverSizeInfoTag(int width, int height)
 {
     return FindScaleTag(width, height, QStringLiteral("albumcover"));
+}
+
+bool CTALVORApp::IsPhotoInAlbum(const QString& path) const
+{
+    if (!m_pView || !m_pView->m_pAlbum)
+        return false;
+    for (const COrgPhotoObj* photo : m_pView->m_pAlbum->m_listPhotos) {
+        if (photo->m_strPath == path) // exact, case-sensitive
+            return true;
+    }
+    return false;
 }

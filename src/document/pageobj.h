@@ -1,0 +1,88 @@
+#pragma once
+// One page of a design: size and type, cut lines and spine, the background, the objects in drawing
+// order with the selection, and two thumbnails. Serialises itself by the application's page mode:
+// not at all (0), as a reference to a page-library file (1) or whole inside the design (2).
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include "objects/drawbackobj.h"
+#include "platform/image.h"
+#include "platform/runtimeclass.h"
+
+class CCanvas;
+class CDrawObj;
+class QPainter;
+
+class CPageObj : public CObject {
+    DECLARE_SERIAL(CPageObj)
+public:
+    CPageObj() = default;
+    /// Destroys the lists but not the objects: owners delete those first (DeleteAllObjects).
+    ~CPageObj() override;
+
+    int m_bFillPhotos = 1;    // cleared once the builders placed photos; not stored
+    int m_dpi = 300;
+    QPoint m_ptOrigin;        // top-left corner on the canvas, page units; not stored
+    int32_t m_wi = 0;         // 0.1 mm
+    int32_t m_hei = 0;
+    QList<CDrawObj*> m_listObjects;  // drawing order, owned
+    QList<CDrawObj*> m_listSelected; // subset of the objects, not owned
+    CDrawBackObj m_backObj;
+    Image m_imgListThumb;     // page-list icon, longer side 100, 32 bits; the stored thumbnail
+    Image m_imgScaledThumb;   // the page at the application zoom
+    QString m_name;
+    int m_br = 255;
+    int m_bg = 255;
+    int m_bb = 255;
+    int32_t m_cutline_l = 0;  // 0.1 mm from each edge
+    int32_t m_cutline_t = 0;
+    int32_t m_cutline_r = 0;
+    int32_t m_cutline_b = 0;
+    int32_t m_spine_wi = 0;   // 0.1 mm
+    int m_showcenterline = 1;
+    QString m_strPageFile;    // library file name ("LL...lkkp")
+    QString m_pagetypetag = QStringLiteral("albumpage");
+    QString m_sizeinfotag;
+    int m_version = 2;
+
+    /// By the application's page mode: 0 nothing, 1 library reference, 2 the whole page.
+    void Serialize(Archive& ar) override;
+    /// Mode 1 only: the library body for an archive opened on the page's library file, with the
+    /// catalogue entry as in mode 1. The caller sets m_strPageFile before reading.
+    void SerializePageFile(Archive& ar);
+    /// The thumbnail block alone.
+    void SerializeThumbnail(Archive& ar);
+
+    /// Deletes every object, empties both lists and frees the background's images.
+    void DeleteAllObjects();
+    /// Frees and deletes every object, empties both lists, frees the background and the list
+    /// thumbnail (before a snapshot is read into the page).
+    void ResetContent();
+    /// Makes `object` the only selection and syncs the panels and repaints; null only clears.
+    void SelectObject(CDrawObj* object);
+    /// The topmost object (not locked, not top-locked) under a canvas point in page units, or null.
+    CDrawObj* ObjectAt(QPoint point) const;
+    void RenderAllObjects();
+    void LoadResources();
+    void FreeResources();
+    /// Moves the top-locked objects behind all others, each group keeping its order.
+    void KeepTopObjectsLast();
+    int CountPhotos() const;
+    /// Photos whose shown rectangle is at least as wide as high.
+    int CountLandscapePhotos() const;
+    /// Photos whose shown rectangle is higher than wide.
+    int CountPortraitPhotos() const;
+
+    /// The canvas the page draws on and reads the open album from (the application's canvas).
+    static CCanvas* View();
+
+private:
+    void SerializeBody(Archive& ar, bool libraryForm);
+    void SkipBackgroundAndObjects(Archive& ar);
+    void WriteLibraryFile();
+    void ReadLibraryFile();
+    void UpdateCatalogueEntry();
+    void ReadCatalogueEntry();
+};

@@ -1,0 +1,63 @@
+#pragma once
+// What the document and its objects need of the canvas that shows them: the open design, the
+// current page, zoom and scroll, the conversions between page units (0.1 mm) and client pixels,
+// and a few requests back to the window. The editor's canvas widget implements it; tests use a
+// plain instance with a chosen zoom and scroll.
+
+#include <QPoint>
+
+#include "platform/rect.h"
+
+class CAlbumObj;
+class CDesignObj;
+class CDrawObj;
+class CPageObj;
+
+class CCanvas {
+public:
+    virtual ~CCanvas() = default;
+
+    int m_nScrollX = 0;          // client pixels
+    int m_nScrollY = 0;
+    int m_nScaledPageWidth = 0;  // page width x zoom, pixels
+    int m_nScaledPageHeight = 0;
+    float m_fZoom = 1.0f;        // client pixels per page unit
+    CAlbumObj* m_pAlbum = nullptr;  // null: no design open
+    CPageObj* m_pPage = nullptr;    // the current page
+    CDesignObj* m_pDesign = nullptr;
+
+    // Conversions in single precision, truncated toward zero.
+    /// Page units to client pixels: (int)(x * zoom - scroll).
+    void PageToClientPoint(QPoint& p) const;
+    /// Each corner converted, then normalised.
+    void PageToClient(CRect& r) const;
+    /// Client pixels to page units: (int)((x + scroll) / zoom), then normalised.
+    void ClientToPage(CRect& r) const;
+    void ClientToPagePoint(QPoint& p) const;
+
+    /// The current page's origin on the canvas (page units); (0, 0) without a page.
+    QPoint PageOrigin() const;
+
+    /// The client area in client pixels.
+    virtual CRect GetClientRect() const { return CRect(); }
+    /// Asks for a repaint of the whole client area.
+    virtual void Invalidate() {}
+    /// Copies a newly selected object's values into the side panels.
+    virtual void SyncPanelsToObject(CDrawObj*) {}
+    /// Fits the current page (1), recentres it (0) or only repaints (other modes).
+    virtual void FitPage(int) {}
+    /// Empties the photo pool's list (the album's source photos are going away).
+    virtual void ClearPhotoPool() {}
+};
+
+// What the drawable objects need of the print-sheet view that shows them as sheet items.
+class CSheetView {
+public:
+    virtual ~CSheetView() = default;
+
+    QPoint m_ptOrigin;     // the sheet's top-left corner in sheet units (0.1 mm)
+    float m_fZoom = 1.0f;  // pixels per sheet unit
+
+    /// Each coordinate times the zoom in single precision, truncated, then normalised; no offset.
+    void SheetToClient(CRect& r) const;
+};

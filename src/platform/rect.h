@@ -1,0 +1,56 @@
+#pragma once
+// Rectangles as the program computes with them: left, top, right, bottom with right and bottom
+// exclusive (width = right - left), never Qt's inclusive right()/bottom().
+
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    constexpr CRect() = default;
+    constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+    /// From a position and a size.
+    static constexpr CRect FromSize(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
+
+    constexpr int Width() const { return right - left; }
+    constexpr int Height() const { return bottom - top; }
+    constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    constexpr bool operator==(const CRect&) const = default;
+
+    /// Swaps edges so that left <= right and top <= bottom.
+    void NormalizeRect()
+    {
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
+    }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    /// True when the point lies inside, right and bottom edges excluded.
+    constexpr bool PtInRect(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
+    /// The intersection; empty rectangles intersect nothing.
+    static CRect Intersect(const CRect& a, const CRect& b)
+    {
+        const CRect r(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom));
+        return r.IsRectEmpty() ? CRect() : r;
+    }
+    /// True when both rectangles share a non-empty area.
+    static bool Intersects(const CRect& a, const CRect& b) { return !Intersect(a, b).IsRectEmpty(); }
+
+    /// The same area as a QRect (QRect's right() is left + width - 1).
+    QRect toQRect() const { return QRect(left, top, Width(), Height()); }
+    static CRect fromQRect(const QRect& r) { return FromSize(r.x(), r.y(), r.width(), r.height()); }
+};
