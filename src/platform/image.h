@@ -48,8 +48,13 @@ public:
     int32_t m_xPos = 0;
     int32_t m_yPos = 0;
 
-    /// Size of the payload for width, height and depth: S + 60, computed in 64 bits.
+    /// Size of the payload for width, height and depth: S + 60, computed in 64 bits; -1 for sizes or
+    /// depths not above 0.
     static int64_t PayloadSize(int width, int height, int bpp);
+    /// Size of the payload (S + 60) that the header and masks at `data` (`size` bytes, at least 52)
+    /// describe, or -1 when FromPayload would refuse them. Lets a reader check a claimed size
+    /// before it allocates or decodes the pixels.
+    static int64_t PayloadSizeFromHeader(const char* data, int64_t size);
     /// The payload of this image at its own depth (the program converts to 32 bits first).
     QByteArray ToPayload() const;
     /// Rebuilds the image from a payload; false (image left empty) for bad headers, sizes that do

@@ -46,7 +46,8 @@ enum class BlockZero {
 /// a stream that readers would misread. An empty image is written as the two sizes 0 and nothing
 /// else, which every reader takes as "no image stored".
 void WriteImageBlock(Archive& ar, const Image& image);
-/// Reads one block into `image`. Returns the LZMA result code (SZ_OK when the image was rebuilt);
+/// Reads one block into `image`. Returns the LZMA result code (SZ_OK when the image was rebuilt,
+/// and for a block with no image stored; SZ_ERROR_DATA when the payload is not a usable image);
 /// archive-level problems (truncation, lying sizes) raise ArchiveException. On any failure the
 /// image is left empty, except for the blank thumbnail case.
 int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage);

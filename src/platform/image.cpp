@@ -1,0 +1,449 @@
+#include "platform/image.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Payload layout: 40-byte bitmap header, three DWORD masks, pixel rows, int32 x and y position.
+constexpr int kHeaderSize = 40;
+constexpr int kPixelOffset = kHeaderSize + 12;
+constexpr int kTrailerSize = 8;
+
+uint16_t readWord(const char* p)
+{
+    return qFromLittleEndian<uint16_t>(p);
+}
+uint32_t readDWord(const char* p)
+{
+    return qFromLittleEndian<uint32_t>(p);
+}
+int32_t readInt(const char* p)
+{
+    return qFromLittleEndian<int32_t>(p);
+}
+void writeWord(char* p, uint16_t v)
+{
+    qToLittleEndian(v, p);
+}
+void writeDWord(char* p, uint32_t v)
+{
+    qToLittleEndian(v, p);
+}
+
+// Bytes per stored row: rows are padded to whole DWORDs.
+int64_t rowBytes(int width, int bpp)
+{
+    return (int64_t(bpp) * width + 31) / 32 * 4;
+}
+
+bool isGreyFormat(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    case QImage::Format_Indexed8:
+        return image.isGrayscale();
+    default:
+        return false;
+    }
+}
+
+uint8_t greyOf(QRgb p)
+{
+    return static_cast<uint8_t>((30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p)) / 100);
+}
+
+// One colour channel of a 16-bit pixel, selected by a mask and scaled to 0..255 with rounding.
+struct MaskChannel {
+    uint32_t mask = 0;
+    int shift = 0;
+    uint32_t max = 0;
+
+    explicit MaskChannel(uint32_t m) : mask(m)
+    {
+        if (mask == 0)
+            return;
+        while (!(mask >> shift & 1))
+            ++shift;
+        max = mask >> shift;
+    }
+    int value(uint32_t pixel) const
+    {
+        if (max == 0)
+            return 0;
+        const uint64_t v = (pixel & mask) >> shift;
+        return static_cast<int>((v * 255 + max / 2) / max);
+    }
+};
+
+} // namespace
+
+Image::Image(int width, int height, int bpp)
+{
+    Create(width, height, bpp);
+}
+
+bool Image::Create(int width, int height, int bpp)
+{
+    Destroy();
+    if (width <= 0 || height <= 0 || (bpp != 8 && bpp != 24 && bpp != 32))
+        return false;
+    if (int64_t(width) * height > kMaxPixels)
+        return false;
+    QImage img(width, height, bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    if (img.isNull())
+        return false;
+    img.fill(bpp == 24 ? 0xFF000000u : 0u);
+    m_img = img;
+    m_bpp = bpp;
+    return true;
+}
+
+void Image::Destroy()
+{
+    m_img = QImage();
+    m_bpp = 0;
+    m_xPelsPerMeter = 0;
+    m_yPelsPerMeter = 0;
+    m_xPos = 0;
+    m_yPos = 0;
+}
+
+Image Image::FromQImage(const QImage& image, int bpp)
+{
+    Image result;
+    if (image.isNull() || (bpp != 0 && bpp != 8 && bpp != 24 && bpp != 32))
+        return result;
+    if (isGreyFormat(image)) {
+        result.m_img = image.convertToFormat(QImage::Format_Grayscale8);
+        result.m_bpp = 8;
+        if (bpp == 0)
+            bpp = 8;
+    } else {
+        result.m_img = image.convertToFormat(QImage::Format_ARGB32);
+        result.m_bpp = 32;
+        if (bpp == 0)
+            bpp = image.hasAlphaChannel() ? 32 : 24;
+    }
+    if (result.m_img.isNull()) {
+        result.Destroy();
+        return result;
+    }
+    bool ok = true;
+    if (bpp == 8)
+        ok = result.ConvertToGray();
+    else if (bpp == 24)
+        ok = result.ConvertTo24Bit();
+    else
+        ok = result.ConvertTo32Bit();
+    if (!ok)
+        result.Destroy();
+    return result;
+}
+
+bool Image::ConvertTo32Bit()
+{
+    if (!IsValid())
+        return false;
+    if (m_bpp == 32)
+        return true;
+    if (!ConvertTo24Bit())
+        return false;
+    m_bpp = 32;
+    return true;
+}
+
+bool Image::ConvertTo24Bit()
+{
+    if (!IsValid())
+        return false;
+    const int w = m_img.width();
+    const int h = m_img.height();
+    if (m_bpp == 8) {
+        QImage out(w, h, QImage::Format_ARGB32);
+        if (out.isNull())
+            return false;
+        const QImage src = m_img.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = src.constScanLine(y);
+            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                d[x] = qRgb(s[x], s[x], s[x]);
+        }
+        m_img = out;
+    } else {
+        if (m_img.format() != QImage::Format_ARGB32)
+            m_img = m_img.convertToFormat(QImage::Format_ARGB32);
+        if (m_img.isNull())
+            return false;
+        for (int y = 0; y < h; ++y) {
+            QRgb* d = reinterpret_cast<QRgb*>(m_img.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                d[x] |= 0xFF000000u;
+        }
+    }
+    m_bpp = 24;
+    return true;
+}
+
+bool Image::ConvertToGray()
+{
+    if (!IsValid())
+        return false;
+    if (m_bpp == 8)
+        return true;
+    const int w = m_img.width();
+    const int h = m_img.height();
+    QImage out(w, h, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return false;
+    const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uint8_t* d = out.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            d[x] = greyOf(s[x]);
+    }
+    m_img = out;
+    m_bpp = 8;
+    return true;
+}
+
+int64_t Image::PayloadSize(int width, int height, int bpp)
+{
+    if (width <= 0 || height <= 0 || bpp <= 0)
+        return -1;
+    return rowBytes(width, bpp) * height + kPixelOffset + kTrailerSize;
+}
+
+int64_t Image::PayloadSizeFromHeader(const char* data, int64_t size)
+{
+    if (size < kPixelOffset)
+        return -1;
+    const int32_t width = readInt(data + 4);
+    const int32_t height = readInt(data + 8);
+    const uint16_t bpp = readWord(data + 14);
+    const uint32_t compression = readDWord(data + 16);
+    if (width <= 0 || height <= 0)
+        return -1;
+    if (compression != 0 && compression != 3)
+        return -1;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return -1;
+    if (int64_t(width) * height > kMaxPixels)
+        return -1;
+    return PayloadSize(width, height, bpp);
+}
+
+QByteArray Image::ToPayload() const
+{
+    if (!IsValid())
+        return QByteArray();
+    const int w = m_img.width();
+    const int h = m_img.height();
+    const int bpp = m_bpp;
+    const int64_t stride = rowBytes(w, bpp);
+    const int64_t pixelBytes = stride * h;
+    QByteArray out;
+    try {
+        out = QByteArray(pixelBytes + kPixelOffset + kTrailerSize, '\0');
+    } catch (const std::bad_alloc&) {
+        return QByteArray();
+    }
+    char* p = out.data();
+    writeDWord(p + 0, kHeaderSize);
+    writeDWord(p + 4, static_cast<uint32_t>(w));
+    writeDWord(p + 8, static_cast<uint32_t>(h));
+    writeWord(p + 12, 1);
+    writeWord(p + 14, static_cast<uint16_t>(bpp));
+    // compression 0 and image size 0 stay as zero bytes
+    writeDWord(p + 24, static_cast<uint32_t>(m_xPelsPerMeter));
+    writeDWord(p + 28, static_cast<uint32_t>(m_yPelsPerMeter));
+    // Colours used, important colours and the three masks are 0: masks only mean something for
+    // 16-bit images, which are never written.
+
+    const QImage src = m_img.convertToFormat(bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    if (src.isNull())
+        return QByteArray();
+    for (int y = 0; y < h; ++y) {
+        uint8_t* d = reinterpret_cast<uint8_t*>(p + kPixelOffset + (h - 1 - y) * stride);
+        if (bpp == 8) {
+            std::memcpy(d, src.constScanLine(y), w);
+            continue;
+        }
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            *d++ = static_cast<uint8_t>(qBlue(s[x]));
+            *d++ = static_cast<uint8_t>(qGreen(s[x]));
+            *d++ = static_cast<uint8_t>(qRed(s[x]));
+            if (bpp == 32)
+                *d++ = static_cast<uint8_t>(qAlpha(s[x]));
+        }
+    }
+    writeDWord(p + kPixelOffset + pixelBytes, static_cast<uint32_t>(m_xPos));
+    writeDWord(p + kPixelOffset + pixelBytes + 4, static_cast<uint32_t>(m_yPos));
+    return out;
+}
+
+bool Image::FromPayload(const QByteArray& payload)
+{
+    Destroy();
+    const char* p = payload.constData();
+    const int64_t size = PayloadSizeFromHeader(p, payload.size());
+    if (size < 0 || payload.size() < size)
+        return false;
+
+    const int w = readInt(p + 4);
+    const int h = readInt(p + 8);
+    const int bpp = readWord(p + 14);
+    const uint32_t compression = readDWord(p + 16);
+    const int64_t stride = rowBytes(w, bpp);
+
+    Image img;
+    if (!img.Create(w, h, bpp <= 8 ? 8 : bpp == 32 ? 32 : 24))
+        return false;
+
+    // Only 16-bit pixels use the masks; without them the pixels are 5-5-5.
+    const bool ownMasks = bpp == 16 && compression == 3;
+    const MaskChannel red(ownMasks ? readDWord(p + 40) : 0x7C00);
+    const MaskChannel green(ownMasks ? readDWord(p + 44) : 0x03E0);
+    const MaskChannel blue(ownMasks ? readDWord(p + 48) : 0x001F);
+
+    QImage& dst = img.m_img;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = reinterpret_cast<const uint8_t*>(p + kPixelOffset + (h - 1 - y) * stride);
+        uint8_t* grey = dst.scanLine(y);
+        QRgb* rgb = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        switch (bpp) {
+        case 1: // most significant bit first; the default palette is black and white
+            for (int x = 0; x < w; ++x)
+                grey[x] = (s[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+            break;
+        case 4: // high nibble first; the default palette is 16 even grey steps
+            for (int x = 0; x < w; ++x)
+                grey[x] = static_cast<uint8_t>(((s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F) * 17);
+            break;
+        case 8:
+            std::memcpy(grey, s, w);
+            break;
+        case 16:
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = readWord(reinterpret_cast<const char*>(s + 2 * x));
+                rgb[x] = qRgb(red.value(v), green.value(v), blue.value(v));
+            }
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x, s += 3)
+                rgb[x] = qRgb(s[2], s[1], s[0]);
+            break;
+        case 32:
+            for (int x = 0; x < w; ++x, s += 4)
+                rgb[x] = qRgba(s[2], s[1], s[0], s[3]);
+            break;
+        }
+    }
+    const int64_t trailer = kPixelOffset + stride * h;
+    img.m_xPelsPerMeter = readInt(p + 24);
+    img.m_yPelsPerMeter = readInt(p + 28);
+    img.m_xPos = readInt(p + trailer);
+    img.m_yPos = readInt(p + trailer + 4);
+    *this = img;
+    return true;
+}
+
+bool Image::Load(const QString& path)
+{
+    Destroy();
+    QImageReader reader(path);
+    // The program's designs keep crop rectangles against the pixels as stored, so orientation tags
+    // are not applied (Qt does not apply them by default either).
+    reader.setAutoTransform(false);
+    // Qt's reader refuses images above its own allocation limit (process-wide); raise it once so
+    // that it decodes anything up to the pixel limit at 4 bytes per pixel.
+    static const bool limitRaised = [] {
+        const int needed = static_cast<int>(kMaxPixels * 4 / (1024 * 1024)) + 1;
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < needed)
+            QImageReader::setAllocationLimit(needed);
+        return true;
+    }();
+    Q_UNUSED(limitRaised);
+    const QSize announced = reader.size();
+    if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
+        return false;
+    const QImage img = reader.read();
+    if (img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
+        return false;
+    Image loaded = FromQImage(img);
+    if (!loaded.IsValid())
+        return false;
+    loaded.m_xPelsPerMeter = img.dotsPerMeterX();
+    loaded.m_yPelsPerMeter = img.dotsPerMeterY();
+    *this = loaded;
+    return true;
+}
+
+bool Image::Save(const QString& path, int quality) const
+{
+    if (!IsValid())
+        return false;
+    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format == "jpg" || format == "jpe")
+        format = "jpeg";
+    else if (format == "tif")
+        format = "tiff";
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        return false;
+    const bool jpeg = format == "jpeg";
+
+    QImage out;
+    if (m_bpp == 8) {
+        out = m_img.convertToFormat(QImage::Format_Grayscale8);
+    } else if (m_bpp == 24) {
+        out = m_img.convertToFormat(QImage::Format_RGB32);
+    } else if (jpeg) {
+        // JPEG has no alpha: lay the picture onto white.
+        const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
+        out = QImage(src.width(), src.height(), QImage::Format_RGB32);
+        if (src.isNull() || out.isNull())
+            return false;
+        for (int y = 0; y < src.height(); ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < src.width(); ++x) {
+                const int a = qAlpha(s[x]);
+                auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+                d[x] = qRgb(over(qRed(s[x])), over(qGreen(s[x])), over(qBlue(s[x])));
+            }
+        }
+    } else {
+        // Never premultiplied: the colour of partly transparent pixels must survive unchanged.
+        out = m_img.convertToFormat(QImage::Format_ARGB32);
+    }
+    if (out.isNull())
+        return false;
+    if (m_xPelsPerMeter > 0)
+        out.setDotsPerMeterX(m_xPelsPerMeter);
+    if (m_yPelsPerMeter > 0)
+        out.setDotsPerMeterY(m_yPelsPerMeter);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    if (jpeg)
+        writer.setQuality(quality);
+    if (!writer.write(out)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,91 @@
+// The LZMA image block: how an image is stored inside an archive.
+#include "platform/archive.h"
+#include "platform/image.h"
+#include "platform/lzmablock.h"
+#include "platform/lzmadecoder.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Bytes of the payload header and masks, enough to know the payload's real size.
+constexpr int kPayloadHead = 52;
+// The smallest payload: header, masks, one row of one DWORD, position.
+constexpr int64_t kMinPayload = kPayloadHead + 4 + 8;
+// Largest packed size a writer can produce for the largest payload.
+constexpr int64_t kMaxPackedSize = lzma::kMaxUnpackedSize + lzma::kMaxUnpackedSize / 3 + 128;
+
+} // namespace
+
+void WriteImageBlock(Archive& ar, const Image& image)
+{
+    if (!image.IsValid()) {
+        ar.WriteInt(0);
+        ar.WriteInt(0);
+        return;
+    }
+    Image copy = image;
+    if (!copy.ConvertTo32Bit())
+        throw ArchiveException(ArchiveException::BadData, "image could not be converted");
+    if (Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
+        throw ArchiveException(ArchiveException::BadData, "image too large to store");
+    const QByteArray payload = copy.ToPayload();
+    QByteArray packed;
+    QByteArray props;
+    if (payload.isEmpty() || lzma::Compress(payload, &packed, &props) != lzma::SZ_OK ||
+        packed.size() > kMaxPackedSize)
+        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+    ar.WriteInt(static_cast<int32_t>(payload.size()));
+    ar.WriteInt(static_cast<int32_t>(packed.size()));
+    ar.WriteBytes(props);
+    ar.WriteBytes(packed);
+}
+
+int ReadImageBlock(Archive& ar, Image& image, BlockZero zero)
+{
+    image.Destroy();
+    const int32_t unpacked = ar.ReadInt();
+    const int32_t packedSize = ar.ReadInt();
+    if (packedSize == 0) {
+        // No image stored; nothing else belongs to the block.
+        if (zero == BlockZero::BlankImage)
+            image.Create(200, 200, 32);
+        return lzma::SZ_OK;
+    }
+    if (unpacked < 0 || unpacked > lzma::kMaxUnpackedSize || packedSize < 0 || packedSize > kMaxPackedSize)
+        throw ArchiveException(ArchiveException::BadData, "bad image block sizes");
+    ar.Require(5 + int64_t(packedSize));
+    const QByteArray props = ar.ReadBytes(5);
+    const QByteArray packed = ar.ReadBytes(packedSize);
+
+    // From here on the block has been read whole: what follows only decides whether it holds a
+    // usable image. The claimed size is trusted only once the payload's own header confirms it.
+    if (unpacked < kMinPayload)
+        return lzma::SZ_ERROR_DATA;
+    LzmaDecoder decoder;
+    int code = decoder.Start(packed, props, unpacked);
+    char head[kPayloadHead];
+    if (code == lzma::SZ_OK)
+        code = decoder.Read(head, kPayloadHead);
+    if (code != lzma::SZ_OK)
+        return code;
+    if (Image::PayloadSizeFromHeader(head, kPayloadHead) != unpacked)
+        return lzma::SZ_ERROR_DATA;
+
+    QByteArray payload;
+    try {
+        payload.resize(unpacked);
+    } catch (const std::bad_alloc&) {
+        return lzma::SZ_ERROR_MEM;
+    }
+    std::memcpy(payload.data(), head, kPayloadHead);
+    code = decoder.Read(payload.data() + kPayloadHead, unpacked - kPayloadHead);
+    if (code == lzma::SZ_OK)
+        code = decoder.Finish();
+    if (code != lzma::SZ_OK)
+        return code;
+    if (!image.FromPayload(payload))
+        return lzma::SZ_ERROR_DATA;
+    return lzma::SZ_OK;
+}

@@ -1,0 +1,455 @@
+#include "platform/image.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <tuple>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray out;
+    for (int b : list)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+void put32(QByteArray& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(static_cast<char>(v >> (8 * i)));
+}
+
+void put16(QByteArray& out, uint16_t v)
+{
+    out.append(static_cast<char>(v));
+    out.append(static_cast<char>(v >> 8));
+}
+
+// Header and masks of a payload as another writer might produce them.
+QByteArray headerBytes(int32_t width, int32_t height, uint16_t bpp, uint32_t compression = 0,
+                       uint32_t rmask = 0, uint32_t gmask = 0, uint32_t bmask = 0)
+{
+    QByteArray out;
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height));
+    put16(out, 1);
+    put16(out, bpp);
+    put32(out, compression);
+    for (int i = 0; i < 5; ++i)
+        put32(out, 0);
+    put32(out, rmask);
+    put32(out, gmask);
+    put32(out, bmask);
+    return out;
+}
+
+QRgb pixel(const Image& img, int x, int y)
+{
+    return img.qimage().pixel(x, y);
+}
+
+int greyAt(const Image& img, int x, int y)
+{
+    return img.qimage().constScanLine(y)[x];
+}
+
+} // namespace
+
+TEST(ImageCreate, DepthsSizesAndStartValues)
+{
+    Image img;
+    ASSERT_TRUE(img.Create(3, 2, 32));
+    EXPECT_EQ(img.ColorBits(), 32);
+    EXPECT_EQ(pixel(img, 2, 1), 0x00000000u);
+    ASSERT_TRUE(img.Create(3, 2, 24));
+    EXPECT_EQ(pixel(img, 2, 1), 0xFF000000u);
+    ASSERT_TRUE(img.Create(3, 2, 8));
+    EXPECT_EQ(img.qimage().format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(greyAt(img, 2, 1), 0);
+
+    for (auto [w, h, bpp] : {std::tuple{0, 5, 32}, {5, -1, 32}, {5, 5, 16}, {5, 5, 1}, {16385, 16384, 8}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << "@" << bpp);
+        Image bad(4, 4, 32);
+        EXPECT_FALSE(bad.Create(w, h, bpp));
+        EXPECT_FALSE(bad.IsValid());
+        EXPECT_EQ(bad.ColorBits(), 0);
+    }
+}
+
+TEST(ImageConvert, ExactPixelValues)
+{
+    Image img(2, 1, 32);
+    img.qimage().setPixel(0, 0, qRgba(200, 100, 50, 0));
+    img.qimage().setPixel(1, 0, qRgba(255, 255, 255, 77));
+
+    Image to24 = img;
+    ASSERT_TRUE(to24.ConvertTo24Bit());
+    EXPECT_EQ(to24.ColorBits(), 24);
+    // Alpha is dropped, not composited: the colour stays as stored.
+    EXPECT_EQ(pixel(to24, 0, 0), qRgba(200, 100, 50, 255));
+    EXPECT_EQ(pixel(to24, 1, 0), qRgba(255, 255, 255, 255));
+    ASSERT_TRUE(to24.ConvertTo32Bit());
+    EXPECT_EQ(to24.ColorBits(), 32);
+    EXPECT_EQ(pixel(to24, 0, 0), qRgba(200, 100, 50, 255));
+
+    Image grey = img;
+    ASSERT_TRUE(grey.ConvertToGray());
+    EXPECT_EQ(grey.ColorBits(), 8);
+    // (30 R + 59 G + 11 B) / 100 truncated: 12450 / 100 = 124 (Qt's own grey would give 126).
+    EXPECT_EQ(greyAt(grey, 0, 0), 124);
+    EXPECT_EQ(greyAt(grey, 1, 0), 255);
+
+    ASSERT_TRUE(grey.ConvertTo32Bit());
+    EXPECT_EQ(pixel(grey, 0, 0), qRgba(124, 124, 124, 255));
+    Image grey24(1, 1, 8);
+    grey24.qimage().scanLine(0)[0] = 7;
+    ASSERT_TRUE(grey24.ConvertTo24Bit());
+    EXPECT_EQ(grey24.ColorBits(), 24);
+    EXPECT_EQ(pixel(grey24, 0, 0), qRgba(7, 7, 7, 255));
+
+    Image empty;
+    EXPECT_FALSE(empty.ConvertTo32Bit());
+    EXPECT_FALSE(empty.ConvertTo24Bit());
+    EXPECT_FALSE(empty.ConvertToGray());
+}
+
+TEST(ImageConvert, FromQImagePicksOrForcesDepth)
+{
+    QImage argb(1, 1, QImage::Format_ARGB32_Premultiplied);
+    argb.fill(qRgba(100, 50, 0, 128));
+    const Image a = Image::FromQImage(argb);
+    EXPECT_EQ(a.ColorBits(), 32);
+    EXPECT_EQ(a.qimage().format(), QImage::Format_ARGB32);
+
+    QImage rgb(1, 1, QImage::Format_RGB888);
+    rgb.fill(QColor(1, 2, 3));
+    const Image b = Image::FromQImage(rgb);
+    EXPECT_EQ(b.ColorBits(), 24);
+    EXPECT_EQ(pixel(b, 0, 0), qRgba(1, 2, 3, 255));
+
+    QImage grey(1, 1, QImage::Format_Grayscale8);
+    grey.fill(90);
+    EXPECT_EQ(Image::FromQImage(grey).ColorBits(), 8);
+    const Image g32 = Image::FromQImage(grey, 32);
+    EXPECT_EQ(g32.ColorBits(), 32);
+    EXPECT_EQ(pixel(g32, 0, 0), qRgba(90, 90, 90, 255));
+
+    const Image forcedGrey = Image::FromQImage(rgb, 8);
+    EXPECT_EQ(forcedGrey.ColorBits(), 8);
+    EXPECT_EQ(greyAt(forcedGrey, 0, 0), (30 * 1 + 59 * 2 + 11 * 3) / 100);
+
+    EXPECT_FALSE(Image::FromQImage(rgb, 16).IsValid());
+    EXPECT_FALSE(Image::FromQImage(QImage()).IsValid());
+}
+
+TEST(ImagePayload, SizeIn64Bits)
+{
+    EXPECT_EQ(Image::PayloadSize(2, 2, 32), 16 + 60);
+    EXPECT_EQ(Image::PayloadSize(3, 1, 24), 12 + 60);
+    EXPECT_EQ(Image::PayloadSize(10, 3, 1), 12 + 60);
+    // Beyond 32 bits: 65536 rows of 65536 pixels at 4 bytes.
+    EXPECT_EQ(Image::PayloadSize(65536, 65536, 32), (int64_t(1) << 34) + 60);
+    EXPECT_EQ(Image::PayloadSize(0, 1, 32), -1);
+
+    // From a header: what the header claims, or -1 when it would be refused.
+    const QByteArray ok = headerBytes(3, 2, 24);
+    EXPECT_EQ(Image::PayloadSizeFromHeader(ok.constData(), ok.size()), 24 + 60);
+    EXPECT_EQ(Image::PayloadSizeFromHeader(ok.constData(), 51), -1);
+    const QByteArray huge = headerBytes(16384, 16384, 32);
+    EXPECT_EQ(Image::PayloadSizeFromHeader(huge.constData(), huge.size()), (int64_t(1) << 30) + 60);
+    const QByteArray bad = headerBytes(3, 2, 24, 1);
+    EXPECT_EQ(Image::PayloadSizeFromHeader(bad.constData(), bad.size()), -1);
+}
+
+TEST(ImagePayload, WrittenBytesMatchHandBuiltLayout)
+{
+    // 2 x 2 at 32 bits: rows of 8 bytes, bottom row first, B G R A.
+    Image img32(2, 2, 32);
+    img32.qimage().setPixel(0, 0, qRgba(0x11, 0x12, 0x13, 0x14));
+    img32.qimage().setPixel(1, 0, qRgba(0x21, 0x22, 0x23, 0x24));
+    img32.qimage().setPixel(0, 1, qRgba(0x31, 0x32, 0x33, 0x34));
+    img32.qimage().setPixel(1, 1, qRgba(0x41, 0x42, 0x43, 0x44));
+    img32.m_xPos = -2;
+    img32.m_yPos = 0x01020304;
+    // clang-format off
+    const QByteArray expected32 = bytes({
+        40, 0, 0, 0,   2, 0, 0, 0,    2, 0, 0, 0,    1, 0,  32, 0,  0, 0, 0, 0, // size, w, h, planes, bpp, compr.
+        0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0, // image size, ppm x/y, used, important
+        0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0,                               // masks
+        0x33, 0x32, 0x31, 0x34,  0x43, 0x42, 0x41, 0x44,                        // bottom row
+        0x13, 0x12, 0x11, 0x14,  0x23, 0x22, 0x21, 0x24,                        // top row
+        0xFE, 0xFF, 0xFF, 0xFF,  0x04, 0x03, 0x02, 0x01,                        // x, y position
+    });
+    // clang-format on
+    EXPECT_EQ(img32.ToPayload().toHex(' '), expected32.toHex(' '));
+
+    // 3 x 1 at 24 bits: 9 pixel bytes padded to 12; resolution from the members.
+    Image img24(3, 1, 24);
+    img24.qimage().setPixel(0, 0, qRgb(0xA1, 0xA2, 0xA3));
+    img24.qimage().setPixel(1, 0, qRgb(0xB1, 0xB2, 0xB3));
+    img24.qimage().setPixel(2, 0, qRgb(0xC1, 0xC2, 0xC3));
+    img24.m_xPelsPerMeter = 3780;
+    img24.m_yPelsPerMeter = 11811;
+    // clang-format off
+    const QByteArray expected24 = bytes({
+        40, 0, 0, 0,   3, 0, 0, 0,    1, 0, 0, 0,    1, 0,  24, 0,  0, 0, 0, 0,
+        0, 0, 0, 0,    0xC4, 0x0E, 0, 0,  0x23, 0x2E, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,
+        0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0,
+        0xA3, 0xA2, 0xA1,  0xB3, 0xB2, 0xB1,  0xC3, 0xC2, 0xC1,  0, 0, 0,
+        0, 0, 0, 0,    0, 0, 0, 0,
+    });
+    // clang-format on
+    EXPECT_EQ(img24.ToPayload().toHex(' '), expected24.toHex(' '));
+
+    // 3 x 2 at 8 bits: grey bytes, rows padded from 3 to 4 bytes, no palette.
+    Image img8(3, 2, 8);
+    const uint8_t top[3] = {1, 2, 3}, bottom[3] = {4, 5, 6};
+    std::memcpy(img8.qimage().scanLine(0), top, 3);
+    std::memcpy(img8.qimage().scanLine(1), bottom, 3);
+    const QByteArray payload8 = img8.ToPayload();
+    ASSERT_EQ(payload8.size(), 8 + 60);
+    EXPECT_EQ(payload8.mid(14, 2), bytes({8, 0}));
+    EXPECT_EQ(payload8.mid(52, 8), bytes({4, 5, 6, 0, 1, 2, 3, 0}));
+
+    EXPECT_TRUE(Image().ToPayload().isEmpty());
+}
+
+TEST(ImagePayload, RoundTripAtEachDepth)
+{
+    for (int bpp : {8, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        Image img(5, 3, bpp);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                if (bpp == 8)
+                    img.qimage().scanLine(y)[x] = static_cast<uint8_t>(x * 50 + y);
+                else
+                    img.qimage().setPixel(x, y, qRgba(x * 50, y * 80, x + y, bpp == 32 ? x * 60 + 3 : 255));
+            }
+        }
+        img.m_xPelsPerMeter = 100;
+        img.m_yPelsPerMeter = 200;
+        img.m_xPos = -7;
+        img.m_yPos = 9;
+        QByteArray payload = img.ToPayload();
+        ASSERT_EQ(payload.size(), Image::PayloadSize(5, 3, bpp));
+
+        // Longer buffers (the writer's scratch space) are accepted.
+        payload.append(1024, '\x55');
+        Image back;
+        ASSERT_TRUE(back.FromPayload(payload));
+        EXPECT_EQ(back.ColorBits(), bpp);
+        EXPECT_EQ(back.qimage(), img.qimage());
+        EXPECT_EQ(back.m_xPelsPerMeter, 100);
+        EXPECT_EQ(back.m_yPelsPerMeter, 200);
+        EXPECT_EQ(back.m_xPos, -7);
+        EXPECT_EQ(back.m_yPos, 9);
+    }
+}
+
+TEST(ImagePayload, ReadsSixteenBitPixels)
+{
+    // 2 x 1, 16-bit: row of 4 bytes, no padding.
+    struct Case {
+        const char* name;
+        uint32_t compression, rmask, gmask, bmask;
+        uint16_t p0, p1;
+        QRgb e0, e1;
+    };
+    const Case cases[] = {
+        // Without compression 3 the masks in the payload are ignored and 5-5-5 is used.
+        {"555", 0, 0xF800, 0x07E0, 0x001F, 0x7C00, 0x4210, qRgb(255, 0, 0), qRgb(132, 132, 132)},
+        {"565", 3, 0xF800, 0x07E0, 0x001F, 0x07E0, 0x0821, qRgb(0, 255, 0), qRgb(8, 4, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray payload = headerBytes(2, 1, 16, c.compression, c.rmask, c.gmask, c.bmask);
+        put16(payload, c.p0);
+        put16(payload, c.p1);
+        put32(payload, 5);
+        put32(payload, 6);
+        Image img;
+        ASSERT_TRUE(img.FromPayload(payload));
+        EXPECT_EQ(img.ColorBits(), 24);
+        EXPECT_EQ(pixel(img, 0, 0), c.e0);
+        EXPECT_EQ(pixel(img, 1, 0), c.e1);
+        EXPECT_EQ(img.m_xPos, 5);
+        EXPECT_EQ(img.m_yPos, 6);
+    }
+}
+
+TEST(ImagePayload, ReadsLowDepthsAsGrey)
+{
+    // 1-bit, 10 x 2: each row is 2 bytes of bits padded to 4; bottom row first.
+    QByteArray one = headerBytes(10, 2, 1);
+    one.append(bytes({0xFF, 0xC0, 0, 0})); // bottom: all ten set
+    one.append(bytes({0xA5, 0x40, 0, 0})); // top: 1010010101
+    put32(one, 0);
+    put32(one, 0);
+    Image img;
+    ASSERT_TRUE(img.FromPayload(one));
+    EXPECT_EQ(img.ColorBits(), 8);
+    const int topRow[10] = {255, 0, 255, 0, 0, 255, 0, 255, 0, 255};
+    for (int x = 0; x < 10; ++x) {
+        EXPECT_EQ(greyAt(img, x, 0), topRow[x]) << x;
+        EXPECT_EQ(greyAt(img, x, 1), 255) << x;
+    }
+
+    // 4-bit, 3 x 1: high nibble first, grey = index * 17.
+    QByteArray four = headerBytes(3, 1, 4);
+    four.append(bytes({0x0F, 0x70, 0, 0}));
+    put32(four, 0);
+    put32(four, 0);
+    ASSERT_TRUE(img.FromPayload(four));
+    EXPECT_EQ(img.ColorBits(), 8);
+    EXPECT_EQ(greyAt(img, 0, 0), 0);
+    EXPECT_EQ(greyAt(img, 1, 0), 255);
+    EXPECT_EQ(greyAt(img, 2, 0), 7 * 17);
+}
+
+TEST(ImagePayload, HostileHeadersAreRefused)
+{
+    auto withTail = [](QByteArray header, int64_t pixelBytes) {
+        header.append(QByteArray(pixelBytes + 8, '\0'));
+        return header;
+    };
+    struct Case {
+        const char* name;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"zero width", withTail(headerBytes(0, 1, 32), 4)},
+        {"negative width", withTail(headerBytes(-1, 1, 32), 4)},
+        {"zero height", withTail(headerBytes(1, 0, 32), 4)},
+        {"top-down height", withTail(headerBytes(1, -1, 32), 4)},
+        {"compression 1", withTail(headerBytes(1, 1, 8, 1), 4)},
+        {"compression 2", withTail(headerBytes(1, 1, 8, 2), 4)},
+        {"bpp 0", withTail(headerBytes(1, 1, 0), 4)},
+        {"bpp 2", withTail(headerBytes(1, 1, 2), 4)},
+        {"bpp 15", withTail(headerBytes(1, 1, 15), 4)},
+        {"bpp 48", withTail(headerBytes(1, 1, 48), 8)},
+        {"one byte short", withTail(headerBytes(3, 2, 24), 24).chopped(1)},
+        {"no position", withTail(headerBytes(1, 1, 32), 4).chopped(8)},
+        {"header only", headerBytes(1, 1, 32)},
+        {"truncated header", headerBytes(1, 1, 32).left(51)},
+        {"empty", QByteArray()},
+        {"claims 65536 x 65536", withTail(headerBytes(65536, 65536, 32), 4)},
+        {"claims 2^31-1 square", withTail(headerBytes(0x7FFFFFFF, 0x7FFFFFFF, 1), 4)},
+        {"one pixel over the limit", withTail(headerBytes(16385, 16384, 1), 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image img(2, 2, 32);
+        img.m_xPos = 3;
+        EXPECT_FALSE(img.FromPayload(c.payload));
+        EXPECT_FALSE(img.IsValid());
+        EXPECT_EQ(img.m_xPos, 0);
+    }
+}
+
+class ImageFiles : public testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ImageFiles, PngKeepsAlphaUnpremultiplied)
+{
+    Image img(2, 1, 32);
+    img.qimage().setPixel(0, 0, qRgba(200, 100, 50, 3));
+    img.qimage().setPixel(1, 0, qRgba(10, 20, 30, 255));
+    img.m_xPelsPerMeter = 11811;
+    img.m_yPelsPerMeter = 3780;
+    ASSERT_TRUE(img.Save(path("a.png")));
+
+    Image back;
+    ASSERT_TRUE(back.Load(path("a.png")));
+    EXPECT_EQ(back.ColorBits(), 32);
+    // Premultiplying at alpha 3 would have lost these colour values.
+    EXPECT_EQ(pixel(back, 0, 0), qRgba(200, 100, 50, 3));
+    EXPECT_EQ(pixel(back, 1, 0), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(back.m_xPelsPerMeter, 11811);
+    EXPECT_EQ(back.m_yPelsPerMeter, 3780);
+
+    // A 24-bit image is written without alpha and loads as 24 bits; grey stays grey.
+    Image opaque(1, 1, 24);
+    ASSERT_TRUE(opaque.Save(path("b.png")));
+    ASSERT_TRUE(back.Load(path("b.png")));
+    EXPECT_EQ(back.ColorBits(), 24);
+    Image grey(1, 1, 8);
+    grey.qimage().scanLine(0)[0] = 77;
+    ASSERT_TRUE(grey.Save(path("c.PNG")));
+    ASSERT_TRUE(back.Load(path("c.PNG")));
+    EXPECT_EQ(back.ColorBits(), 8);
+    EXPECT_EQ(greyAt(back, 0, 0), 77);
+}
+
+TEST_F(ImageFiles, JpegAtQuality100FlattenedOnWhite)
+{
+    Image img(16, 16, 32);
+    img.qimage().fill(qRgba(0, 0, 0, 0)); // fully transparent black
+    ASSERT_TRUE(img.Save(path("x.jpg"), 100));
+
+    // Quality 100 makes every quantisation table entry 1.
+    QFile file(path("x.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const qsizetype dqt = data.indexOf(QByteArray("\xFF\xDB", 2));
+    ASSERT_GE(dqt, 0);
+    const int length = (uint8_t(data[dqt + 2]) << 8) | uint8_t(data[dqt + 3]);
+    ASSERT_EQ((length - 2) % 65, 0);
+    for (int t = 0; t < (length - 2) / 65; ++t) {
+        const qsizetype table = dqt + 4 + t * 65;
+        EXPECT_EQ(uint8_t(data[table]) >> 4, 0) << "8-bit table";
+        for (int i = 1; i <= 64; ++i)
+            ASSERT_EQ(uint8_t(data[table + i]), 1) << "table " << t << " entry " << i;
+    }
+
+    Image back;
+    ASSERT_TRUE(back.Load(path("x.jpg")));
+    EXPECT_EQ(back.ColorBits(), 24);
+    EXPECT_EQ(back.Width(), 16);
+    const QRgb p = pixel(back, 8, 8);
+    EXPECT_GE(qRed(p), 250);
+    EXPECT_GE(qGreen(p), 250);
+    EXPECT_GE(qBlue(p), 250);
+}
+
+TEST_F(ImageFiles, BmpRoundTripsAt24Bits)
+{
+    Image img(3, 2, 24);
+    img.qimage().setPixel(0, 0, qRgb(1, 2, 3));
+    img.qimage().setPixel(2, 1, qRgb(250, 128, 7));
+    ASSERT_TRUE(img.Save(path("p.bmp")));
+    Image back;
+    ASSERT_TRUE(back.Load(path("p.bmp")));
+    EXPECT_EQ(back.ColorBits(), 24);
+    EXPECT_EQ(back.qimage(), img.qimage());
+}
+
+TEST_F(ImageFiles, FailuresLeaveNoImageAndNoFile)
+{
+    Image img(2, 2, 32);
+    EXPECT_FALSE(img.Load(path("missing.png")));
+    EXPECT_FALSE(img.IsValid());
+
+    QFile junk(path("x.lkk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("\xFF\xFE\xFF\x04.\0p\0n\0g\0", 12);
+    junk.close();
+    EXPECT_FALSE(img.Load(path("x.lkk")));
+
+    Image good(2, 2, 24);
+    EXPECT_FALSE(good.Save(path("out.unknownext")));
+    EXPECT_FALSE(QFile::exists(path("out.unknownext")));
+    EXPECT_FALSE(good.Save(path("no/such/folder/out.png")));
+    EXPECT_FALSE(Image().Save(path("empty.png")));
+    EXPECT_FALSE(QFile::exists(path("empty.png")));
+}
