@@ -16,7 +16,7 @@
 
 class XmlDoc {
 public:
-    enum class Encoding { Utf8, Utf16LE, Gbk };
+    enum class Encoding { Utf8, Utf16LE, Gbk, Utf16BE };
 
     XmlDoc();
     ~XmlDoc();
@@ -88,10 +88,13 @@ public:
     struct Node;
 
 private:
+    Node* level() const; // the node whose children main walks: parent, or the document node
+
     std::unique_ptr<Node> m_root; // document node: prolog text, elements, trailing text
     bool m_wellFormed = true;
     Encoding m_encoding = Encoding::Utf8;
-    Node* m_parent = nullptr;     // null means the document level
+    bool m_utf8Bom = false;   // a UTF-8 file that began with a byte order mark keeps it
+    Node* m_parent = nullptr; // null means the document level
     Node* m_main = nullptr;
     Node* m_child = nullptr;
 };
