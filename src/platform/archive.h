@@ -128,20 +128,28 @@ public:
     static constexpr int64_t kMaxStringChars = 64 * 1024 * 1024;
     /// Largest number of classes and objects one archive may index.
     static constexpr uint32_t kMaxMapCount = 0x3FFFFFFE;
+    /// Deepest nesting of new objects inside the bodies of other new objects that a reader accepts.
+    static constexpr int kMaxObjectDepth = 256;
 
 private:
     void raw_write(const void* data, int64_t size);
     void raw_read(void* data, int64_t size);
+    uint32_t nextStoreIndex();
+    void checkLoadCount() const;
+    const RuntimeClass* readClassRecord();
 
     QIODevice* m_device;
     Mode m_mode;
     // Storing: index of each class record and object written so far (one counter from 1).
     QHash<const void*, uint32_t> m_storeMap;
     uint32_t m_storeCount = 0;
-    // Loading: entry i is the class or object with index i (entry 0 is the null reference).
+    // Loading: entry i is the class or object with index i (entry 0 is the null reference). A class
+    // entry has only `cls`, an object entry only `object`; an entry with neither is an object that
+    // was destroyed when reading its body failed.
     struct LoadEntry {
         const RuntimeClass* cls = nullptr;
         CObject* object = nullptr;
     };
     QVector<LoadEntry> m_loadMap;
+    int m_depth = 0; // new objects whose bodies are being read
 };
