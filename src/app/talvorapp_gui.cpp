@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
 

@@ -1,5 +1,6 @@
 #include "document/sizeinfoobj.h"
 
+#include "platform/archive.h"
 #include "platform/descriptor.h"
 
 IMPLEMENT_SERIAL(CSizeInfoObj, CObject)

@@ -1,6 +1,7 @@
 #include "objects/drawbackobj.h"
 
 #include "app/talvorapp.h"
+#include "platform/archive.h"
 #include "platform/descriptor.h"
 
 CDrawBackObj::~CDrawBackObj()

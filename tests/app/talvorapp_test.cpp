@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
+#include "platform/runtimeclass.h"
 #include "support/testsupport.h"
 
 TEST(TalvorApp, InitialValues)

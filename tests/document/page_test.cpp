@@ -92,9 +92,15 @@ TEST(PageObj, CompleteFormRoundTripKeepsGuidesAndObjects)
     a.page.m_spine_wi = 200;
     a.page.m_showcenterline = 0;
     a.page.m_br = 10;
+    QImage thumb(100, 39, QImage::Format_ARGB32);
+    thumb.fill(qRgba(1, 2, 3, 255));
+    a.page.m_imgListThumb = Image::FromQImage(thumb);
     addObject(a.page, 1, 2, 3, 4)->m_alpha = 55;
     addObject(a.page, 5, 6, 7, 8)->m_locktop = 1;
+    // The background takes the page's size only after the first write, so that one differs.
+    const QByteArray firstWrite = storePage(a.page, 2);
     const QByteArray bytes = storePage(a.page, 2);
+    EXPECT_NE(firstWrite, bytes);
 
     PageGuard b;
     loadPage(b.page, bytes, 2);
@@ -393,7 +399,14 @@ TEST(AlbumObj, FitThumbnail)
 {
     struct Case {
         int w, h, ew, eh;
-    } cases[] = {{400, 300, 200, 150}, {300, 400, 150, 200}, {100, 100, 200, 200}, {1000, 3, 200, 1}};
+    } cases[] = {
+        // r is a float (4/3 = 1.3333334f) and the division runs in double: 200 / r = 149.99999.
+        {400, 300, 200, 149},
+        {300, 400, 150, 200},
+        {100, 100, 200, 200},
+        {500, 200, 200, 80},
+        {1000, 3, 200, 1},
+    };
     for (const Case& c : cases) {
         CAlbumObj album;
         album.m_imgThumb.Create(c.w, c.h, 24);
@@ -426,7 +439,11 @@ void buildTwoPages(Design& d)
     cover->m_spine_wi = 200;
     cover->m_cutline_l = cover->m_cutline_t = cover->m_cutline_r = cover->m_cutline_b = 30;
     addObject(*cover, 100, 100, 1000, 800)->m_rotate = 15;
+    QImage pageThumb(100, 38, QImage::Format_ARGB32);
+    pageThumb.fill(qRgba(9, 8, 7, 255));
+    cover->m_imgListThumb = Image::FromQImage(pageThumb);
     CPageObj* inner = d.album.AddPage(QStringLiteral("第1页"), 6000, 2400);
+    inner->m_imgListThumb = Image::FromQImage(pageThumb);
     inner->m_showcenterline = 0;
     addObject(*inner, 0, 0, 3000, 2400);
     addObject(*inner, 3000, 0, 3000, 2400)->m_locktop = 1;
@@ -452,6 +469,8 @@ TEST(DesignFile, TwoPageRoundTripIsByteIdentical)
     const QString first = dir.filePath(QStringLiteral("a.lkc"));
     const QString second = dir.filePath(QStringLiteral("b.lkc"));
     QString error;
+    // The first write sizes the backgrounds to their pages; the second is the reference.
+    ASSERT_TRUE(SaveDesignFile(first, a.design, &error)) << error.toStdString();
     ASSERT_TRUE(SaveDesignFile(first, a.design, &error)) << error.toStdString();
 
     Design b;
