@@ -5,7 +5,7 @@
 
 #include "objects/canvas.h"
 
-class CTALVORDlg;
+class CCanvasOwner;
 
 class CPageView : public QWidget, public CCanvas {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     explicit CPageView(QWidget* parent = nullptr);
     ~CPageView() override;
 
-    CTALVORDlg* m_pOwner = nullptr; // the main dialog, set by it when it initialises
+    CCanvasOwner* m_pOwner = nullptr; // the main dialog, set by it when it initialises
 
     CRect GetClientRect() const override;
     void Invalidate() override;
