@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include <cstdint>
 
 class Image {
@@ -47,6 +49,25 @@ public:
     // Position as kept in the payload trailer.
     int32_t m_xPos = 0;
     int32_t m_yPos = 0;
+
+    // Resizing keeps the depth; sizes not above 0 (or beyond kMaxPixels) leave the image unchanged
+    // and return false.
+    /// Nearest-neighbour resize.
+    bool Stretch(int width, int height);
+    /// High-quality (smooth) resize.
+    bool SmoothStretch(int width, int height);
+    /// Blends `src` onto this image with its top-left corner at (x, y), clipped: source-over of
+    /// non-premultiplied colours, the source alpha scaled by `percent` / 100; a transparent destination
+    /// pixel takes the source pixel. Both images must be 32-bit, else nothing happens (false).
+    bool CombineImage(const Image& src, int x, int y, int percent = 100);
+    /// Replaces the alpha channel of this 32-bit image by an 8-bit grey image of the same size; false
+    /// (nothing changed) when sizes or depths differ.
+    bool AlphaFromGrayImage(const Image& gray);
+    /// Sets every pixel's alpha of a 32-bit image.
+    bool SetAlphaChannel(int alpha);
+    /// Draws a 32-bit image stretched into `target` (device pixels) over what the painter holds,
+    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing.
+    void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
 
     /// Size of the payload for width, height and depth: S + 60, computed in 64 bits; -1 for sizes or
     /// depths not above 0.

@@ -1,0 +1,215 @@
+#include "objects/effectchain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/canvas.h"
+#include "objects/drawobj.h"
+#include "objects/rotatepoint.h"
+#include "platform/image.h"
+#include "platform/imagefilters.h"
+
+namespace {
+
+// Values read from files are bounded before they size a kernel or a canvas.
+constexpr int kMaxBlurValue = 100;
+constexpr int kMaxSharpenValue = 10000;
+constexpr int kMaxEdgeWidth = 1000;
+constexpr int kMaxGlowRadius = 200;
+constexpr int kMaxShadowDistance = 4000;
+constexpr int kMaxShadowSoftness = 1000;
+
+float zoomOf(const CCanvas* view)
+{
+    return view ? view->m_fZoom : 1.0f;
+}
+
+// A negative blur value (-1..-100 as the adjust panel stores it) chooses a block of 2 to 22 pixels.
+int blurBlockLength(int v)
+{
+    return 2 + std::min(-v, kMaxBlurValue) / 5;
+}
+
+int toneChannel(int offset)
+{
+    return std::clamp(offset + 128, 0, 255);
+}
+
+void applyChain(const CDrawObj& o, Image& image, int smoothEdgeWidth)
+{
+    if (o.m_blur_sharp < 0)
+        filters::BoxBlur(image, blurBlockLength(o.m_blur_sharp));
+    else if (o.m_blur_sharp > 0)
+        filters::Sharpen(image, std::min(o.m_blur_sharp, kMaxSharpenValue));
+
+    if (o.m_smoothedge > 0)
+        filters::SmoothEdge(image, std::clamp(smoothEdgeWidth, 1, kMaxEdgeWidth));
+
+    if (o.m_softglow > 0)
+        filters::SoftGlow(image, std::min(o.m_softglow, kMaxGlowRadius), 40, 140);
+
+    if (o.m_flip == 1)
+        filters::Flip(image);
+    if (o.m_mirror == 1)
+        filters::Mirror(image);
+
+    if (o.m_contrast != 100)
+        filters::Contrast(image, o.m_contrast);
+    if (o.m_brightness != 100)
+        filters::Brightness(image, o.m_brightness);
+    if (o.m_gamma != 1.0)
+        filters::Gamma(image, o.m_gamma);
+
+    const bool anyColour = o.m_r != 0 || o.m_g != 0 || o.m_b != 0;
+    if (o.m_grayscale != 0 && !anyColour)
+        filters::Grayscale(image);
+    else if (o.m_grayscale != 0)
+        filters::ColorTone(image, qRgb(toneChannel(o.m_r), toneChannel(o.m_g), toneChannel(o.m_b)));
+    else if (anyColour)
+        filters::ColorShift(image, o.m_r, o.m_g, o.m_b);
+}
+
+// The frame rectangle becomes the bounding box of the object rectangle turned about its centre.
+void rotateFrame(CDrawObj& o)
+{
+    const int x = o.m_xoffset, y = o.m_yoffset, w = o.m_wi, h = o.m_hei;
+    const int cx = (2 * x + w) / 2;
+    const int cy = (2 * y + h) / 2;
+    const auto angle = static_cast<float>(o.m_rotate / 180.0 * M_PI);
+    const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
+                               RotatePoint(angle, cx, cy, x + w, y + h), RotatePoint(angle, cx, cy, x + w, y)};
+    int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
+    for (const QPoint& p : corners) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    o.m_sxoffset = minX;
+    o.m_syoffset = minY;
+    o.m_swi = maxX - minX;
+    o.m_shei = maxY - minY;
+}
+
+void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
+{
+    if (o.m_rotate != 0) {
+        filters::Rotate(image, o.m_rotate % 360);
+        rotateFrame(o);
+    }
+    if (o.m_shadow_offset <= 0)
+        return;
+    const int d = std::min(distance, kMaxShadowDistance);
+    int dx = 5, dy = 5; // any other direction: a fixed 5 pixels down-right
+    switch (o.m_shadow_mask) {
+    case 0: dx = 0; dy = -d; break;
+    case 1: dx = -d; dy = -d; break;
+    case 2: dx = -d; dy = 0; break;
+    case 3: dx = -d; dy = d; break;
+    case 4: dx = 0; dy = d; break;
+    case 5: dx = d; dy = d; break;
+    case 6: dx = d; dy = 0; break;
+    case 7: dx = d; dy = -d; break;
+    default: break;
+    }
+    const int s = std::clamp(softness, 2, kMaxShadowSoftness);
+    const int opacity = std::clamp(o.m_shadow_alpha, 1, 100);
+    const QRgb color = qRgba(std::clamp(o.m_shadow_r, 0, 255), std::clamp(o.m_shadow_g, 0, 255),
+                             std::clamp(o.m_shadow_b, 0, 255), 255);
+    filters::AddShadow(image, dx, dy, s, opacity, color);
+}
+
+// Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
+// the object's top-left corner.
+template <class Chain, class Rotate>
+void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRect, CRect photoRect, Chain chain,
+                 Rotate rotate)
+{
+    out.Destroy();
+    const int w = objectRect.Width();
+    const int h = objectRect.Height();
+    if (w <= 0 || h <= 0 || int64_t(w) * h > Image::kMaxPixels)
+        return;
+    Image canvas(w, h, 32);
+    if (source.IsValid() && photoRect.Width() > 0 && photoRect.Height() > 0 &&
+        int64_t(photoRect.Width()) * photoRect.Height() <= Image::kMaxPixels) {
+        Image picture = source;
+        if (picture.SmoothStretch(photoRect.Width(), photoRect.Height()))
+            canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top, 100);
+    }
+    chain(canvas);
+    out.Create(w, h, 32);
+    out.CombineImage(canvas, 0, 0, std::clamp(obj.m_alpha, 0, 100));
+    rotate(out);
+}
+
+} // namespace
+
+int ToPrintPixels(int value)
+{
+    return static_cast<int>(static_cast<float>(value / 254.0 * 300.0));
+}
+
+void ApplyEffectChain(const CDrawObj& obj, Image& image, const CCanvas* view)
+{
+    // The edge width is zoomed in single precision and truncated.
+    const int width = static_cast<int>(static_cast<float>(obj.m_smoothedge) * zoomOf(view));
+    applyChain(obj, image, std::max(1, width));
+}
+
+void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
+{
+    applyChain(obj, image, std::max(1, obj.m_smoothedge));
+}
+
+void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view)
+{
+    const double zoom = zoomOf(view);
+    const int d = static_cast<int>(static_cast<float>(obj.m_shadow_offset * zoom));
+    const int s = static_cast<int>(static_cast<float>(obj.m_shadow_smooth * zoom));
+    rotateAndShadow(obj, image, d, s);
+}
+
+void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image)
+{
+    rotateAndShadow(obj, image, obj.m_shadow_offset, obj.m_shadow_smooth);
+}
+
+void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view)
+{
+    obj.m_swi = obj.m_wi;
+    obj.m_shei = obj.m_hei;
+    obj.m_sxoffset = obj.m_xoffset;
+    obj.m_syoffset = obj.m_yoffset;
+
+    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
+    CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
+    if (view) {
+        view->PageToClient(photo);
+        view->PageToClient(object);
+    } else {
+        photo.NormalizeRect();
+        object.NormalizeRect();
+    }
+    runPipeline(
+        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, view); },
+        [&](Image& img) { ApplyRotationAndShadow(obj, img, view); });
+}
+
+void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
+{
+    obj.m_swi = obj.m_wi;
+    obj.m_shei = obj.m_hei;
+    obj.m_sxoffset = obj.m_xoffset;
+    obj.m_syoffset = obj.m_yoffset;
+
+    CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
+    object.NormalizeRect();
+    const int left = ToPrintPixels(obj.m_pxoffset) - ToPrintPixels(obj.m_xoffset);
+    const int top = ToPrintPixels(obj.m_pyoffset) - ToPrintPixels(obj.m_yoffset);
+    CRect photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
+    photo.NormalizeRect();
+    runPipeline(
+        obj, source, print, object, photo, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
+        [&](Image& img) { ApplyRotationAndShadowForPrint(obj, img); });
+}
