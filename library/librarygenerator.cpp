@@ -5,6 +5,7 @@
 #include "app/talvorapp.h"
 #include "librarywriter.h"
 #include "pictures.h"
+#include "products.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ bool GenerateLibrary(const QString& folder, QString* error)
         w.WriteText(theApp.GetContentXmlPath(), BuildCatalogue(w.m_materials));
     if (w.ok() && theApp.LoadContentXml() != 1)
         w.Fail(QStringLiteral("the catalogue cannot be read back"));
+    if (w.ok())
+        WriteProducts(w);
+    if (w.ok())
+        WriteLibraryPages(w);
 
     if (!w.ok())
         *error = w.error();

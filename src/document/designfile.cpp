@@ -6,6 +6,8 @@
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
+#include "document/pageobj.h"
+#include "platform/fspath.h"
 #include "platform/archive.h"
 
 namespace {
@@ -77,4 +79,37 @@ bool LoadTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error)
 {
     theApp.m_nSerializeMode = 1;
     return load(fsPath, error, [&](Archive& ar) { album.Serialize(ar); });
+}
+
+namespace {
+
+bool pageFilePath(const CPageObj& page, QString* path, QString* error)
+{
+    if (!fspath::isSafeComponent(page.m_strPageFile)) {
+        if (error)
+            *error = QStringLiteral("unusable page library file name");
+        return false;
+    }
+    *path = fspath::toFs(theApp.GetPageFolder() + page.m_strPageFile);
+    return true;
+}
+
+} // namespace
+
+bool SavePageLibraryFile(CPageObj& page, QString* error)
+{
+    theApp.m_nSerializeMode = 1;
+    QString path;
+    if (!pageFilePath(page, &path, error))
+        return false;
+    return save(path, error, [&](Archive& ar) { page.SerializePageFile(ar); });
+}
+
+bool LoadPageLibraryFile(CPageObj& page, QString* error)
+{
+    theApp.m_nSerializeMode = 1;
+    QString path;
+    if (!pageFilePath(page, &path, error))
+        return false;
+    return load(path, error, [&](Archive& ar) { page.SerializePageFile(ar); });
 }

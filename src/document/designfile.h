@@ -7,6 +7,7 @@
 
 class CAlbumObj;
 class CDesignObj;
+class CPageObj;
 
 /// Writes the design through a temporary file and a rename; on failure the old file is untouched
 /// and `error` says why. Sets the page mode to 2.
@@ -18,3 +19,8 @@ bool LoadDesignFile(const QString& fsPath, CDesignObj& design, QString* error = 
 bool SaveTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error = nullptr);
 /// Reads a template album (pages from the page library). Sets the page mode to 1.
 bool LoadTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error = nullptr);
+/// Writes one page-library page into "page\" under its m_strPageFile, with its catalogue entry.
+/// Sets the page mode to 1.
+bool SavePageLibraryFile(CPageObj& page, QString* error = nullptr);
+/// Reads the page-library page named by the page's m_strPageFile. Sets the page mode to 1.
+bool LoadPageLibraryFile(CPageObj& page, QString* error = nullptr);

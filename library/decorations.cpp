@@ -1,0 +1,4 @@
+// Decorations of the sample pages.
+#include "products.h"
+
+void AddDecorations(CPageObj&, int) {}

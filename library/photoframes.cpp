@@ -1,0 +1,4 @@
+// Photo frames of the sample pages.
+#include "products.h"
+
+void AddPhotoFrames(CPageObj&, int) {}

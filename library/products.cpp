@@ -1,0 +1,93 @@
+#include "products.h"
+
+#include "app/talvorapp.h"
+#include "catalogue.h"
+#include "document/albumobj.h"
+#include "document/designfile.h"
+#include "document/designobj.h"
+#include "document/pageobj.h"
+#include "librarywriter.h"
+#include "objects/canvas.h"
+#include "platform/fspath.h"
+
+namespace {
+
+// A canvas without a window, so that the writers find an open album.
+class GeneratorCanvas : public CCanvas {};
+
+void fillPage(CPageObj& page, int index)
+{
+    AddDecorations(page, index);
+    AddPhotoFrames(page, index);
+    page.KeepTopObjectsLast();
+}
+
+} // namespace
+
+bool WriteProducts(LibraryWriter& w)
+{
+    for (const SampleProduct& product : SampleProducts()) {
+        const SampleSize* inner = FindSampleSize(product.sizeTag);
+        if (!inner)
+            return w.Fail(QStringLiteral("product without a size: ") + product.tag);
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        design.m_name = product.name;
+        design.m_dsgtypetag = product.kind;
+        design.m_sizeinfotag = product.sizeTag;
+        album.m_strSizeInfoTag = product.sizeTag;
+
+        int index = 0;
+        if (const SampleSize* cover = FindSampleSize(product.coverSizeTag)) {
+            CPageObj* page = album.AddTypedPage(QStringLiteral("封面"), cover->wi, cover->hei,
+                                                QStringLiteral("albumcover"));
+            page->m_sizeinfotag = cover->tag;
+            page->m_spine_wi = 200;
+            page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 30;
+            fillPage(*page, index++);
+        }
+        const int innerPages = product.kind == QLatin1String("calendar") ? 12 : 4;
+        for (int i = 1; i <= innerPages; ++i) {
+            CPageObj* page = album.AddPage(QStringLiteral("第%1页").arg(i), inner->wi, inner->hei);
+            if (inner->type == QLatin1String("single"))
+                page->m_pagetypetag = QStringLiteral("normal");
+            fillPage(*page, index++);
+        }
+        QString error;
+        const QString path = fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks"));
+        const bool ok = SaveDesignFile(path, design, &error);
+        album.DeleteAll();
+        if (!ok)
+            return w.Fail(QStringLiteral("cannot write product ") + path + QStringLiteral(": ") + error);
+    }
+    return true;
+}
+
+bool WriteLibraryPages(LibraryWriter& w)
+{
+    GeneratorCanvas canvas;
+    CCanvas* previous = theApp.m_pView;
+    theApp.m_pView = &canvas;
+    theApp.m_nSerializeMode = 1;
+    bool ok = true;
+    for (const SampleSize& size : SampleSizes()) {
+        CAlbumObj album;
+        album.m_strSizeInfoTag = size.tag;
+        canvas.m_pAlbum = &album;
+        for (int i = 0; i < 2 && ok; ++i) {
+            CPageObj* page = album.AddPage(QStringLiteral("库页%1").arg(i + 1), size.wi, size.hei);
+            page->m_pagetypetag = size.type == QLatin1String("albumcover") ? QStringLiteral("albumcover")
+                                                                          : QStringLiteral("albumpage");
+            fillPage(*page, i + 7);
+            QString error;
+            ok = SavePageLibraryFile(*page, &error);
+            if (!ok)
+                w.Fail(QStringLiteral("cannot write library page: ") + error);
+        }
+        album.DeleteAll();
+        canvas.m_pAlbum = nullptr;
+    }
+    theApp.m_pView = previous;
+    return ok;
+}
