@@ -2,3 +2,8 @@
 #include "products.h"
 
 void AddDecorations(CPageObj&, int) {}
+
+bool WriteDecorationMaterials(LibraryWriter&)
+{
+    return true;
+}

@@ -72,6 +72,10 @@ bool GenerateLibrary(const QString& folder, QString* error)
     }
     LibraryWriter w;
     writeSkeleton(w);
+    if (w.ok())
+        WritePhotoMaterials(w);
+    if (w.ok())
+        WriteDecorationMaterials(w);
 
     // The catalogue goes last but one: the steps above collect its items; the steps after it add
     // page-library entries through the program's own writers.

@@ -2,3 +2,8 @@
 #include "products.h"
 
 void AddPhotoFrames(CPageObj&, int) {}
+
+bool WritePhotoMaterials(LibraryWriter&)
+{
+    return true;
+}

@@ -16,3 +16,9 @@ bool WriteLibraryPages(LibraryWriter& w);
 void AddPhotoFrames(CPageObj& page, int index);
 /// Decorations: text, word-art, seals and calendar parts, the background.
 void AddDecorations(CPageObj& page, int index);
+
+// Material samples, written before the catalogue; each adds its items to the writer's kinds.
+/// Masks and borders.
+bool WritePhotoMaterials(LibraryWriter& w);
+/// Backgrounds, seals, calendar parts, word-art and textures.
+bool WriteDecorationMaterials(LibraryWriter& w);
