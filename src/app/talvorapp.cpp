@@ -119,20 +119,28 @@ bool CTALVORApp::SaveContentXml()
     return m_xmlContent.Save(fspath::toFs(GetContentXmlPath()));
 }
 
+bool CTALVORApp::EnterContentSection(const QString& section)
+{
+    XmlDoc& xml = m_xmlContent;
+    xml.ResetPos();
+    if (!xml.FindElem(QStringLiteral("root")))
+        return false;
+    xml.IntoElem();
+    if (!xml.FindElem(section))
+        return false;
+    xml.IntoElem();
+    return true;
+}
+
 QString CTALVORApp::FindScaleTag(int width, int height, const QString& sizeType)
 {
     QString result;
     const float r = static_cast<float>(width) / static_cast<float>(height);
     double best = 9999999.0;
 
+    if (!EnterContentSection(QStringLiteral("sizeinfo")))
+        return result;
     XmlDoc& xml = m_xmlContent;
-    xml.ResetPos();
-    if (!xml.FindElem(QStringLiteral("root")))
-        return result;
-    xml.IntoElem();
-    if (!xml.FindElem(QStringLiteral("sizeinfo")))
-        return result;
-    xml.IntoElem();
     while (xml.FindElem()) {
         if (xml.GetAttrib(QStringLiteral("m_type")) != sizeType)
             continue;

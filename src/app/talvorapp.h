@@ -69,6 +69,9 @@ public:
     int LoadContentXml();
     /// Saves the catalogue to its file; false when it failed to parse or the write failed.
     bool SaveContentXml();
+    /// Resets the catalogue's position and enters "root" and then `section`; false (position at the
+    /// top level) when either is missing. Every catalogue reader and writer starts here.
+    bool EnterContentSection(const QString& section);
     /// Size-info tag whose "m_type" is `sizeType` and whose "m_scale" is closest to width / height.
     QString FindSizeInfoTag(int width, int height, const QString& designKind, const QString& sizeType);
     QString FindCoverSizeInfoTag(int width, int height);

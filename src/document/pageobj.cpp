@@ -178,15 +178,9 @@ void CPageObj::UpdateCatalogueEntry()
     const int landscape = CountLandscapePhotos();
     const int portrait = CountPortraitPhotos();
 
+    if (!theApp.EnterContentSection(QStringLiteral("page")))
+        return;
     XmlDoc& xml = theApp.m_xmlContent;
-    xml.ResetPos();
-    if (!xml.FindElem(QStringLiteral("root")))
-        return;
-    xml.IntoElem();
-    if (!xml.FindElem(QStringLiteral("page")))
-        return;
-    xml.IntoElem();
-
     const CAlbumObj* album = View() ? View()->m_pAlbum : nullptr;
     const QString sizeTag = album ? album->m_strSizeInfoTag : QString();
     const QString templateName = album ? album->m_filename : QString();
@@ -208,14 +202,9 @@ void CPageObj::UpdateCatalogueEntry()
 
 void CPageObj::ReadCatalogueEntry()
 {
+    if (!theApp.EnterContentSection(QStringLiteral("page")))
+        return;
     XmlDoc& xml = theApp.m_xmlContent;
-    xml.ResetPos();
-    if (!xml.FindElem(QStringLiteral("root")))
-        return;
-    xml.IntoElem();
-    if (!xml.FindElem(QStringLiteral("page")))
-        return;
-    xml.IntoElem();
     if (!xml.FindElem(m_strPageFile))
         return;
     m_sizeinfotag = xml.GetAttrib(QStringLiteral("sizeinfo"));

@@ -11,6 +11,7 @@
 #include "objects/drawobj.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
+#include "support/archivebytes.h"
 #include "support/fakecanvas.h"
 #include "support/testsupport.h"
 
@@ -35,21 +36,18 @@ struct PageGuard {
 QByteArray storePage(CPageObj& page, int mode)
 {
     theApp.m_nSerializeMode = mode;
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    page.Serialize(ar);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) { page.Serialize(ar); });
 }
 
 void loadPage(CPageObj& page, const QByteArray& bytes, int mode)
 {
     theApp.m_nSerializeMode = mode;
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    page.Serialize(ar);
+    LoadBytes(bytes, [&](Archive& ar) { page.Serialize(ar); });
+}
+
+QByteArray archiveString(const QString& s)
+{
+    return StoreBytes([&](Archive& ar) { ar.WriteString(s); });
 }
 
 const char* kCatalogue = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n<page/>\r\n</root>\r\n";
@@ -127,20 +125,17 @@ TEST(PageObj, CompleteFormDefaultsDifferFromConstructor)
 {
     // A "PageObj" string with no children: version 1 (not 2), colours 0 (not 255), "albumpage".
     DescriptorWriter w(QStringLiteral("PageObj"));
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&buf, Archive::Store);
+    const QByteArray bytes = StoreBytes([&](Archive& ar) {
         ar.WriteInt(0);
         ar.WriteInt(0); // no thumbnail
         w.Write(ar);
         CDrawBackObj back;
         back.Serialize(ar);
         ar.WriteCount(0);
-    }
+    });
     PageGuard g;
     g.page.m_pagetypetag = QStringLiteral("x");
-    loadPage(g.page, buf.data(), 2);
+    loadPage(g.page, bytes, 2);
     EXPECT_EQ(g.page.m_version, 1);
     EXPECT_EQ(g.page.m_br, 0);
     EXPECT_EQ(g.page.m_dpi, 0);
@@ -162,10 +157,7 @@ TEST(PageObj, MissingRootSkipsThePageButNotTheNextOne)
     a.replace(QByteArray("P\0a\0g\0e\0O\0b\0j\0", 14), QByteArray("X\0a\0g\0e\0O\0b\0j\0", 14));
 
     theApp.m_nSerializeMode = 2;
-    QBuffer buf;
-    buf.setData(a + b);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
+    LoadArchive ar(a + b);
     PageGuard r1, r2;
     r1.page.m_name = QStringLiteral("kept");
     r1.page.Serialize(ar);
@@ -197,13 +189,7 @@ TEST(PageObj, LibraryPageWithCatalogueEntry)
     g.page.m_spine_wi = 10;
     const QByteArray reference = storePage(g.page, 1);
     // The enclosing archive holds only the file name.
-    QBuffer expected;
-    expected.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&expected, Archive::Store);
-        ar.WriteString(QStringLiteral("LLPAGE1.lkkp"));
-    }
-    EXPECT_EQ(reference, expected.data());
+    EXPECT_EQ(reference, archiveString(QStringLiteral("LLPAGE1.lkkp")));
     EXPECT_TRUE(QFile::exists(install.path(QStringLiteral("page/LLPAGE1.lkkp"))));
 
     XmlDoc& xml = theApp.m_xmlContent;
@@ -274,13 +260,7 @@ TEST(PageObj, LibraryPageWithoutTypeIsNormal)
         back.Serialize(ar);
         ar.WriteCount(0);
     }
-    QBuffer name;
-    name.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&name, Archive::Store);
-        ar.WriteString(QStringLiteral("LLX.lkkp"));
-    }
-    loadPage(g.page, name.data(), 1);
+    loadPage(g.page, archiveString(QStringLiteral("LLX.lkkp")), 1);
     EXPECT_EQ(g.page.m_wi, 100);
     EXPECT_EQ(g.page.m_pagetypetag, QStringLiteral("normal"));
 }
@@ -292,15 +272,9 @@ TEST(PageObj, UnsafeLibraryNamesNeverLeaveThePageFolder)
     QDir().mkpath(install.path(QStringLiteral("page")));
     install.write(QStringLiteral("secret.lkkp"), QByteArray(16, 'x'));
     for (const char* bad : {"../secret.lkkp", "..\\secret.lkkp", "/etc/passwd", "sub/x.lkkp", ""}) {
-        QBuffer name;
-        name.open(QIODevice::WriteOnly);
-        {
-            Archive ar(&name, Archive::Store);
-            ar.WriteString(QString::fromUtf8(bad));
-        }
         PageGuard g;
         g.page.m_wi = 7;
-        EXPECT_NO_THROW(loadPage(g.page, name.data(), 1)) << bad;
+        EXPECT_NO_THROW(loadPage(g.page, archiveString(QString::fromUtf8(bad)), 1)) << bad;
         EXPECT_EQ(g.page.m_wi, 7) << bad; // treated like a missing file
 
         g.page.m_strPageFile = QString::fromUtf8(bad);

@@ -6,24 +6,18 @@
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 
+#include "support/archivebytes.h"
+
 namespace {
 
 QByteArray store(CObject& obj)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    obj.Serialize(ar);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) { obj.Serialize(ar); });
 }
 
 void load(CObject& obj, const QByteArray& bytes)
 {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    obj.Serialize(ar);
+    LoadBytes(bytes, [&](Archive& ar) { obj.Serialize(ar); });
 }
 
 } // namespace
@@ -66,11 +60,7 @@ TEST(SizeInfoObj, DescriptorRoundTripAndDefaults)
     size.m_scale = 2.5f;
     const QByteArray bytes = store(size);
 
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    const QString text = ar.ReadString();
+    const QString text = LoadArchive(bytes).ar().ReadString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("xml version='1.0' encoding='utf-8'<SizeInfoObj>")));
     const QStringList order = {"m_name", "m_dirname", "m_wi", "m_hei", "m_scale"};
     int last = -1;
@@ -94,28 +84,16 @@ TEST(SizeInfoObj, MissingChildrenAndMissingRoot)
 {
     DescriptorWriter w(QStringLiteral("SizeInfoObj"));
     w.Add("m_wi", 100);
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&buf, Archive::Store);
-        w.Write(ar);
-    }
     CSizeInfoObj size;
     size.m_scale = 7.0f;
-    load(size, buf.data());
+    load(size, StoreBytes([&](Archive& ar) { w.Write(ar); }));
     EXPECT_EQ(size.m_wi, 100);
     EXPECT_EQ(size.m_scale, 1.0f); // missing "m_scale" reads as 1.0
 
     DescriptorWriter other(QStringLiteral("PageObj"));
     other.Add("m_wi", 5);
-    QBuffer buf2;
-    buf2.open(QIODevice::WriteOnly);
-    {
-        Archive ar(&buf2, Archive::Store);
-        other.Write(ar);
-    }
     CSizeInfoObj untouched;
     untouched.m_wi = 42;
-    load(untouched, buf2.data());
+    load(untouched, StoreBytes([&](Archive& ar) { other.Write(ar); }));
     EXPECT_EQ(untouched.m_wi, 42); // no root: nothing read
 }

@@ -7,35 +7,24 @@
 #include "objects/drawobj.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
+#include "support/archivebytes.h"
 #include "support/fakecanvas.h"
 
 namespace {
 
 QByteArray storeObj(CDrawObj& o)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    o.Serialize(ar);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) { o.Serialize(ar); });
 }
 
 void loadObj(CDrawObj& o, const QByteArray& bytes)
 {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    o.Serialize(ar);
+    LoadBytes(bytes, [&](Archive& ar) { o.Serialize(ar); });
 }
 
 QByteArray descriptorBytes(const QString& text)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    ar.WriteString(text);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) { ar.WriteString(text); });
 }
 
 // A frame of W x H at (x, y) with its object and photo rectangles equal to it.
@@ -52,12 +41,7 @@ void frame(CDrawObj& o, int x, int y, int w, int h)
 TEST(DrawObj, DescriptorChildrenInOrder)
 {
     CDrawObj o;
-    const QByteArray bytes = storeObj(o);
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    const QString text = ar.ReadString();
+    const QString text = LoadArchive(storeObj(o)).ar().ReadString();
     const QStringList children = {
         "m_wi", "m_hei", "m_xoffset", "m_yoffset", "m_swi", "m_shei", "m_sxoffset", "m_syoffset", "m_pwi",
         "m_phei", "m_pxoffset", "m_pyoffset", "m_photo_scale", "m_lock", "m_visible", "m_angle", "m_locktop",

@@ -6,21 +6,19 @@
 #include "platform/image.h"
 #include "platform/lzmablock.h"
 
+#include "support/archivebytes.h"
+
 namespace {
 
 template <class F> QByteArray write(F body)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    body(ar);
-    return buf.data();
+    return StoreBytes(body);
 }
 
 struct Reader {
-    QBuffer buf;
-    Archive ar;
-    explicit Reader(const QByteArray& bytes) : ar((buf.setData(bytes), buf.open(QIODevice::ReadOnly), &buf), Archive::Load) {}
+    LoadArchive la;
+    Archive& ar;
+    explicit Reader(const QByteArray& bytes) : la(bytes), ar(la.ar()) {}
 };
 
 Image sample(int w, int h)
