@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf
+  locales-all
 )
 
 missing=()
