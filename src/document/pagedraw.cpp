@@ -21,7 +21,9 @@ const QColor kGrey(0x74, 0x74, 0x74);
 // The page's rectangle on the canvas in client pixels.
 CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 {
-    CRect r = CRect::FromSize(page.m_ptOrigin.x(), page.m_ptOrigin.y(), page.m_wi, page.m_hei);
+    CRect r(page.m_ptOrigin.x(), page.m_ptOrigin.y(),
+            CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.x()) + page.m_wi),
+            CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.y()) + page.m_hei));
     canvas->PageToClient(r);
     return r;
 }
@@ -29,7 +31,7 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 // One 300-dpi length: (int)(float)(units / 254 x 300).
 int printPixels(int units)
 {
-    return static_cast<int>(static_cast<float>(units / 254.0 * 300.0));
+    return CCanvas::TruncToInt(static_cast<float>(units / 254.0 * 300.0));
 }
 
 } // namespace
@@ -75,8 +77,9 @@ void CPageObj::Draw(QPainter& painter, CCanvas* canvas)
         pen.MoveTo(QPoint(x, page.top));
         pen.LineTo(QPoint(x, page.bottom));
     } else if (cover) {
-        const int x0 = static_cast<int>(m_wi * 0.5 + origin.x() - m_spine_wi * 0.5);
-        CRect spine = CRect::FromSize(x0, origin.y(), m_spine_wi, m_hei);
+        const int x0 = CCanvas::TruncToInt(m_wi * 0.5 + origin.x() - m_spine_wi * 0.5);
+        CRect spine(x0, origin.y(), CCanvas::TruncToInt(static_cast<double>(x0) + m_spine_wi),
+                    CCanvas::TruncToInt(static_cast<double>(origin.y()) + m_hei));
         canvas->PageToClient(spine);
         CDottedPen pen(painter, Qt::red, false);
         pen.MoveTo(QPoint(spine.left, spine.top));
@@ -86,8 +89,10 @@ void CPageObj::Draw(QPainter& painter, CCanvas* canvas)
     }
 
     if (m_cutline_l > 0 || m_cutline_t > 0 || m_cutline_r > 0 || m_cutline_b > 0) {
-        CRect cut(origin.x() + m_cutline_l, origin.y() + m_cutline_t, origin.x() + m_wi - m_cutline_r,
-                  origin.y() + m_hei - m_cutline_b);
+        // In double: distances read from files must not overflow the sums.
+        const double ox = origin.x(), oy = origin.y();
+        CRect cut(CCanvas::TruncToInt(ox + m_cutline_l), CCanvas::TruncToInt(oy + m_cutline_t),
+                  CCanvas::TruncToInt(ox + m_wi - m_cutline_r), CCanvas::TruncToInt(oy + m_hei - m_cutline_b));
         canvas->PageToClient(cut);
         CDottedPen pen(painter, Qt::red, false);
         pen.MoveTo(QPoint(cut.left, cut.top));
@@ -144,8 +149,8 @@ void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)
 void CPageObj::UpdateThumbnail(CCanvas* canvas)
 {
     const double zoom = theApp.m_fZoom;
-    const int w = static_cast<int>(m_wi * zoom);
-    const int h = static_cast<int>(m_hei * zoom);
+    const int w = CCanvas::TruncToInt(m_wi * zoom);
+    const int h = CCanvas::TruncToInt(m_hei * zoom);
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > Image::kMaxPixels) {
         // Nothing to draw: no thumbnail rather than a division by a zero side below.
         m_imgListThumb.Destroy();

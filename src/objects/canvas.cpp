@@ -6,15 +6,26 @@
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
 
+int CCanvas::TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int>(v);
+}
+
 namespace {
 // The canvas conversions are specified in single precision.
 int toClient(int v, float zoom, int scroll)
 {
-    return static_cast<int>(static_cast<float>(v) * zoom - static_cast<float>(scroll));
+    return CCanvas::TruncToInt(static_cast<float>(v) * zoom - static_cast<float>(scroll));
 }
 int toPage(int v, float zoom, int scroll)
 {
-    return static_cast<int>(static_cast<float>(v + scroll) / zoom);
+    return CCanvas::TruncToInt(static_cast<float>(static_cast<int64_t>(v) + scroll) / zoom);
 }
 } // namespace
 
@@ -104,11 +115,11 @@ void CCanvas::FitPage(int mode)
         const double offX = centringOffset(rc.left, rc.right, scaledW);
         const double offY = centringOffset(rc.top, rc.bottom, scaledH);
         m_pPage->m_ptOrigin =
-            zoom > 0.0 ? QPoint(static_cast<int>(offX / zoom), static_cast<int>(offY / zoom)) : QPoint();
+            zoom > 0.0 ? QPoint(TruncToInt(offX / zoom), TruncToInt(offY / zoom)) : QPoint();
 
         const int oldScaledW = m_nScaledPageWidth, oldScaledH = m_nScaledPageHeight;
-        m_nScaledPageWidth = static_cast<int>(scaledW);
-        m_nScaledPageHeight = static_cast<int>(scaledH);
+        m_nScaledPageWidth = TruncToInt(scaledW);
+        m_nScaledPageHeight = TruncToInt(scaledH);
         if (oldScaledW != 0 && oldScaledH != 0) {
             CRect client = GetClientRect();
             client.NormalizeRect();

@@ -42,6 +42,10 @@ public:
     void ClientToPage(CRect& r) const;
     void ClientToPagePoint(QPoint& p) const;
 
+    /// Truncates toward zero like a plain conversion, but saturates at the int range (and gives 0
+    /// for NaN): page sizes and positions come from files and may be anything.
+    static int TruncToInt(double v);
+
     /// The current page's origin on the canvas (page units); (0, 0) without a page.
     QPoint PageOrigin() const;
 
