@@ -92,7 +92,8 @@ void CPageObj::Draw(QPainter& painter, CCanvas* canvas)
         // In double: distances read from files must not overflow the sums.
         const double ox = origin.x(), oy = origin.y();
         CRect cut(CCanvas::TruncToInt(ox + m_cutline_l), CCanvas::TruncToInt(oy + m_cutline_t),
-                  CCanvas::TruncToInt(ox + m_wi - m_cutline_r), CCanvas::TruncToInt(oy + m_hei - m_cutline_b));
+                  CCanvas::TruncToInt(ox + m_wi - m_cutline_r),
+                  CCanvas::TruncToInt(oy + m_hei - m_cutline_b));
         canvas->PageToClient(cut);
         CDottedPen pen(painter, Qt::red, false);
         pen.MoveTo(QPoint(cut.left, cut.top));

@@ -98,7 +98,7 @@ CPageView::~CPageView()
         theApp.m_pView = nullptr;
 }
 
-void CPageView::StoreClientSize(int width, int height)
+void CPageView::StoreClientSize(int width, int height) const
 {
     m_clientSize.store((static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32) |
                        static_cast<uint32_t>(height));
@@ -106,8 +106,11 @@ void CPageView::StoreClientSize(int width, int height)
 
 CRect CPageView::GetClientRect() const
 {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
+        // A hidden widget gets no resize events: keep the size a worker reads up to date here too.
+        StoreClientSize(width(), height());
         return CRect(0, 0, width(), height());
+    }
     const uint64_t size = m_clientSize.load();
     return CRect(0, 0, static_cast<int32_t>(size >> 32), static_cast<int32_t>(size & 0xFFFFFFFFu));
 }

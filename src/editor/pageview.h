@@ -76,12 +76,12 @@ protected:
 private:
     void PaintFeedback(QPainter& painter);
     bool OnArrowKey(int key);
-    void StoreClientSize(int width, int height);
+    void StoreClientSize(int width, int height) const;
 
     bool m_bCaptured = false;
     enum class Feedback { None, FocusRect, Outline };
     Feedback m_feedback = Feedback::None;
     CRect m_rcFeedback;
     QPolygon m_outline;
-    std::atomic<uint64_t> m_clientSize{0}; // width in the high half, height in the low half
+    mutable std::atomic<uint64_t> m_clientSize{0}; // width in the high half, height in the low half
 };

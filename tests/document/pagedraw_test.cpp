@@ -107,9 +107,9 @@ TEST(PageDraw, GuideRules)
     };
     const Case cases[] = {
         {"albumpage", 1, 0, true, false},
-        {"albumpage", 0, 0, false, false},  // no centre line and no spine lines
+        {"albumpage", 0, 0, false, false},   // no centre line and no spine lines
         {"albumpage", 0, 200, false, false}, // a spine width only counts on covers
-        {"albumcover", 0, 0, true, false},  // a cover without spine shows the centre line anyway
+        {"albumcover", 0, 0, true, false},   // a cover without spine shows the centre line anyway
         {"albumcover", 1, 200, false, true},
         {"normal", 1, 200, false, false},
     };
@@ -129,7 +129,8 @@ TEST(PageDraw, GuideRules)
 TEST(PageDraw, CutLinesWithOnlyOneDistanceFollowThePageEdges)
 {
     Scene s(QStringLiteral("normal"));
-    s.page.m_cutline_l = 100; // the cut rectangle is (100, 100) to (1600, 1100): client (50, 50) to (800, 550)
+    s.page.m_cutline_l =
+        100; // the cut rectangle is (100, 100) to (1600, 1100): client (50, 50) to (800, 550)
     const QImage img = s.paint();
     EXPECT_EQ(img.pixel(50, 50), kRed);
     EXPECT_EQ(img.pixel(52, 50), kRed);
@@ -152,10 +153,10 @@ TEST(PageDraw, SelectedObjectsGetInvertingTrackers)
     SolidObj* o = s.add(Qt::red, 200, 200, 400, 200); // client (100, 150) to (300, 250)
     s.page.m_listSelected.append(o);
     const QImage img = s.paint();
-    EXPECT_EQ(img.pixel(98, 148), kBlack);              // handle 1's square over white
-    EXPECT_EQ(img.pixel(102, 152), qRgb(0, 255, 255));  // and over the red object
-    EXPECT_EQ(img.pixel(200, 200), kRed);               // inside, away from every mark
-    EXPECT_EQ(img.pixel(94, 148), kWhite);              // the square is 7 pixels wide
+    EXPECT_EQ(img.pixel(98, 148), kBlack);             // handle 1's square over white
+    EXPECT_EQ(img.pixel(102, 152), qRgb(0, 255, 255)); // and over the red object
+    EXPECT_EQ(img.pixel(200, 200), kRed);              // inside, away from every mark
+    EXPECT_EQ(img.pixel(94, 148), kWhite);             // the square is 7 pixels wide
 }
 
 TEST(PageDraw, CropModeShowsTheCropObjectAndTheSelectionOnGrey)
@@ -310,8 +311,12 @@ TEST(PageExport, PageNamesNeverLeaveTheFolder)
         const char* file;
     };
     const Case cases[] = {
-        {"../evil", "_evil.jpg"},  {"..", "page.jpg"},        {"", "page.jpg"},
-        {"a/b\\c", "a_b_c.jpg"},  {"/etc/passwd", "_etc_passwd.jpg"}, {"C:x", "C_x.jpg"},
+        {"../evil", "_evil.jpg"},
+        {"..", "page.jpg"},
+        {"", "page.jpg"},
+        {"a/b\\c", "a_b_c.jpg"},
+        {"/etc/passwd", "_etc_passwd.jpg"},
+        {"C:x", "C_x.jpg"},
         {"第1页", "第1页.jpg"},
     };
     QTemporaryDir root;

@@ -16,7 +16,8 @@ public:
 
     void Draw(QPainter& painter, int originX, int originY, CCanvas* canvas) override
     {
-        CRect r = CRect::FromSize(originX + m_rcBounds.x, originY + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
+        CRect r = CRect::FromSize(originX + m_rcBounds.x, originY + m_rcBounds.y, m_rcBounds.width,
+                                  m_rcBounds.height);
         canvas->PageToClient(r);
         painter.fillRect(r.toQRect(), Qt::green);
         log << "Draw";
@@ -26,15 +27,16 @@ public:
     {
         // Only the bottom-right corner answers, within 5 page units.
         const QPoint o = m_canvas->PageOrigin();
-        const QPoint corner(o.x() + m_rcBounds.x + m_rcBounds.width, o.y() + m_rcBounds.y + m_rcBounds.height);
+        const QPoint corner(o.x() + m_rcBounds.x + m_rcBounds.width,
+                            o.y() + m_rcBounds.y + m_rcBounds.height);
         return (std::abs(point.x() - corner.x()) <= 5 && std::abs(point.y() - corner.y()) <= 5) ? 5 : 0;
     }
     bool IntersectsRect(const CRect& rect) const override
     {
         const QPoint o = m_canvas->PageOrigin();
-        return CRect::Intersects(CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width,
-                                                 m_rcBounds.height),
-                                 rect);
+        return CRect::Intersects(
+            CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height),
+            rect);
     }
     CRect GetHandleDragRect(int, QPoint point) const override
     {

@@ -38,8 +38,9 @@ public:
     void DrawScaled(QPainter& painter, int x, int y, CCanvas*) override
     {
         const double zoom = theApp.m_fZoom;
-        painter.fillRect(QRect(x + static_cast<int>(m_sxoffset * zoom), y + static_cast<int>(m_syoffset * zoom),
-                               static_cast<int>(m_swi * zoom), static_cast<int>(m_shei * zoom)),
+        painter.fillRect(QRect(x + static_cast<int>(m_sxoffset * zoom),
+                               y + static_cast<int>(m_syoffset * zoom), static_cast<int>(m_swi * zoom),
+                               static_cast<int>(m_shei * zoom)),
                          m_colour);
     }
     void RenderImage() override { ++rendered; }
