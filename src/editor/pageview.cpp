@@ -133,14 +133,12 @@ void CPageView::SyncPanelsToObject(CDrawObj* object)
 {
     if (!object || !m_pOwner)
         return;
-    bool text = false;
-    if (isKindOf(object, "CDrawPhotoObj") || isKindOf(object, "CDrawSealObj") ||
-        isKindOf(object, "CDrawFontObj")) {
-    } else if (isKindOf(object, "CDrawTextObj")) {
-        text = true;
-    } else {
+    // Tested in this order; a text object fills the text panel as well.
+    const bool picture = isKindOf(object, "CDrawPhotoObj") || isKindOf(object, "CDrawSealObj") ||
+                         isKindOf(object, "CDrawFontObj");
+    const bool text = !picture && isKindOf(object, "CDrawTextObj");
+    if (!picture && !text)
         return;
-    }
     for (CObjectPanel* panel : {m_pOwner->AdjustPanel(), m_pOwner->ColorPanel(), m_pOwner->ShadowPanel()}) {
         if (panel)
             panel->FillFromObject(object);

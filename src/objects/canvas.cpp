@@ -18,7 +18,7 @@ int CCanvas::TruncToInt(double v)
 }
 
 namespace {
-// The canvas conversions are specified in single precision.
+// The canvas converts in single precision, as the drawing of every object expects.
 int toClient(int v, float zoom, int scroll)
 {
     return CCanvas::TruncToInt(static_cast<float>(v) * zoom - static_cast<float>(scroll));
