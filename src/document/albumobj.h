@@ -44,6 +44,10 @@ public:
     void DeleteAllPages();
     /// Photo objects over all pages.
     int CountPhotoObjects() const;
+    /// Exports every page as a 300-dpi JPEG into the folder, switching the canvas's current page
+    /// while the canvas is kept busy (it paints no page), then restores and refits the page that was
+    /// current. Runs on a worker thread without touching any window. False when a page failed.
+    bool ExportAllPages(const QString& folder);
     /// Fits the thumbnail into 200 pixels on its longer side, 32 bits.
     void FitThumbnail();
 

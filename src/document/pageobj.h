@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include "objects/drawbackobj.h"
@@ -74,6 +75,29 @@ public:
     int CountLandscapePhotos() const;
     /// Photos whose shown rectangle is higher than wide.
     int CountPortraitPhotos() const;
+
+    // Painting, rendering, thumbnails and export.
+    /// Paints the canvas's client area: the page with its objects, the grey surround, the selection
+    /// marks and the guides, or in crop mode the crop view. `painter` paints in client pixels.
+    void Draw(QPainter& painter, CCanvas* canvas);
+    /// Draws the background (when it names a material file) and every visible object at 300 dpi,
+    /// offsets in pixels.
+    void DrawForPrint(QPainter& painter, int x, int y);
+    /// Renders the page at 300 dpi onto opaque white into `image` (32 bits). False, `image` empty,
+    /// for a page without size or one beyond Image::kMaxPixels.
+    bool RenderPrintImage(Image& image);
+    /// Draws the background and every object scaled by the application zoom (thumbnails).
+    void DrawScaled(QPainter& painter, CCanvas* canvas);
+    /// Renders the page at the application zoom into the scaled thumbnail, the list thumbnail
+    /// (longer side 100 pixels) and, for the open album's first page, the album's thumbnail.
+    void UpdateThumbnail(CCanvas* canvas);
+    /// Writes the page rendered at 300 dpi as "<folder>/<page name>.jpg" (quality 100, density
+    /// 300 dpi), then frees the objects' images. False when nothing or not all was written.
+    bool ExportJpeg(const QString& folder);
+    /// The file name ExportJpeg writes: the page name made safe for one path component, ".jpg".
+    QString ExportFileName() const;
+    /// The page's size in 300-dpi pixels: (int)(float)(units / 254 x 300) per axis.
+    QSize PrintSize() const;
 
     /// The canvas the page draws on and reads the open album from (the application's canvas).
     static CCanvas* View();

@@ -1,16 +1,31 @@
 #include "objects/canvas.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "app/talvorapp.h"
 #include "document/pageobj.h"
 
+int CCanvas::TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int>(v);
+}
+
 namespace {
-// The canvas conversions are specified in single precision.
+// The canvas converts in single precision, as the drawing of every object expects.
 int toClient(int v, float zoom, int scroll)
 {
-    return static_cast<int>(static_cast<float>(v) * zoom - static_cast<float>(scroll));
+    return CCanvas::TruncToInt(static_cast<float>(v) * zoom - static_cast<float>(scroll));
 }
 int toPage(int v, float zoom, int scroll)
 {
-    return static_cast<int>(static_cast<float>(v + scroll) / zoom);
+    return CCanvas::TruncToInt(static_cast<float>(static_cast<int64_t>(v) + scroll) / zoom);
 }
 } // namespace
 
@@ -45,6 +60,101 @@ void CCanvas::ClientToPagePoint(QPoint& p) const
     if (m_fZoom <= 0.0f)
         return;
     p = QPoint(toPage(p.x(), m_fZoom, m_nScrollX), toPage(p.y(), m_fZoom, m_nScrollY));
+}
+
+namespace {
+// The page's offset on one axis: centred when the client extent exceeds the scaled page, else 0.
+double centringOffset(int lo, int hi, double scaled)
+{
+    if (static_cast<double>(hi - lo) <= scaled)
+        return 0.0;
+    const double offset = static_cast<double>((lo + hi) / 2) - scaled * 0.5;
+    return offset < 0.0 ? 0.0 : offset;
+}
+
+// Keeps the scroll position in proportion to the new scaled extent, within the scrollable range.
+int rescaledScroll(int scroll, int oldScaled, int newScaled, int client)
+{
+    if (newScaled <= client)
+        return 0;
+    // Wider than 32 bits so a large page at a high zoom cannot overflow; the quotient is the same.
+    int64_t v = static_cast<int64_t>(newScaled) * scroll / oldScaled;
+    v = std::max<int64_t>(v, 0);
+    v = std::min<int64_t>(v, newScaled - client);
+    return static_cast<int>(v);
+}
+} // namespace
+
+void CCanvas::FitPage(int mode)
+{
+    if (!m_pPage)
+        return;
+    if (mode == 0 || mode == 1) {
+        CRect rc = GetClientRect();
+        rc.NormalizeRect();
+        const int W = m_pPage->m_wi, H = m_pPage->m_hei;
+        if (mode == 1) {
+            const int cw = rc.Width(), ch = rc.Height();
+            float zoom = 1.0f;
+            if (!(W <= cw && H <= ch)) {
+                const float a = static_cast<float>(static_cast<double>(W) / H);
+                if (ch < cw / static_cast<double>(a))
+                    zoom = static_cast<float>(static_cast<double>(a) * ch / W);
+                else
+                    zoom = static_cast<float>(static_cast<double>(cw) / W);
+            }
+            // A page without size or an empty client area has no fitting zoom; every later division
+            // by the zoom needs one above 0.
+            if (!(zoom > 0.0f) || !std::isfinite(zoom))
+                zoom = 1.0f;
+            m_fZoom = zoom;
+            theApp.m_fZoom = zoom;
+        }
+        const double zoom = m_fZoom;
+        const double scaledW = W * zoom, scaledH = H * zoom;
+        const double offX = centringOffset(rc.left, rc.right, scaledW);
+        const double offY = centringOffset(rc.top, rc.bottom, scaledH);
+        m_pPage->m_ptOrigin =
+            zoom > 0.0 ? QPoint(TruncToInt(offX / zoom), TruncToInt(offY / zoom)) : QPoint();
+
+        const int oldScaledW = m_nScaledPageWidth, oldScaledH = m_nScaledPageHeight;
+        m_nScaledPageWidth = TruncToInt(scaledW);
+        m_nScaledPageHeight = TruncToInt(scaledH);
+        if (oldScaledW != 0 && oldScaledH != 0) {
+            CRect client = GetClientRect();
+            client.NormalizeRect();
+            m_nScrollX = rescaledScroll(m_nScrollX, oldScaledW, m_nScaledPageWidth, client.Width());
+            m_nScrollY = rescaledScroll(m_nScrollY, oldScaledH, m_nScaledPageHeight, client.Height());
+        }
+    }
+    Invalidate();
+    RefillTemplateCategories();
+}
+
+void CCanvas::BeginBusy()
+{
+    ++m_nBusy;
+    // A paint that started before the flag was set finishes before the caller frees anything.
+    std::lock_guard<std::mutex> wait(m_paintMutex);
+}
+
+void CCanvas::EndBusy()
+{
+    --m_nBusy;
+}
+
+CCanvasBusyGuard::CCanvasBusyGuard(CCanvas* canvas) : m_canvas(canvas)
+{
+    if (m_canvas)
+        m_canvas->BeginBusy();
+}
+
+CCanvasBusyGuard::~CCanvasBusyGuard()
+{
+    if (m_canvas) {
+        m_canvas->EndBusy();
+        m_canvas->Invalidate();
+    }
 }
 
 void CSheetView::SheetToClient(CRect& r) const

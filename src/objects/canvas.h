@@ -6,9 +6,13 @@
 
 #include <QPoint>
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/rect.h"
 
 class CAlbumObj;
+class CCropObjectBase;
 class CDesignObj;
 class CDrawObj;
 class CPageObj;
@@ -17,14 +21,17 @@ class CCanvas {
 public:
     virtual ~CCanvas() = default;
 
-    int m_nScrollX = 0;          // client pixels
+    int m_nScrollX = 0; // client pixels
     int m_nScrollY = 0;
-    int m_nScaledPageWidth = 0;  // page width x zoom, pixels
+    int m_nScaledPageWidth = 0; // page width x zoom, pixels
     int m_nScaledPageHeight = 0;
-    float m_fZoom = 1.0f;        // client pixels per page unit
-    CAlbumObj* m_pAlbum = nullptr;  // null: no design open
-    CPageObj* m_pPage = nullptr;    // the current page
+    float m_fZoom = 1.0f;          // client pixels per page unit
+    CAlbumObj* m_pAlbum = nullptr; // null: no design open
+    CPageObj* m_pPage = nullptr;   // the current page
     CDesignObj* m_pDesign = nullptr;
+    // The crop object shown while crop mode is on; not owned. Its owner (the canvas widget, once the
+    // crop object exists) sets it; null draws no crop object.
+    CCropObjectBase* m_pCropObj = nullptr;
 
     // Conversions in single precision, truncated toward zero.
     /// Page units to client pixels: (int)(x * zoom - scroll).
@@ -35,6 +42,10 @@ public:
     void ClientToPage(CRect& r) const;
     void ClientToPagePoint(QPoint& p) const;
 
+    /// Truncates toward zero like a plain conversion, but saturates at the int range (and gives 0
+    /// for NaN): page sizes and positions come from files and may be anything.
+    static int TruncToInt(double v);
+
     /// The current page's origin on the canvas (page units); (0, 0) without a page.
     QPoint PageOrigin() const;
 
@@ -44,10 +55,40 @@ public:
     virtual void Invalidate() {}
     /// Copies a newly selected object's values into the side panels.
     virtual void SyncPanelsToObject(CDrawObj*) {}
-    /// Fits the current page (1), recentres it (0) or only repaints (other modes).
-    virtual void FitPage(int) {}
     /// Empties the photo pool's list (the album's source photos are going away).
     virtual void ClearPhotoPool() {}
+    /// Asks the template panel to refill its categories for the current page's size.
+    virtual void RefillTemplateCategories() {}
+
+    /// Mode 1 fits the current page into the client area (and records the zoom as the application's
+    /// thumbnail zoom), mode 0 keeps the zoom and recentres; both set the page origin and rescale the
+    /// scroll offsets. Every mode then repaints and refills the template categories. Nothing without
+    /// a current page.
+    void FitPage(int mode);
+
+    // Busy guard: while a worker switches pages and frees their images, paints show no page.
+    /// Marks the canvas busy; returns once no paint that began before is still running.
+    void BeginBusy();
+    void EndBusy();
+    bool IsBusy() const { return m_nBusy.load() > 0; }
+    /// Held by the window for the time of one paint, so that BeginBusy can wait for it.
+    std::mutex& PaintMutex() { return m_paintMutex; }
+
+private:
+    std::atomic<int> m_nBusy{0};
+    std::mutex m_paintMutex;
+};
+
+/// Keeps a canvas busy for its lifetime (no-op for a null canvas); repaints it at the end.
+class CCanvasBusyGuard {
+public:
+    explicit CCanvasBusyGuard(CCanvas* canvas);
+    ~CCanvasBusyGuard();
+    CCanvasBusyGuard(const CCanvasBusyGuard&) = delete;
+    CCanvasBusyGuard& operator=(const CCanvasBusyGuard&) = delete;
+
+private:
+    CCanvas* m_canvas;
 };
 
 // What the drawable objects need of the print-sheet view that shows them as sheet items.
@@ -55,8 +96,8 @@ class CSheetView {
 public:
     virtual ~CSheetView() = default;
 
-    QPoint m_ptOrigin;     // the sheet's top-left corner in sheet units (0.1 mm)
-    float m_fZoom = 1.0f;  // pixels per sheet unit
+    QPoint m_ptOrigin;    // the sheet's top-left corner in sheet units (0.1 mm)
+    float m_fZoom = 1.0f; // pixels per sheet unit
 
     /// Each coordinate times the zoom in single precision, truncated, then normalised; no offset.
     void SheetToClient(CRect& r) const;

@@ -1,0 +1,252 @@
+// Page painting on the canvas, 300-dpi rendering, thumbnails and JPEG export.
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRegion>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/pageobj.h"
+#include "objects/canvas.h"
+#include "objects/cropobjectbase.h"
+#include "objects/dottedpen.h"
+#include "objects/drawobj.h"
+#include "platform/fspath.h"
+
+namespace {
+
+const QColor kGrey(0x74, 0x74, 0x74);
+
+// The page's rectangle on the canvas in client pixels.
+CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
+{
+    CRect r(page.m_ptOrigin.x(), page.m_ptOrigin.y(),
+            CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.x()) + page.m_wi),
+            CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.y()) + page.m_hei));
+    canvas->PageToClient(r);
+    return r;
+}
+
+// One 300-dpi length: (int)(float)(units / 254 x 300).
+int printPixels(int units)
+{
+    return CCanvas::TruncToInt(static_cast<float>(units / 254.0 * 300.0));
+}
+
+} // namespace
+
+void CPageObj::Draw(QPainter& painter, CCanvas* canvas)
+{
+    if (!canvas)
+        return;
+    const CRect client = canvas->GetClientRect();
+    const QPoint origin = m_ptOrigin;
+
+    if (theApp.m_bCropMode) {
+        painter.fillRect(client.toQRect(), kGrey);
+        if (CCropObjectBase* crop = canvas->m_pCropObj)
+            crop->Draw(painter, origin.x(), origin.y(), canvas);
+        for (CDrawObj* o : m_listSelected)
+            o->DrawOnView(painter, origin.x(), origin.y(), canvas);
+        if (CCropObjectBase* crop = canvas->m_pCropObj)
+            crop->DrawTracker(painter, canvas);
+        return;
+    }
+
+    painter.fillRect(client.toQRect(), Qt::white);
+    if (m_backObj.m_imgPreview.IsValid())
+        m_backObj.DrawOnView(painter, origin.x(), origin.y(), canvas);
+    for (CDrawObj* o : m_listObjects)
+        o->DrawOnView(painter, origin.x(), origin.y(), canvas);
+
+    // Objects reaching beyond the page are cut off by the surround.
+    const CRect page = pageClientRect(*this, canvas);
+    const QRegion surround = QRegion(client.toQRect()).subtracted(QRegion(page.toQRect()));
+    for (const QRect& r : surround)
+        painter.fillRect(r, kGrey);
+
+    for (CDrawObj* o : m_listSelected)
+        o->DrawTracker(painter, canvas, 1);
+
+    const bool cover = m_pagetypetag == QLatin1String("albumcover");
+    if ((m_pagetypetag == QLatin1String("albumpage") && m_showcenterline == 1) ||
+        (cover && m_spine_wi <= 0)) {
+        const int x = (page.left + page.right) / 2;
+        CDottedPen pen(painter, Qt::black, true);
+        pen.MoveTo(QPoint(x, page.top));
+        pen.LineTo(QPoint(x, page.bottom));
+    } else if (cover) {
+        const int x0 = CCanvas::TruncToInt(m_wi * 0.5 + origin.x() - m_spine_wi * 0.5);
+        CRect spine(x0, origin.y(), CCanvas::TruncToInt(static_cast<double>(x0) + m_spine_wi),
+                    CCanvas::TruncToInt(static_cast<double>(origin.y()) + m_hei));
+        canvas->PageToClient(spine);
+        CDottedPen pen(painter, Qt::red, false);
+        pen.MoveTo(QPoint(spine.left, spine.top));
+        pen.LineTo(QPoint(spine.left, spine.bottom));
+        pen.MoveTo(QPoint(spine.right, spine.top));
+        pen.LineTo(QPoint(spine.right, spine.bottom));
+    }
+
+    if (m_cutline_l > 0 || m_cutline_t > 0 || m_cutline_r > 0 || m_cutline_b > 0) {
+        // In double: distances read from files must not overflow the sums.
+        const double ox = origin.x(), oy = origin.y();
+        CRect cut(CCanvas::TruncToInt(ox + m_cutline_l), CCanvas::TruncToInt(oy + m_cutline_t),
+                  CCanvas::TruncToInt(ox + m_wi - m_cutline_r),
+                  CCanvas::TruncToInt(oy + m_hei - m_cutline_b));
+        canvas->PageToClient(cut);
+        CDottedPen pen(painter, Qt::red, false);
+        pen.MoveTo(QPoint(cut.left, cut.top));
+        pen.LineTo(QPoint(cut.right, cut.top));
+        pen.LineTo(QPoint(cut.right, cut.bottom));
+        pen.LineTo(QPoint(cut.left, cut.bottom));
+        pen.LineTo(QPoint(cut.left, cut.top));
+    }
+}
+
+void CPageObj::DrawForPrint(QPainter& painter, int x, int y)
+{
+    if (!m_backObj.m_strFilePath.isEmpty())
+        m_backObj.DrawForPrint(painter, x, y);
+    for (CDrawObj* o : m_listObjects) {
+        if (o->m_visible != 0)
+            o->DrawForPrint(painter, x, y);
+    }
+}
+
+QSize CPageObj::PrintSize() const
+{
+    return QSize(printPixels(m_wi), printPixels(m_hei));
+}
+
+bool CPageObj::RenderPrintImage(Image& image)
+{
+    image.Destroy();
+    const QSize size = PrintSize();
+    // Page sizes come from files: refuse what no image may hold before anything is allocated.
+    if (size.width() <= 0 || size.height() <= 0 ||
+        static_cast<int64_t>(size.width()) * size.height() > Image::kMaxPixels)
+        return false;
+    QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return false;
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        DrawForPrint(painter, 0, 0);
+    }
+    image = Image::FromQImage(bitmap.convertToFormat(QImage::Format_ARGB32), 32);
+    return image.IsValid();
+}
+
+void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)
+{
+    m_backObj.DrawScaled(painter, 0, 0, canvas);
+    for (CDrawObj* o : m_listObjects)
+        o->DrawScaled(painter, 0, 0, canvas);
+}
+
+void CPageObj::UpdateThumbnail(CCanvas* canvas)
+{
+    const double zoom = theApp.m_fZoom;
+    const int w = CCanvas::TruncToInt(m_wi * zoom);
+    const int h = CCanvas::TruncToInt(m_hei * zoom);
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > Image::kMaxPixels) {
+        // Nothing to draw: no thumbnail rather than a division by a zero side below.
+        m_imgListThumb.Destroy();
+        m_imgScaledThumb.Destroy();
+        return;
+    }
+    QImage bitmap(w, h, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        DrawScaled(painter, canvas);
+    }
+    m_imgListThumb = Image::FromQImage(bitmap, 32);
+    m_imgScaledThumb = m_imgListThumb;
+
+    CCanvas* view = canvas ? canvas : View();
+    CAlbumObj* album = view ? view->m_pAlbum : nullptr;
+    if (album && !album->m_listPages.isEmpty() && album->m_listPages.first() == this)
+        album->m_imgThumb = m_imgListThumb;
+
+    const float r = static_cast<float>(static_cast<double>(w) / h);
+    int nw = 100, nh = 100;
+    if (w >= h)
+        nh = static_cast<int>(100 / static_cast<double>(r));
+    else
+        nw = static_cast<int>(static_cast<double>(r) * 100);
+    // A very long strip still keeps one pixel across.
+    nw = std::max(1, nw);
+    nh = std::max(1, nh);
+    // resize
+    m_imgListThumb = Image::FromQImage(
+        m_imgListThumb.qimage().scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 32);
+}
+
+QString CPageObj::ExportFileName() const
+{
+    return fspath::safeFileName(m_name, QStringLiteral("page")) + QStringLiteral(".jpg");
+}
+
+namespace {
+
+// Sets the JFIF density to 300 x 300 dots per inch. Only a file that begins with the start-of-image
+// marker directly followed by the JFIF APP0 segment is touched; any other layout is left alone.
+// False when the file cannot be opened or written.
+bool writeJfifDensity(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray head = file.read(18);
+    if (head.size() < 18 || static_cast<uint8_t>(head[0]) != 0xFF || static_cast<uint8_t>(head[1]) != 0xD8 ||
+        static_cast<uint8_t>(head[2]) != 0xFF || static_cast<uint8_t>(head[3]) != 0xE0 ||
+        head.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return true;
+    static const char density[5] = {0x01, 0x01, 0x2C, 0x01, 0x2C};
+    return file.seek(13) && file.write(density, 5) == 5 && file.flush();
+}
+
+} // namespace
+
+bool CPageObj::ExportJpeg(const QString& folder)
+{
+    Image image;
+    bool ok = RenderPrintImage(image);
+    if (ok) {
+        const QString path = QDir(folder).filePath(ExportFileName());
+        ok = image.Save(path, 100) && writeJfifDensity(path);
+    }
+    image.Destroy();
+    // The rendering loaded full-resolution images.
+    FreeResources();
+    return ok;
+}
+
+bool CAlbumObj::ExportAllPages(const QString& folder)
+{
+    CCanvas* canvas = CPageObj::View();
+    CCanvasBusyGuard busy(canvas);
+    CPageObj* current = canvas ? canvas->m_pPage : nullptr;
+    bool ok = true;
+    for (CPageObj* page : m_listPages) {
+        if (canvas)
+            canvas->m_pPage = page;
+        if (!page->ExportJpeg(folder))
+            ok = false;
+        page->FreeResources();
+    }
+    if (canvas) {
+        canvas->m_pPage = current;
+        if (current) {
+            current->LoadResources();
+            canvas->FitPage(1);
+            current->RenderAllObjects();
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,394 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/pageobj.h"
+#include "support/fakecanvas.h"
+#include "support/fakecrop.h"
+#include "support/solidobj.h"
+
+namespace {
+
+const QRgb kGrey = qRgb(0x74, 0x74, 0x74);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kRed = qRgb(255, 0, 0);
+
+struct PageGuard {
+    CPageObj page;
+    ~PageGuard() { page.DeleteAllObjects(); }
+};
+
+// A 1600 x 1000 page fitted into an 800 x 600 canvas: zoom 0.5, origin (0, 100), so the page covers
+// the client pixels (0, 50) to (800, 550).
+struct Scene {
+    FakeCanvas canvas;
+    PageGuard guard;
+    CPageObj& page = guard.page;
+
+    explicit Scene(const QString& type = QStringLiteral("albumpage"))
+    {
+        page.m_wi = 1600;
+        page.m_hei = 1000;
+        page.m_pagetypetag = type;
+        canvas.m_pPage = &page;
+        canvas.FitPage(1);
+    }
+    ~Scene() { theApp.m_fZoom = 0.5f; }
+    SolidObj* add(const QColor& c, int x, int y, int w, int h)
+    {
+        auto* o = new SolidObj(c, x, y, w, h);
+        page.m_listObjects.append(o);
+        return o;
+    }
+    QImage paint()
+    {
+        QImage img(800, 600, QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        page.Draw(p, &canvas);
+        return img;
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PageDraw, PageIsWhiteInsideAGreySurroundThatCutsObjectsOff)
+{
+    Scene s(QStringLiteral("normal"));
+    s.add(Qt::blue, 100, 900, 200, 300); // reaches 200 units below the page
+    ASSERT_FLOAT_EQ(s.canvas.m_fZoom, 0.5f);
+    ASSERT_EQ(s.page.m_ptOrigin, QPoint(0, 100));
+    const QImage img = s.paint();
+    EXPECT_EQ(img.pixel(400, 20), kGrey);
+    EXPECT_EQ(img.pixel(400, 49), kGrey);
+    EXPECT_EQ(img.pixel(400, 50), kWhite);
+    EXPECT_EQ(img.pixel(799, 549), kWhite);
+    EXPECT_EQ(img.pixel(400, 550), kGrey);
+    EXPECT_EQ(img.pixel(100, 540), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(100, 560), kGrey);
+}
+
+TEST(PageDraw, CentreLineInvertsWhatLiesUnderIt)
+{
+    Scene s;
+    s.add(Qt::blue, 700, 300, 200, 100); // client (350, 200) to (450, 250), under the centre line
+    const QImage img = s.paint();
+    // x = (0 + 800) / 2; dots of 3 pixels from the page's top, gaps of 3.
+    EXPECT_EQ(img.pixel(400, 50), kBlack);
+    EXPECT_EQ(img.pixel(400, 52), kBlack);
+    EXPECT_EQ(img.pixel(400, 53), kWhite);
+    EXPECT_EQ(img.pixel(400, 56), kBlack);
+    EXPECT_EQ(img.pixel(400, 200), qRgb(255, 255, 0)); // blue inverted
+    EXPECT_EQ(img.pixel(401, 50), kWhite);
+    EXPECT_EQ(img.pixel(400, 550), kGrey); // the line stops at the page's bottom
+}
+
+TEST(PageDraw, GuideRules)
+{
+    struct Case {
+        const char* type;
+        int showCentre;
+        int spine;
+        bool centre;
+        bool spineLines;
+    };
+    const Case cases[] = {
+        {"albumpage", 1, 0, true, false},
+        {"albumpage", 0, 0, false, false},   // no centre line and no spine lines
+        {"albumpage", 0, 200, false, false}, // a spine width only counts on covers
+        {"albumcover", 0, 0, true, false},   // a cover without spine shows the centre line anyway
+        {"albumcover", 1, 200, false, true},
+        {"normal", 1, 200, false, false},
+    };
+    for (const Case& c : cases) {
+        Scene s(QString::fromLatin1(c.type));
+        s.page.m_showcenterline = c.showCentre;
+        s.page.m_spine_wi = c.spine;
+        const QImage img = s.paint();
+        EXPECT_EQ(img.pixel(400, 50) == kBlack, c.centre) << c.type << " " << c.showCentre << " " << c.spine;
+        // The spine starts at trunc(1600 x 0.5 + 0 - 200 x 0.5) = 700 units: client 350 to 450.
+        EXPECT_EQ(img.pixel(350, 50) == kRed, c.spineLines) << c.type;
+        EXPECT_EQ(img.pixel(450, 52) == kRed, c.spineLines) << c.type;
+        EXPECT_EQ(img.pixel(450, 53), kWhite) << c.type;
+    }
+}
+
+TEST(PageDraw, CutLinesWithOnlyOneDistanceFollowThePageEdges)
+{
+    Scene s(QStringLiteral("normal"));
+    s.page.m_cutline_l =
+        100; // the cut rectangle is (100, 100) to (1600, 1100): client (50, 50) to (800, 550)
+    const QImage img = s.paint();
+    EXPECT_EQ(img.pixel(50, 50), kRed);
+    EXPECT_EQ(img.pixel(52, 50), kRed);
+    EXPECT_EQ(img.pixel(53, 50), kWhite);
+    EXPECT_EQ(img.pixel(56, 50), kRed);
+    // The outline runs right, down, left and up with one pattern: after 750 + 500 + 750 pixels the
+    // left edge starts at (50, 550) in the third pixel of a dot.
+    EXPECT_EQ(img.pixel(50, 550), kRed);
+    EXPECT_EQ(img.pixel(50, 549), kWhite);
+    EXPECT_EQ(img.pixel(50, 546), kRed);
+    // Without any positive distance nothing is drawn.
+    s.page.m_cutline_l = 0;
+    s.page.m_cutline_b = -5;
+    EXPECT_EQ(s.paint().pixel(50, 50), kWhite);
+}
+
+TEST(PageDraw, SelectedObjectsGetInvertingTrackers)
+{
+    Scene s(QStringLiteral("normal"));
+    SolidObj* o = s.add(Qt::red, 200, 200, 400, 200); // client (100, 150) to (300, 250)
+    s.page.m_listSelected.append(o);
+    const QImage img = s.paint();
+    EXPECT_EQ(img.pixel(98, 148), kBlack);             // handle 1's square over white
+    EXPECT_EQ(img.pixel(102, 152), qRgb(0, 255, 255)); // and over the red object
+    EXPECT_EQ(img.pixel(200, 200), kRed);              // inside, away from every mark
+    EXPECT_EQ(img.pixel(94, 148), kWhite);             // the square is 7 pixels wide
+}
+
+TEST(PageDraw, CropModeShowsTheCropObjectAndTheSelectionOnGrey)
+{
+    Scene s;
+    FakeCrop crop(&s.canvas);
+    crop.m_rcBounds = {400, 200, 100, 100}; // client (50, 100) to (250, 200)
+    s.canvas.m_pCropObj = &crop;
+    SolidObj* selected = s.add(Qt::red, 800, 600, 100, 100);
+    SolidObj* other = s.add(Qt::blue, 1000, 600, 100, 100);
+    s.page.m_listSelected.append(selected);
+    theApp.m_bCropMode = 1;
+    const QImage img = s.paint();
+    theApp.m_bCropMode = 0;
+    EXPECT_EQ(crop.log, QStringList({"Draw", "DrawTracker"}));
+    EXPECT_EQ(selected->drawnOnView, 1);
+    EXPECT_EQ(other->drawnOnView, 0);
+    EXPECT_EQ(img.pixel(10, 300), kGrey); // inside the page too: no white, no centre line
+    EXPECT_EQ(img.pixel(400, 50), kGrey);
+    EXPECT_EQ(img.pixel(60, 110), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(410, 360), kRed);
+
+    // Without a crop object the view is grey with the selection.
+    s.canvas.m_pCropObj = nullptr;
+    theApp.m_bCropMode = 1;
+    EXPECT_EQ(s.paint().pixel(60, 110), kGrey);
+    theApp.m_bCropMode = 0;
+}
+
+TEST(PageRender, PrintSizeTable)
+{
+    struct Case {
+        int units, pixels;
+    };
+    const Case cases[] = {{2100, 2480}, {2970, 3507}, {254, 300}, {1, 1}, {0, 0}, {-254, -300}};
+    for (const Case& c : cases) {
+        CPageObj page;
+        page.m_wi = c.units;
+        page.m_hei = c.units;
+        EXPECT_EQ(page.PrintSize(), QSize(c.pixels, c.pixels)) << c.units;
+    }
+}
+
+TEST(PageRender, A4RendersWhiteWithTheVisibleObjectsAt300Dpi)
+{
+    PageGuard g;
+    g.page.m_wi = 2100;
+    g.page.m_hei = 2970;
+    g.page.m_listObjects.append(new SolidObj(Qt::red, 0, 0, 254, 254));
+    auto* hidden = new SolidObj(Qt::blue, 1000, 1000, 254, 254);
+    hidden->m_visible = 0;
+    g.page.m_listObjects.append(hidden);
+    Image image;
+    ASSERT_TRUE(g.page.RenderPrintImage(image));
+    EXPECT_EQ(image.Width(), 2480);
+    EXPECT_EQ(image.Height(), 3507);
+    EXPECT_EQ(image.ColorBits(), 32);
+    EXPECT_EQ(image.qimage().pixel(299, 299), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(image.qimage().pixel(300, 300), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(image.qimage().pixel(1200, 1200), qRgba(255, 255, 255, 255));
+}
+
+TEST(PageRender, SizesFromFilesBeyondTheImageLimitOrWithoutAreaAreRefused)
+{
+    for (const QSize units : {QSize(0, 2970), QSize(2100, -1), QSize(200000, 200000), QSize(2147483647, 1)}) {
+        CPageObj page;
+        page.m_wi = units.width();
+        page.m_hei = units.height();
+        Image image = Image(4, 4, 32);
+        EXPECT_FALSE(page.RenderPrintImage(image)) << units.width();
+        EXPECT_FALSE(image.IsValid());
+    }
+}
+
+TEST(PageThumbnail, ListThumbnailLongerSideIs100AndTheFirstPageFeedsTheAlbum)
+{
+    struct Case {
+        int w, h;
+        QSize scaled, list;
+    };
+    // At zoom 0.5: 1600 x 1000 gives 800 x 500, r = 1.6, 100 / 1.6 = 62.5.
+    const Case cases[] = {{1600, 1000, {800, 500}, {100, 62}},
+                          {1000, 1600, {500, 800}, {62, 100}},
+                          {600, 600, {300, 300}, {100, 100}},
+                          {20000, 2, {10000, 1}, {100, 1}}}; // never below one pixel
+    for (const Case& c : cases) {
+        FakeCanvas canvas;
+        CAlbumObj album;
+        canvas.m_pAlbum = &album;
+        theApp.m_fZoom = 0.5f;
+        CPageObj* first = album.AddPage(QStringLiteral("1"), c.w, c.h);
+        CPageObj* second = album.AddPage(QStringLiteral("2"), c.w, c.h);
+        first->m_listObjects.append(new SolidObj(Qt::red, 0, 0, c.w / 2, c.h));
+        second->UpdateThumbnail(&canvas);
+        EXPECT_FALSE(album.m_imgThumb.IsValid());
+        first->UpdateThumbnail(&canvas);
+        EXPECT_EQ(first->m_imgScaledThumb.qimage().size(), c.scaled) << c.w;
+        EXPECT_EQ(first->m_imgListThumb.qimage().size(), c.list) << c.w;
+        EXPECT_EQ(first->m_imgListThumb.ColorBits(), 32);
+        EXPECT_EQ(album.m_imgThumb.qimage().size(), c.scaled);
+        EXPECT_EQ(first->m_imgScaledThumb.qimage().pixel(0, 0), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(first->m_imgScaledThumb.qimage().pixel(c.scaled.width() - 1, 0), qRgba(255, 255, 255, 255));
+        album.DeleteAll();
+    }
+}
+
+TEST(PageThumbnail, PagesWithoutAreaLeaveNoThumbnail)
+{
+    FakeCanvas canvas;
+    theApp.m_fZoom = 0.5f;
+    for (const QSize units : {QSize(0, 0), QSize(1000, 1), QSize(1, 1000)}) {
+        CPageObj page;
+        page.m_wi = units.width();
+        page.m_hei = units.height();
+        page.m_imgListThumb = Image(8, 8, 32);
+        page.UpdateThumbnail(&canvas);
+        EXPECT_FALSE(page.m_imgListThumb.IsValid());
+        EXPECT_FALSE(page.m_imgScaledThumb.IsValid());
+    }
+}
+
+TEST(PageExport, JpegAt300DpiWithTheDensityPatched)
+{
+    QTemporaryDir dir;
+    PageGuard g;
+    g.page.m_wi = 2100;
+    g.page.m_hei = 2970;
+    g.page.m_name = QStringLiteral("封面");
+    auto* o = new SolidObj(Qt::red, 0, 0, 254, 254);
+    g.page.m_listObjects.append(o);
+    ASSERT_TRUE(g.page.ExportJpeg(dir.path()));
+    const QString path = dir.filePath(QStringLiteral("封面.jpg"));
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_GE(bytes.size(), 18);
+    EXPECT_EQ(bytes.left(4), QByteArray("\xFF\xD8\xFF\xE0", 4));
+    EXPECT_EQ(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
+    EXPECT_EQ(bytes.mid(13, 5), QByteArray("\x01\x01\x2C\x01\x2C", 5));
+    QImageReader reader(path);
+    const QImage decoded = reader.read();
+    ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(decoded.size(), QSize(2480, 3507));
+    const QColor red = decoded.pixelColor(150, 150);
+    EXPECT_GT(red.red(), 250);
+    EXPECT_LT(red.green(), 5);
+    EXPECT_EQ(o->freed, 1); // the rendering's images are freed after the export
+}
+
+TEST(PageExport, PageNamesNeverLeaveTheFolder)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"../evil", "_evil.jpg"},
+        {"..", "page.jpg"},
+        {"", "page.jpg"},
+        {"a/b\\c", "a_b_c.jpg"},
+        {"/etc/passwd", "_etc_passwd.jpg"},
+        {"C:x", "C_x.jpg"},
+        {"第1页", "第1页.jpg"},
+    };
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        CPageObj page;
+        page.m_wi = 100;
+        page.m_hei = 100;
+        page.m_name = QString::fromUtf8(c.name);
+        EXPECT_EQ(page.ExportFileName(), QString::fromUtf8(c.file)) << c.name;
+        EXPECT_TRUE(page.ExportJpeg(folder)) << c.name;
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromUtf8(c.file)))) << c.name;
+    }
+    // Nothing was written beside the export folder.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"out"}));
+}
+
+TEST(PageExport, FailuresAreReported)
+{
+    QTemporaryDir dir;
+    CPageObj page;
+    page.m_wi = 100;
+    page.m_hei = 100;
+    page.m_name = QStringLiteral("p");
+    EXPECT_FALSE(page.ExportJpeg(dir.filePath(QStringLiteral("missing/folder"))));
+    page.m_wi = 0;
+    EXPECT_FALSE(page.ExportJpeg(dir.path()));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.jpg"))));
+}
+
+TEST(AlbumExport, EveryPageWhileBusyThenTheCurrentPageIsRestoredAndRefitted)
+{
+    QTemporaryDir dir;
+    FakeCanvas canvas;
+    CAlbumObj album;
+    canvas.m_pAlbum = &album;
+    CPageObj* pages[3] = {album.AddPage(QStringLiteral("same"), 1600, 1000),
+                          album.AddPage(QStringLiteral("same"), 1600, 1000),
+                          album.AddPage(QStringLiteral("other"), 3200, 2000)};
+    SolidObj* objects[3];
+    int printedWhileCurrentAndBusy = 0;
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = new SolidObj(Qt::red, 0, 0, 100, 100);
+        pages[i]->m_listObjects.append(objects[i]);
+        CPageObj* page = pages[i];
+        objects[i]->onPrint = [&, page] {
+            if (canvas.IsBusy() && canvas.m_pPage == page)
+                ++printedWhileCurrentAndBusy;
+        };
+    }
+    canvas.m_pPage = pages[2];
+    canvas.m_fZoom = 2.0f;
+    theApp.m_fZoom = 0.125f;
+
+    EXPECT_TRUE(album.ExportAllPages(dir.path()));
+    EXPECT_EQ(printedWhileCurrentAndBusy, 3);
+    EXPECT_FALSE(canvas.IsBusy());
+    EXPECT_EQ(canvas.m_pPage, pages[2]);
+    // Two pages named alike leave one file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"other.jpg", "same.jpg"}));
+    // Each page's images were freed by the export and again after it; the current page is reloaded,
+    // refitted (3200 x 2000 in 800 x 600: zoom 0.25) and re-rendered.
+    EXPECT_EQ(objects[0]->freed, 2);
+    EXPECT_EQ(objects[0]->loaded, 0);
+    EXPECT_EQ(objects[2]->loaded, 1);
+    EXPECT_EQ(objects[2]->rendered, 1);
+    EXPECT_FLOAT_EQ(canvas.m_fZoom, 0.25f);
+    EXPECT_FLOAT_EQ(theApp.m_fZoom, 0.25f);
+    theApp.m_fZoom = 0.5f;
+
+    EXPECT_FALSE(album.ExportAllPages(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(canvas.m_pPage, pages[2]);
+    album.DeleteAll();
+}
