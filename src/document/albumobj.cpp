@@ -42,10 +42,8 @@ void CAlbumObj::FitThumbnail()
         nw = static_cast<int>(static_cast<double>(r) * 200);
         nh = 200;
     }
-    nw = std::max(1, nw);
-    nh = std::max(1, nh);
-    m_imgThumb = Image::FromQImage(
-        m_imgThumb.qimage().scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 32);
+    m_imgThumb.SmoothStretch(std::max(1, nw), std::max(1, nh));
+    m_imgThumb.ConvertTo32Bit();
 }
 
 void CAlbumObj::Serialize(Archive& ar)

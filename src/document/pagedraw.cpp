@@ -182,9 +182,8 @@ void CPageObj::UpdateThumbnail(CCanvas* canvas)
     // A very long strip still keeps one pixel across.
     nw = std::max(1, nw);
     nh = std::max(1, nh);
-    // resize
-    m_imgListThumb = Image::FromQImage(
-        m_imgListThumb.qimage().scaled(nw, nh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 32);
+    m_imgListThumb.SmoothStretch(nw, nh);
+    m_imgListThumb.ConvertTo32Bit();
 }
 
 QString CPageObj::ExportFileName() const
