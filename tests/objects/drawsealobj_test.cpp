@@ -8,6 +8,7 @@
 #include "document/pageobj.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
 #include "support/fakecanvas.h"
 
 using namespace decor;
@@ -342,4 +343,36 @@ TEST(FontObj, DescriptorHasTheOneElementSealpath)
     kept.m_strFilePath = QStringLiteral("kept");
     load(kept, archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<SealObj/>")}));
     EXPECT_EQ(kept.m_strFilePath, QStringLiteral("kept"));
+}
+
+TEST(Decorations, PageRecreatesThemByClassName)
+{
+    TempInstall install;
+    CPageObj page;
+    page.m_wi = 2000;
+    page.m_hei = 1500;
+    auto* seal = new CDrawSealObj;
+    seal->m_typemask = 2;
+    seal->m_strFilePath = theApp.GetYearsFolder() + QStringLiteral("y.lkk");
+    auto* art = new CDrawFontObj;
+    art->m_strFilePath = theApp.GetFontFolder() + QStringLiteral("f.lkk");
+    auto* text = new CDrawTextObj;
+    text->m_text = QStringLiteral("文字");
+    page.m_listObjects = {seal, art, text};
+    theApp.m_nSerializeMode = 2;
+    const QByteArray bytes = store(page);
+    page.DeleteAllObjects();
+
+    CPageObj back;
+    load(back, bytes);
+    theApp.m_nSerializeMode = 0;
+    ASSERT_EQ(back.m_listObjects.size(), 3);
+    auto* s = dynamic_cast<CDrawSealObj*>(back.m_listObjects[0]);
+    auto* f = dynamic_cast<CDrawFontObj*>(back.m_listObjects[1]);
+    auto* t = dynamic_cast<CDrawTextObj*>(back.m_listObjects[2]);
+    ASSERT_TRUE(s && f && t);
+    EXPECT_EQ(s->m_strFilePath, theApp.GetYearsFolder() + QStringLiteral("y.lkk"));
+    EXPECT_EQ(f->m_strFilePath, theApp.GetFontFolder() + QStringLiteral("f.lkk"));
+    EXPECT_EQ(t->m_text, QStringLiteral("文字"));
+    back.DeleteAllObjects();
 }
