@@ -90,8 +90,7 @@ QImage drawDots(int w, int h)
     const QColor colours[] = {QColor(255, 190, 210), QColor(190, 225, 255), QColor(255, 235, 160)};
     int n = 0;
     for (int y = 30; y < h; y += 90)
-        for (int x = (y / 90) % 2 ? 75 : 30; x < w; x += 90)
-        {
+        for (int x = (y / 90) % 2 ? 75 : 30; x < w; x += 90) {
             p.setBrush(colours[n++ % 3]);
             p.drawEllipse(QPoint(x, y), 22, 22);
         }
@@ -182,8 +181,9 @@ QImage drawMonth(int month)
     p.setPen(QColor(190, 40, 40));
     p.setFont(sampleFont(QStringLiteral("黑体"), 130, true));
     p.drawText(QRect(0, 10, 1400, 170), Qt::AlignCenter, QStringLiteral("%1月").arg(month));
-    const QStringList days = {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-                              QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
+    const QStringList days = {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
+                              QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
+                              QStringLiteral("六")};
     const int cw = 190, ch = 110, x0 = 35, y0 = 190;
     p.setFont(sampleFont(QStringLiteral("黑体"), 56));
     for (int c = 0; c < 7; ++c) {
@@ -280,7 +280,8 @@ QImage drawMarble(int w, int h)
     QImage img = canvas(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const double v = 0.5 + 0.5 * std::sin(x * 0.03 + std::sin(y * 0.02) * 3.0 + std::sin((x + y) * 0.011) * 2.0);
+            const double v =
+                0.5 + 0.5 * std::sin(x * 0.03 + std::sin(y * 0.02) * 3.0 + std::sin((x + y) * 0.011) * 2.0);
             const int c = 170 + int(80 * v);
             img.setPixel(x, y, qRgb(c, c, std::min(255, c + 10)));
         }
@@ -301,15 +302,16 @@ QImage drawRainbow(int w, int h)
 // ---- writing ----------------------------------------------------------------------------------
 
 struct Sample {
-    QString kind;     // catalogue element
-    QString folder;   // material folder ('/' form)
-    QString name;     // file name without ".lkk"
+    QString kind;   // catalogue element
+    QString folder; // material folder ('/' form)
+    QString name;   // file name without ".lkk"
     QString category;
     QString ext;
     QImage picture;
 };
 
-bool writeSet(LibraryWriter& w, const QString& folder, const QString& file, const QString& ext, const QImage& picture)
+bool writeSet(LibraryWriter& w, const QString& folder, const QString& file, const QString& ext,
+              const QImage& picture)
 {
     if (!w.MakeFolder(folder))
         return false;
@@ -322,28 +324,48 @@ bool writeSet(LibraryWriter& w, const QString& folder, const QString& file, cons
 QList<Sample> samples()
 {
     QList<Sample> list;
-    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("sky"), QStringLiteral("fengjing"), QStringLiteral(".jpg"), drawSky(2400, 1800)});
-    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("paper"), QStringLiteral("jianyue"), QStringLiteral(".jpg"), drawPaper(2400, 1800)});
-    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("dots"), QStringLiteral("ertong"), QStringLiteral(".png"), drawDots(2000, 1500)});
-    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("vignette"), QStringLiteral("jianyue"), QStringLiteral(".png"), drawVignette(2000, 1500)});
-    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("fu"), QStringLiteral("jieri"), QStringLiteral(".png"), drawStamp(QStringLiteral("福"), QColor(210, 30, 30))});
-    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("xi"), QStringLiteral("jieri"), QStringLiteral(".png"), drawStamp(QStringLiteral("囍"), QColor(220, 40, 60))});
-    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("star"), QStringLiteral("zhuangshi"), QStringLiteral(".png"), drawStar(QColor(250, 190, 30))});
-    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("heart"), QStringLiteral("zhuangshi"), QStringLiteral(".png"), drawHeart()});
+    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("sky"),
+                 QStringLiteral("fengjing"), QStringLiteral(".jpg"), drawSky(2400, 1800)});
+    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("paper"),
+                 QStringLiteral("jianyue"), QStringLiteral(".jpg"), drawPaper(2400, 1800)});
+    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("dots"),
+                 QStringLiteral("ertong"), QStringLiteral(".png"), drawDots(2000, 1500)});
+    list.append({QStringLiteral("back"), QStringLiteral("back"), QStringLiteral("vignette"),
+                 QStringLiteral("jianyue"), QStringLiteral(".png"), drawVignette(2000, 1500)});
+    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("fu"),
+                 QStringLiteral("jieri"), QStringLiteral(".png"),
+                 drawStamp(QStringLiteral("福"), QColor(210, 30, 30))});
+    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("xi"),
+                 QStringLiteral("jieri"), QStringLiteral(".png"),
+                 drawStamp(QStringLiteral("囍"), QColor(220, 40, 60))});
+    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("star"),
+                 QStringLiteral("zhuangshi"), QStringLiteral(".png"), drawStar(QColor(250, 190, 30))});
+    list.append({QStringLiteral("seal"), QStringLiteral("seal"), QStringLiteral("heart"),
+                 QStringLiteral("zhuangshi"), QStringLiteral(".png"), drawHeart()});
     for (int m = 1; m <= 12; ++m)
         list.append({QStringLiteral("month"), QStringLiteral("months"),
                      QStringLiteral("month%1").arg(m, 2, 10, QLatin1Char('0')), QStringLiteral("yuefen"),
                      QStringLiteral(".png"), drawMonth(m)});
-    list.append({QStringLiteral("year"), QStringLiteral("years"), QStringLiteral("year2025"), QStringLiteral("nianli"), QStringLiteral(".png"), drawYear()});
-    list.append({QStringLiteral("monthback"), QStringLiteral("monthsback"), QStringLiteral("spring"), QStringLiteral("yuebei"), QStringLiteral(".png"), drawMonthBack(QColor(110, 170, 90))});
-    list.append({QStringLiteral("monthback"), QStringLiteral("monthsback"), QStringLiteral("autumn"), QStringLiteral("yuebei"), QStringLiteral(".png"), drawMonthBack(QColor(200, 120, 50))});
-    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("shengri"), QStringLiteral("zhufu"), QStringLiteral(".png"),
-                 drawWordArt(QStringLiteral("生日快乐"), QStringLiteral("微软雅黑"), QColor(255, 200, 60), QColor(230, 70, 40))});
-    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("xinnian"), QStringLiteral("zhufu"), QStringLiteral(".png"),
-                 drawWordArt(QStringLiteral("新年快乐"), QStringLiteral("黑体"), QColor(255, 90, 80), QColor(160, 0, 20))});
-    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("love"), QStringLiteral("yingwen"), QStringLiteral(".png"),
-                 drawWordArt(QStringLiteral("Love"), QStringLiteral("Arial"), QColor(255, 150, 200), QColor(190, 30, 110))});
-    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("holiday"), QStringLiteral("yingwen"), QStringLiteral(".png"),
+    list.append({QStringLiteral("year"), QStringLiteral("years"), QStringLiteral("year2025"),
+                 QStringLiteral("nianli"), QStringLiteral(".png"), drawYear()});
+    list.append({QStringLiteral("monthback"), QStringLiteral("monthsback"), QStringLiteral("spring"),
+                 QStringLiteral("yuebei"), QStringLiteral(".png"), drawMonthBack(QColor(110, 170, 90))});
+    list.append({QStringLiteral("monthback"), QStringLiteral("monthsback"), QStringLiteral("autumn"),
+                 QStringLiteral("yuebei"), QStringLiteral(".png"), drawMonthBack(QColor(200, 120, 50))});
+    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("shengri"),
+                 QStringLiteral("zhufu"), QStringLiteral(".png"),
+                 drawWordArt(QStringLiteral("生日快乐"), QStringLiteral("微软雅黑"), QColor(255, 200, 60),
+                             QColor(230, 70, 40))});
+    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("xinnian"),
+                 QStringLiteral("zhufu"), QStringLiteral(".png"),
+                 drawWordArt(QStringLiteral("新年快乐"), QStringLiteral("黑体"), QColor(255, 90, 80),
+                             QColor(160, 0, 20))});
+    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("love"),
+                 QStringLiteral("yingwen"), QStringLiteral(".png"),
+                 drawWordArt(QStringLiteral("Love"), QStringLiteral("Arial"), QColor(255, 150, 200),
+                             QColor(190, 30, 110))});
+    list.append({QStringLiteral("tseal"), QStringLiteral("font"), QStringLiteral("holiday"),
+                 QStringLiteral("yingwen"), QStringLiteral(".png"),
                  drawWordArt(QStringLiteral("Happy Holiday"), QStringLiteral("Arial"), QColor(120, 220, 255),
                              QColor(20, 90, 200))});
     return list;
@@ -409,7 +431,8 @@ bool WriteDecorationMaterials(LibraryWriter& w)
         {"rainbow.lk", drawRainbow(640, 480)},
     };
     for (const auto& t : textures) {
-        if (!writeSet(w, QStringLiteral("pattern"), QString::fromLatin1(t.file), QStringLiteral(".jpg"), t.picture))
+        if (!writeSet(w, QStringLiteral("pattern"), QString::fromLatin1(t.file), QStringLiteral(".jpg"),
+                      t.picture))
             return false;
     }
     return w.ok();
@@ -424,15 +447,16 @@ void AddDecorations(CPageObj& page, int index)
         const int month = index % 12 + 1;
         auto* frame = new CDrawSealObj;
         frame->m_typemask = 3;
-        frame->LoadMaterialFile(theApp.GetMonthsBackFolder() + (month % 2 ? QStringLiteral("spring.lkk")
-                                                                          : QStringLiteral("autumn.lkk")));
+        frame->LoadMaterialFile(theApp.GetMonthsBackFolder() +
+                                (month % 2 ? QStringLiteral("spring.lkk") : QStringLiteral("autumn.lkk")));
         place(*frame, 0, 0, page.m_wi, page.m_hei);
         frame->m_lock = 1;
         page.m_listObjects.append(frame);
 
         auto* block = new CDrawSealObj;
         block->m_typemask = 1;
-        block->LoadMaterialFile(theApp.GetMonthsFolder() + QStringLiteral("month%1.lkk").arg(month, 2, 10, QLatin1Char('0')));
+        block->LoadMaterialFile(theApp.GetMonthsFolder() +
+                                QStringLiteral("month%1.lkk").arg(month, 2, 10, QLatin1Char('0')));
         shrinkToCorner(*block, page, 0.9, true, true);
         page.m_listObjects.append(block);
 
@@ -463,7 +487,8 @@ void AddDecorations(CPageObj& page, int index)
 
     static const char* const arts[] = {"shengri", "xinnian", "love", "holiday"};
     auto* art = new CDrawFontObj;
-    art->LoadMaterialFile(theApp.GetFontFolder() + QString::fromLatin1(arts[index % 4]) + QStringLiteral(".lkk"));
+    art->LoadMaterialFile(theApp.GetFontFolder() + QString::fromLatin1(arts[index % 4]) +
+                          QStringLiteral(".lkk"));
     shrinkToCorner(*art, page, 0.45, index % 2 == 0, true);
     art->m_shadow_offset = 10;
     page.m_listObjects.append(art);
@@ -471,7 +496,8 @@ void AddDecorations(CPageObj& page, int index)
     if (index % 2) {
         static const char* const seals[] = {"fu", "xi", "star", "heart"};
         auto* seal = new CDrawSealObj;
-        seal->LoadMaterialFile(theApp.GetSealFolder() + QString::fromLatin1(seals[index % 4]) + QStringLiteral(".lkk"));
+        seal->LoadMaterialFile(theApp.GetSealFolder() + QString::fromLatin1(seals[index % 4]) +
+                               QStringLiteral(".lkk"));
         shrinkToCorner(*seal, page, 0.3, true, false);
         seal->m_locktop = index % 4 == 3 ? 1 : 0;
         page.m_listObjects.append(seal);

@@ -185,6 +185,7 @@ void CDrawBackObj::DrawForPrint(QPainter& painter, int x, int y)
     LoadFullImage();
     if (!m_imgPrint.IsValid())
         return;
-    painter.drawImage(QPoint(x + ToPrintPixels(m_xoffset), y + ToPrintPixels(m_yoffset)), m_imgPrint.qimage());
+    painter.drawImage(QPoint(x + ToPrintPixels(m_xoffset), y + ToPrintPixels(m_yoffset)),
+                      m_imgPrint.qimage());
     m_imgPrint.Destroy();
 }

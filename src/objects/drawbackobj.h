@@ -36,12 +36,12 @@ public:
     /// page sets them before it calls this (CPageObj keeps them equal to its size after reading).
     void DrawForPrint(QPainter& painter, int x, int y) override;
 
-    QString m_strFilePath;  // full path of the material file; empty = no background
-    Image m_imgThumb;       // 200-pixel thumbnail
-    Image m_imgPreview;     // 800-pixel preview: canvas and thumbnail drawing
-    Image m_imgFull;        // full resolution, loaded for printing
-    Image m_imgPrint;       // the full image at the page's 300-dpi size, for one print call
-    QString m_extname;      // image extension of the material (".jpg", ".png" ...)
+    QString m_strFilePath; // full path of the material file; empty = no background
+    Image m_imgThumb;      // 200-pixel thumbnail
+    Image m_imgPreview;    // 800-pixel preview: canvas and thumbnail drawing
+    Image m_imgFull;       // full resolution, loaded for printing
+    Image m_imgPrint;      // the full image at the page's 300-dpi size, for one print call
+    QString m_extname;     // image extension of the material (".jpg", ".png" ...)
 
 private:
     /// Reads the material file with the thumbnail and, when `withPreview`, the preview routine.

@@ -68,9 +68,9 @@ void CDrawFontObj::LoadMaterialFile(const QString& path)
         SerializePreviewFile(ar);
     });
     // A preview that could not be read has no aspect (0 / 0): the object is placed as a square.
-    m_photo_scale = m_imgPreview.IsValid() ? static_cast<float>(m_imgPreview.Width()) /
-                                                 static_cast<float>(m_imgPreview.Height())
-                                           : 1.0f;
+    m_photo_scale = m_imgPreview.IsValid()
+                        ? static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height())
+                        : 1.0f;
     SetInitialPlacement(theApp.m_pView);
     RenderImage();
 }

@@ -26,9 +26,9 @@ public:
     /// The "DrawObj" string, then "PatternObj" with the path below the pattern folder.
     void Serialize(Archive& ar) override;
 
-    QString patternpath;   // full path of the pattern file (stored form)
-    Image m_imgPreview;    // M + ".s" + E
-    Image m_imgThumb;      // M + ".t" + E
-    Image m_imgFull;       // M + ".jpg"
-    QString m_strExt;      // E, with its point
+    QString patternpath; // full path of the pattern file (stored form)
+    Image m_imgPreview;  // M + ".s" + E
+    Image m_imgThumb;    // M + ".t" + E
+    Image m_imgFull;     // M + ".jpg"
+    QString m_strExt;    // E, with its point
 };

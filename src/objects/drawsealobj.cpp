@@ -25,7 +25,8 @@ void renderForSheet(CDrawObj& obj, const Image& source, Image& out, const CSheet
     obj.m_shei = obj.m_hei;
     obj.m_sxoffset = obj.m_xoffset;
     obj.m_syoffset = obj.m_yoffset;
-    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
+    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi,
+                                  obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     view.SheetToClient(photo);
     view.SheetToClient(object);
@@ -61,11 +62,16 @@ CDrawSealObj::~CDrawSealObj() = default;
 QString CDrawSealObj::FolderOfKind(int typemask)
 {
     switch (typemask) {
-    case 0: return theApp.GetSealFolder();
-    case 1: return theApp.GetMonthsFolder();
-    case 2: return theApp.GetYearsFolder();
-    case 3: return theApp.GetMonthsBackFolder();
-    default: return QString();
+    case 0:
+        return theApp.GetSealFolder();
+    case 1:
+        return theApp.GetMonthsFolder();
+    case 2:
+        return theApp.GetYearsFolder();
+    case 3:
+        return theApp.GetMonthsBackFolder();
+    default:
+        return QString();
     }
 }
 
@@ -128,9 +134,9 @@ void CDrawSealObj::LoadMaterialFile(const QString& path)
         SerializePreviewFile(ar);
     });
     // A preview that could not be read has no aspect (0 / 0): the object is placed as a square.
-    m_photo_scale = m_imgPreview.IsValid() ? static_cast<float>(m_imgPreview.Width()) /
-                                                 static_cast<float>(m_imgPreview.Height())
-                                           : 1.0f;
+    m_photo_scale = m_imgPreview.IsValid()
+                        ? static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height())
+                        : 1.0f;
     SetInitialPlacement(theApp.m_pView);
     RenderImage();
 }

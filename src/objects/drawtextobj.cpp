@@ -58,7 +58,8 @@ void CDrawTextObj::Serialize(Archive& ar)
         w.Add("m_fr", m_fr);
         w.Add("m_fg", m_fg);
         w.Add("m_fb", m_fb);
-        w.Add("patternpath", m_patternpath.right(std::max<qsizetype>(0, m_patternpath.size() - folder.size())));
+        w.Add("patternpath",
+              m_patternpath.right(std::max<qsizetype>(0, m_patternpath.size() - folder.size())));
         w.Add("m_sr", m_sr);
         w.Add("m_sg", m_sg);
         w.Add("m_sb", m_sb);
@@ -123,7 +124,8 @@ void CDrawTextObj::ApplyFill(TextLayer& layer, bool forPrint) const
         // A texture that could not be read leaves the text in its colour.
         if (!picture.IsValid() || picture.ColorBits() < 24 || !layer.m_image.IsValid())
             return;
-        if (!picture.SmoothStretch(layer.m_image.Width(), layer.m_image.Height()) || !picture.ConvertTo24Bit())
+        if (!picture.SmoothStretch(layer.m_image.Width(), layer.m_image.Height()) ||
+            !picture.ConvertTo24Bit())
             return;
         layer.FillPattern(picture);
     }
@@ -133,7 +135,8 @@ void CDrawTextObj::BuildTextImage()
 {
     m_params = MakeParams();
     m_layer.Render(m_params);
-    m_photo_scale = static_cast<float>(m_layer.m_image.Width()) / static_cast<float>(m_layer.m_image.Height());
+    m_photo_scale =
+        static_cast<float>(m_layer.m_image.Width()) / static_cast<float>(m_layer.m_image.Height());
     ApplyFill(m_layer, false);
 }
 

@@ -47,17 +47,17 @@ public:
     /// Frees both layers' images and both rendered images; the parameters stay.
     void FreeResources() override;
 
-    int m_bold = 0;        // non-zero: bold
-    int m_italic = 0;      // non-zero: italic
-    QString m_font;        // face name as the design names it
-    QString m_text;        // the text; line breaks as CR LF
-    int m_fontsize = 0;    // points
-    int m_fillstyle = 0;   // 0 solid, 1 gradient, 2 texture; others as 0
-    int m_fr = 64, m_fg = 128, m_fb = 128;      // text colour
-    QString m_patternpath;                      // full path of the texture's pattern file
-    int m_sr = 64, m_sg = 128, m_sb = 128;      // gradient start
-    int m_er = 255, m_eg = 255, m_eb = 255;     // gradient end
-    int m_gradientstyle = 0;                    // 0 vertical, 1 horizontal, 2 rectangle, 3 ellipse
+    int m_bold = 0;                         // non-zero: bold
+    int m_italic = 0;                       // non-zero: italic
+    QString m_font;                         // face name as the design names it
+    QString m_text;                         // the text; line breaks as CR LF
+    int m_fontsize = 0;                     // points
+    int m_fillstyle = 0;                    // 0 solid, 1 gradient, 2 texture; others as 0
+    int m_fr = 64, m_fg = 128, m_fb = 128;  // text colour
+    QString m_patternpath;                  // full path of the texture's pattern file
+    int m_sr = 64, m_sg = 128, m_sb = 128;  // gradient start
+    int m_er = 255, m_eg = 255, m_eb = 255; // gradient end
+    int m_gradientstyle = 0;                // 0 vertical, 1 horizontal, 2 rectangle, 3 ellipse
 
     Image m_imgDisplay;     // canvas and thumbnails
     Image m_imgPrint;       // 300-dpi rendering, for one print call

@@ -7,8 +7,8 @@
 namespace {
 
 struct FamilyIndex {
-    QStringList families;            // first names, sorted
-    QHash<QString, QString> byName;  // any name, lower case -> first name
+    QStringList families;           // first names, sorted
+    QHash<QString, QString> byName; // any name, lower case -> first name
 };
 
 FamilyIndex readFamilies()
@@ -28,7 +28,8 @@ FamilyIndex readFamilies()
             const QString first = QString::fromUtf8(reinterpret_cast<const char*>(name));
             if (!index.byName.contains(first.toLower()))
                 index.families.append(first);
-            for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch && name; ++n)
+            for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch && name;
+                 ++n)
                 index.byName.insert(QString::fromUtf8(reinterpret_cast<const char*>(name)).toLower(), first);
         }
         FcFontSetDestroy(set);
@@ -56,12 +57,13 @@ struct StandIn {
 
 const QList<StandIn>& standIns()
 {
-    static const QStringList cjkSans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                                        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
-    static const QStringList cjkSerif = QStringList{QStringLiteral("Noto Serif CJK SC"),
-                                                    QStringLiteral("Source Han Serif SC"),
-                                                    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")} +
-                                        cjkSans;
+    static const QStringList cjkSans = {
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
+    static const QStringList cjkSerif =
+        QStringList{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")} +
+        cjkSans;
     static const QStringList cjkKai =
         QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB")} + cjkSerif;
     static const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
@@ -71,30 +73,40 @@ const QList<StandIn>& standIns()
     static const QStringList mono = {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
                                      QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")};
     static const QList<StandIn> list = {
-        {{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-          QStringLiteral("Microsoft YaHei UI"), QStringLiteral("微软正黑体"), QStringLiteral("Microsoft JhengHei"),
-          QStringLiteral("幼圆"), QStringLiteral("YouYuan"), QStringLiteral("华文细黑"), QStringLiteral("STXihei"),
+        {{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+          QStringLiteral("Microsoft YaHei"), QStringLiteral("Microsoft YaHei UI"),
+          QStringLiteral("微软正黑体"), QStringLiteral("Microsoft JhengHei"), QStringLiteral("幼圆"),
+          QStringLiteral("YouYuan"), QStringLiteral("华文细黑"), QStringLiteral("STXihei"),
           QStringLiteral("等线"), QStringLiteral("DengXian")},
          cjkSans},
-        {{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"), QStringLiteral("NSimSun"),
-          QStringLiteral("仿宋"), QStringLiteral("FangSong"), QStringLiteral("仿宋_GB2312"), QStringLiteral("FangSong_GB2312"),
-          QStringLiteral("华文宋体"), QStringLiteral("STSong"), QStringLiteral("华文中宋"), QStringLiteral("STZhongsong"),
-          QStringLiteral("华文仿宋"), QStringLiteral("STFangsong"), QStringLiteral("隶书"), QStringLiteral("LiSu"),
-          QStringLiteral("华文隶书"), QStringLiteral("STLiti"), QStringLiteral("方正舒体"), QStringLiteral("FZShuTi"),
-          QStringLiteral("方正姚体"), QStringLiteral("FZYaoti"), QStringLiteral("华文新魏"), QStringLiteral("STXinwei"),
-          QStringLiteral("华文琥珀"), QStringLiteral("STHupo"), QStringLiteral("华文彩云"), QStringLiteral("STCaiyun")},
+        {{QStringLiteral("宋体"),        QStringLiteral("SimSun"),
+          QStringLiteral("新宋体"),      QStringLiteral("NSimSun"),
+          QStringLiteral("仿宋"),        QStringLiteral("FangSong"),
+          QStringLiteral("仿宋_GB2312"), QStringLiteral("FangSong_GB2312"),
+          QStringLiteral("华文宋体"),    QStringLiteral("STSong"),
+          QStringLiteral("华文中宋"),    QStringLiteral("STZhongsong"),
+          QStringLiteral("华文仿宋"),    QStringLiteral("STFangsong"),
+          QStringLiteral("隶书"),        QStringLiteral("LiSu"),
+          QStringLiteral("华文隶书"),    QStringLiteral("STLiti"),
+          QStringLiteral("方正舒体"),    QStringLiteral("FZShuTi"),
+          QStringLiteral("方正姚体"),    QStringLiteral("FZYaoti"),
+          QStringLiteral("华文新魏"),    QStringLiteral("STXinwei"),
+          QStringLiteral("华文琥珀"),    QStringLiteral("STHupo"),
+          QStringLiteral("华文彩云"),    QStringLiteral("STCaiyun")},
          cjkSerif},
-        {{QStringLiteral("楷体"), QStringLiteral("KaiTi"), QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi_GB2312"),
-          QStringLiteral("华文楷体"), QStringLiteral("STKaiti"), QStringLiteral("华文行楷"), QStringLiteral("STXingkai")},
+        {{QStringLiteral("楷体"), QStringLiteral("KaiTi"), QStringLiteral("楷体_GB2312"),
+          QStringLiteral("KaiTi_GB2312"), QStringLiteral("华文楷体"), QStringLiteral("STKaiti"),
+          QStringLiteral("华文行楷"), QStringLiteral("STXingkai")},
          cjkKai},
-        {{QStringLiteral("Arial"), QStringLiteral("Arial Black"), QStringLiteral("Helvetica"), QStringLiteral("Tahoma"),
-          QStringLiteral("Verdana"), QStringLiteral("Segoe UI"), QStringLiteral("Calibri"), QStringLiteral("Trebuchet MS"),
-          QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif"), QStringLiteral("Comic Sans MS"),
-          QStringLiteral("Impact"), QStringLiteral("Century Gothic")},
+        {{QStringLiteral("Arial"), QStringLiteral("Arial Black"), QStringLiteral("Helvetica"),
+          QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("Segoe UI"),
+          QStringLiteral("Calibri"), QStringLiteral("Trebuchet MS"), QStringLiteral("Microsoft Sans Serif"),
+          QStringLiteral("MS Sans Serif"), QStringLiteral("Comic Sans MS"), QStringLiteral("Impact"),
+          QStringLiteral("Century Gothic")},
          sans},
-        {{QStringLiteral("Times New Roman"), QStringLiteral("Times"), QStringLiteral("Georgia"), QStringLiteral("Cambria"),
-          QStringLiteral("Book Antiqua"), QStringLiteral("Palatino Linotype"), QStringLiteral("Garamond"),
-          QStringLiteral("MS Serif")},
+        {{QStringLiteral("Times New Roman"), QStringLiteral("Times"), QStringLiteral("Georgia"),
+          QStringLiteral("Cambria"), QStringLiteral("Book Antiqua"), QStringLiteral("Palatino Linotype"),
+          QStringLiteral("Garamond"), QStringLiteral("MS Serif")},
          serif},
         {{QStringLiteral("Courier New"), QStringLiteral("Courier"), QStringLiteral("Consolas"),
           QStringLiteral("Lucida Console")},

@@ -14,7 +14,8 @@ bool IsSafeExtension(const QString& ext)
 {
     if (ext.isEmpty())
         return true;
-    if (!ext.startsWith(QLatin1Char('.')) || ext.size() > kMaxExtensionLength || ext.contains(QLatin1String("..")))
+    if (!ext.startsWith(QLatin1Char('.')) || ext.size() > kMaxExtensionLength ||
+        ext.contains(QLatin1String("..")))
         return false;
     for (const QChar c : ext) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
@@ -97,7 +98,8 @@ Image scaled(const Image& full, int side, bool smooth)
         return out;
     const QSize size = ScaledSize(full.Width(), full.Height(), side);
     out = full;
-    const bool ok = smooth ? out.SmoothStretch(size.width(), size.height()) : out.Stretch(size.width(), size.height());
+    const bool ok =
+        smooth ? out.SmoothStretch(size.width(), size.height()) : out.Stretch(size.width(), size.height());
     if (!ok || !out.ConvertTo32Bit())
         out.Destroy();
     return out;

@@ -20,7 +20,8 @@ int scaledPos(double zoom, int value, int minus = 0)
 
 } // namespace
 
-void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0, const CCanvas* canvas)
+void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0,
+            const CCanvas* canvas)
 {
     if (!canvas || !display.IsValid())
         return;
@@ -35,8 +36,8 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     if (!display.IsValid())
         return;
     const double z = theApp.m_fZoom;
-    const QRect target(x + scaledPos(z, obj.m_sxoffset), y + scaledPos(z, obj.m_syoffset), scaledPos(z, obj.m_swi),
-                       scaledPos(z, obj.m_shei));
+    const QRect target(x + scaledPos(z, obj.m_sxoffset), y + scaledPos(z, obj.m_syoffset),
+                       scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     painter.save();
@@ -45,7 +46,8 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     painter.restore();
 }
 
-void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin, const CSheetView* view)
+void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin,
+             const CSheetView* view)
 {
     if (!view || !display.IsValid())
         return;
@@ -59,7 +61,8 @@ void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x,
 {
     if (!print.IsValid())
         return;
-    painter.drawImage(QPoint(x + ToPrintPixels(obj.m_sxoffset), y + ToPrintPixels(obj.m_syoffset)), print.qimage());
+    painter.drawImage(QPoint(x + ToPrintPixels(obj.m_sxoffset), y + ToPrintPixels(obj.m_syoffset)),
+                      print.qimage());
 }
 
 void CopyBaseFields(const CDrawObj& f, CDrawObj& t)

@@ -15,13 +15,15 @@ namespace pictureobject {
 
 /// Blends the display image at its own size at ((int)(float)(zoom x (x0 + m_sxoffset) - scroll), ...),
 /// x0, y0 being the page origin in page units.
-void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0, const CCanvas* canvas);
+void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0,
+            const CCanvas* canvas);
 /// Draws the display image stretched into the shown rectangle times the application zoom, offset
 /// by (x, y) pixels.
 void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x, int y);
 /// Blends the display image at its own size at the shown rectangle times the sheet zoom, origin
 /// (sheet units) added, no scroll.
-void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin, const CSheetView* view);
+void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin,
+             const CSheetView* view);
 /// Draws the print image unscaled at (x + 300-dpi m_sxoffset, y + 300-dpi m_syoffset).
 void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y);
 

@@ -110,14 +110,20 @@ double TextLayer::GradientPosition(int style, int x, int y, int w, int h)
     const auto along = [](double v, double extent) { return extent > 0.0 ? v / extent : 0.0; };
     double t;
     switch (style) {
-    case 1: t = along(x, w); break;
-    case 2: t = std::max(along(std::abs(x - hx), hx), along(std::abs(y - hy), hy)); break;
+    case 1:
+        t = along(x, w);
+        break;
+    case 2:
+        t = std::max(along(std::abs(x - hx), hx), along(std::abs(y - hy), hy));
+        break;
     case 3: {
         const double dx = along(x - hx, hx), dy = along(y - hy, hy);
         t = std::sqrt(dx * dx + dy * dy);
         break;
     }
-    default: t = along(y, h); break;
+    default:
+        t = along(y, h);
+        break;
     }
     if (t > 1.0)
         t = 2.0 - t;
@@ -129,7 +135,9 @@ void TextLayer::FillGradient(QRgb start, QRgb end, int style)
     if (m_image.ColorBits() != 32)
         return;
     const int w = m_image.Width(), h = m_image.Height();
-    const auto channel = [](int c1, int c2, double t) { return std::clamp(static_cast<int>(c1 + t * (c2 - c1)), 0, 255); };
+    const auto channel = [](int c1, int c2, double t) {
+        return std::clamp(static_cast<int>(c1 + t * (c2 - c1)), 0, 255);
+    };
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(m_image.qimage().scanLine(y));
         for (int x = 0; x < w; ++x) {

@@ -13,8 +13,8 @@
 /// always passes the shadow off (the object's own shadow setting draws shadows).
 struct TextParams {
     QString text;
-    QString face;            // face name as the design names it
-    int size = 0;            // points
+    QString face; // face name as the design names it
+    int size = 0; // points
     QRgb color = qRgba(0, 0, 0, 255);
     bool antialias = true;
     bool bold = false;

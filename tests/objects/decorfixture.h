@@ -74,7 +74,8 @@ inline Image solid(int w, int h, QRgb c, int bpp = 32)
 }
 
 /// Writes a material set (stored path below the install folder) from a picture of one colour.
-inline bool writeMaterial(const TempInstall& install, const QString& rel, const QString& ext, int w, int h, QRgb c)
+inline bool writeMaterial(const TempInstall& install, const QString& rel, const QString& ext, int w, int h,
+                          QRgb c)
 {
     QDir().mkpath(QFileInfo(install.path(rel)).path());
     return material::WriteMaterialSet(install.root() + rel, ext, solid(w, h, c));

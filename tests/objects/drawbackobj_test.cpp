@@ -13,7 +13,8 @@ namespace {
 
 QString backDescriptor(const QString& children)
 {
-    return QStringLiteral("xml version='1.0' encoding='utf-8'<BackObj>") + children + QStringLiteral("</BackObj>");
+    return QStringLiteral("xml version='1.0' encoding='utf-8'<BackObj>") + children +
+           QStringLiteral("</BackObj>");
 }
 
 } // namespace
@@ -26,7 +27,8 @@ TEST(BackObj, PageWithoutBackgroundOpensNoFile)
     b.m_extname = QStringLiteral(".png");
     const QStringList texts = strings(store(b));
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("<backpath></backpath>")) || texts[1].contains(QStringLiteral("<backpath/>")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("<backpath></backpath>")) ||
+                texts[1].contains(QStringLiteral("<backpath/>")));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("<m_extname>.png</m_extname>")));
 
     CDrawBackObj back;
@@ -41,19 +43,23 @@ TEST(BackObj, PageWithoutBackgroundOpensNoFile)
 TEST(BackObj, MaterialExtensionReplacesTheDescriptorDefault)
 {
     TempInstall install;
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/sky.lkk"), QStringLiteral(".png"), 1000, 500, qRgb(9, 9, 9)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/sky.lkk"), QStringLiteral(".png"), 1000, 500,
+                              qRgb(9, 9, 9)));
     struct Case {
         const char* what;
         QString children;
         QString ext;
         bool loaded;
     } cases[] = {
-        {"no m_extname, material found", QStringLiteral("<backpath>sky.lkk</backpath>"), QStringLiteral(".png"), true},
-        {"no m_extname, no material", QStringLiteral("<backpath>none.lkk</backpath>"), QStringLiteral(".jpg"), false},
-        {"path leaving the folder", QStringLiteral("<backpath>..\\back\\sky.lkk</backpath><m_extname>.gif</m_extname>"),
+        {"no m_extname, material found", QStringLiteral("<backpath>sky.lkk</backpath>"),
+         QStringLiteral(".png"), true},
+        {"no m_extname, no material", QStringLiteral("<backpath>none.lkk</backpath>"), QStringLiteral(".jpg"),
+         false},
+        {"path leaving the folder",
+         QStringLiteral("<backpath>..\\back\\sky.lkk</backpath><m_extname>.gif</m_extname>"),
          QStringLiteral(".gif"), false},
-        {"unsafe extension in the descriptor", QStringLiteral("<backpath>none.lkk</backpath><m_extname>/x</m_extname>"),
-         QString(), false},
+        {"unsafe extension in the descriptor",
+         QStringLiteral("<backpath>none.lkk</backpath><m_extname>/x</m_extname>"), QString(), false},
     };
     for (const Case& c : cases) {
         CDrawBackObj b;
@@ -65,14 +71,16 @@ TEST(BackObj, MaterialExtensionReplacesTheDescriptorDefault)
 
     CDrawBackObj untouched;
     untouched.m_strFilePath = QStringLiteral("kept");
-    load(untouched, archiveStrings({emptyDrawObj(), QStringLiteral("xml version='1.0' encoding='utf-8'<Other/>")}));
+    load(untouched,
+         archiveStrings({emptyDrawObj(), QStringLiteral("xml version='1.0' encoding='utf-8'<Other/>")}));
     EXPECT_EQ(untouched.m_strFilePath, QStringLiteral("kept"));
 }
 
 TEST(BackObj, LoadingCoversTheCurrentPage)
 {
     TempInstall install;
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/sky.lkk"), QStringLiteral(".png"), 1000, 500, qRgb(9, 9, 9)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/sky.lkk"), QStringLiteral(".png"), 1000, 500,
+                              qRgb(9, 9, 9)));
     FakeCanvas canvas;
     CPageObj page;
     page.m_wi = 2000;
@@ -97,8 +105,10 @@ TEST(BackObj, LoadingCoversTheCurrentPage)
 TEST(BackObj, CanvasShowsOnlyA32BitPreviewThumbnailsShowAny)
 {
     TempInstall install;
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/png.lkk"), QStringLiteral(".png"), 800, 600, qRgb(255, 0, 0)));
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/jpg.lkk"), QStringLiteral(".jpg"), 800, 600, qRgb(255, 0, 0)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/png.lkk"), QStringLiteral(".png"), 800, 600,
+                              qRgb(255, 0, 0)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/jpg.lkk"), QStringLiteral(".jpg"), 800, 600,
+                              qRgb(255, 0, 0)));
     FakeCanvas canvas(0.1f);
     CPageObj page;
     page.m_wi = 2000;
@@ -112,7 +122,8 @@ TEST(BackObj, CanvasShowsOnlyA32BitPreviewThumbnailsShowAny)
     for (const char* name : {"png", "jpg"}) {
         const bool png = QLatin1String(name) == QLatin1String("png");
         CDrawBackObj b;
-        b.LoadMaterialFile(install.root() + QStringLiteral("back\\") + QLatin1String(name) + QStringLiteral(".lkk"));
+        b.LoadMaterialFile(install.root() + QStringLiteral("back\\") + QLatin1String(name) +
+                           QStringLiteral(".lkk"));
         QImage onView(300, 200, QImage::Format_ARGB32);
         onView.fill(Qt::white);
         {
@@ -145,7 +156,8 @@ TEST(BackObj, CanvasShowsOnlyA32BitPreviewThumbnailsShowAny)
 TEST(BackObj, PrintUsesThePrintedPagesOwnSize)
 {
     TempInstall install;
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/a.lkk"), QStringLiteral(".jpg"), 400, 300, qRgb(0, 200, 0)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/a.lkk"), QStringLiteral(".jpg"), 400, 300,
+                              qRgb(0, 200, 0)));
     // The canvas shows another page; the printed page's size is what the page set on its background.
     FakeCanvas canvas;
     CPageObj current;

@@ -50,7 +50,8 @@ protected:
     }
     QString write(const QString& name, int w, int h, QRgb c)
     {
-        const QString rel = (std::is_same_v<T, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) + name;
+        const QString rel =
+            (std::is_same_v<T, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) + name;
         EXPECT_TRUE(writeMaterial(install, rel, QStringLiteral(".png"), w, h, c));
         return folder() + name;
     }
@@ -73,7 +74,8 @@ TYPED_TEST(PictureMaterial, InitialPlacementOnTheCurrentPage)
     };
     PageCanvas pc;
     for (const Case& c : cases) {
-        const QString path = this->write(QStringLiteral("m%1x%2.lkk").arg(c.w).arg(c.h), c.w, c.h, qRgb(1, 2, 3));
+        const QString path =
+            this->write(QStringLiteral("m%1x%2.lkk").arg(c.w).arg(c.h), c.w, c.h, qRgb(1, 2, 3));
         TypeParam o;
         o.LoadMaterialFile(path);
         EXPECT_EQ(objectRect(o), c.placed) << c.w << "x" << c.h;
@@ -88,9 +90,10 @@ TYPED_TEST(PictureMaterial, UnreadablePreviewPlacesASquareNotNaN)
 {
     PageCanvas pc;
     // A material file whose images are all missing, and no material file at all.
-    this->install.write((std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) +
-                            QStringLiteral("bare.lkk"),
-                        archiveStrings({QStringLiteral(".png")}));
+    this->install.write(
+        (std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) +
+            QStringLiteral("bare.lkk"),
+        archiveStrings({QStringLiteral(".png")}));
     for (const QString& name : {QStringLiteral("bare.lkk"), QStringLiteral("missing.lkk")}) {
         TypeParam o;
         o.LoadMaterialFile(this->folder() + name);
@@ -205,8 +208,9 @@ TYPED_TEST(PictureMaterial, DamagedMaterialFileLoadsNothing)
 {
     PageCanvas pc;
     const QString path = this->write(QStringLiteral("d.lkk"), 80, 40, qRgb(1, 1, 1));
-    const QString rel = (std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) +
-                        QStringLiteral("d.lkk");
+    const QString rel =
+        (std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal/") : QStringLiteral("font/")) +
+        QStringLiteral("d.lkk");
     this->install.write(rel, QByteArray::fromHex("fffeff09"));
     TypeParam o;
     EXPECT_NO_THROW(o.LoadMaterialFile(path));
@@ -252,7 +256,8 @@ TEST(SealObj, DescriptorFolderFollowsTheKind)
 TEST(SealObj, DescriptorDefaultsAndHostilePaths)
 {
     TempInstall install;
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("seal/ok.lkk"), QStringLiteral(".png"), 40, 20, qRgb(1, 1, 1)));
+    ASSERT_TRUE(
+        writeMaterial(install, QStringLiteral("seal/ok.lkk"), QStringLiteral(".png"), 40, 20, qRgb(1, 1, 1)));
 
     CDrawSealObj defaults;
     load(defaults, archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<SealObj/>")}));
@@ -268,15 +273,17 @@ TEST(SealObj, DescriptorDefaultsAndHostilePaths)
 
     // A name that would leave its folder is dropped.
     CDrawSealObj escape;
-    load(escape, archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<SealObj><sealpath>..\\seal\\ok.lkk</sealpath>"
-                                                                          "<m_typemask>1</m_typemask></SealObj>")}));
+    load(escape, archiveStrings({emptyDrawObj(),
+                                 kHeader + QStringLiteral("<SealObj><sealpath>..\\seal\\ok.lkk</sealpath>"
+                                                          "<m_typemask>1</m_typemask></SealObj>")}));
     EXPECT_EQ(escape.m_strFilePath, theApp.GetMonthsFolder());
 
     // A path read under a kind without a folder is written back but never opened.
     CDrawSealObj foreign;
-    load(foreign, archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<SealObj><sealpath>") +
-                                                      install.root() + QStringLiteral("seal\\ok.lkk</sealpath>"
-                                                                                      "<m_typemask>9</m_typemask></SealObj>")}));
+    load(foreign,
+         archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<SealObj><sealpath>") + install.root() +
+                                             QStringLiteral("seal\\ok.lkk</sealpath>"
+                                                            "<m_typemask>9</m_typemask></SealObj>")}));
     foreign.LoadResources();
     EXPECT_FALSE(foreign.m_imgPreview.IsValid());
     // The panel's own choice of a material opens it whatever the kind.
@@ -326,7 +333,8 @@ TEST(FontObj, DescriptorHasTheOneElementSealpath)
     o.m_strFilePath = theApp.GetFontFolder() + QStringLiteral("zhufu\\fu.lkk");
     const QStringList texts = strings(store(o));
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[1], kHeader + QStringLiteral("<FontObj>\r\n<sealpath>zhufu\\fu.lkk</sealpath>\r\n</FontObj>\r\n"));
+    EXPECT_EQ(texts[1],
+              kHeader + QStringLiteral("<FontObj>\r\n<sealpath>zhufu\\fu.lkk</sealpath>\r\n</FontObj>\r\n"));
     CDrawFontObj back;
     load(back, store(o));
     EXPECT_EQ(back.m_strFilePath, o.m_strFilePath);

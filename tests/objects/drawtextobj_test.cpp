@@ -71,7 +71,8 @@ TEST(FontMap, WindowsFacesMapToInstalledFamilies)
 {
     ASSERT_TRUE(FontMap::IsInstalled(QStringLiteral("WenQuanYi Micro Hei")));
     ASSERT_TRUE(FontMap::IsInstalled(QStringLiteral("DejaVu Sans")));
-    for (const char* face : {"宋体", "微软雅黑", "黑体", "楷体", "SimSun", "Arial", "Times New Roman", "Courier New"}) {
+    for (const char* face :
+         {"宋体", "微软雅黑", "黑体", "楷体", "SimSun", "Arial", "Times New Roman", "Courier New"}) {
         const QString family = FontMap::Resolve(QString::fromUtf8(face));
         EXPECT_FALSE(family.isEmpty()) << face;
         EXPECT_TRUE(FontMap::IsInstalled(family)) << face;
@@ -133,7 +134,8 @@ TEST(TextLayer, UnknownFacesAndUnusableSizesGiveOneTransparentPixel)
         EXPECT_EQ(qAlpha(layer.m_image.qimage().pixel(0, 0)), 0) << c.what;
     }
     // A size from a file is bounded: beyond the largest size the layer stops growing.
-    EXPECT_EQ(layerSize(params(QStringLiteral("A"), 100000)), layerSize(params(QStringLiteral("A"), TextLayer::kMaxPointSize)));
+    EXPECT_EQ(layerSize(params(QStringLiteral("A"), 100000)),
+              layerSize(params(QStringLiteral("A"), TextLayer::kMaxPointSize)));
 }
 
 TEST(TextLayer, GradientPositions)
@@ -142,13 +144,23 @@ TEST(TextLayer, GradientPositions)
         int style, x, y, w, h;
         double t;
     } cases[] = {
-        {0, 5, 0, 10, 100, 0.0},   {0, 5, 99, 10, 100, 0.99}, {9, 5, 50, 10, 100, 0.5}, // unknown styles act as 0
-        {1, 0, 7, 100, 10, 0.0},   {1, 75, 7, 100, 10, 0.75},
-        {2, 50, 50, 100, 100, 0.0}, {2, 0, 50, 100, 100, 1.0}, {2, 75, 90, 100, 100, 0.8},
-        {3, 50, 50, 100, 100, 0.0}, {3, 100, 50, 100, 100, 1.0}, {3, 50, 0, 100, 100, 1.0},
+        {0, 5, 0, 10, 100, 0.0},
+        {0, 5, 99, 10, 100, 0.99},
+        {9, 5, 50, 10, 100, 0.5}, // unknown styles act as 0
+        {1, 0, 7, 100, 10, 0.0},
+        {1, 75, 7, 100, 10, 0.75},
+        {2, 50, 50, 100, 100, 0.0},
+        {2, 0, 50, 100, 100, 1.0},
+        {2, 75, 90, 100, 100, 0.8},
+        {3, 50, 50, 100, 100, 0.0},
+        {3, 100, 50, 100, 100, 1.0},
+        {3, 50, 0, 100, 100, 1.0},
         {3, 0, 0, 100, 100, 2.0 - std::sqrt(2.0)}, // corners turn back toward the start
         // A one-pixel layer divides by nothing.
-        {0, 0, 0, 1, 1, 0.0},      {1, 0, 0, 1, 1, 0.0},      {2, 0, 0, 1, 1, 1.0},     {3, 0, 0, 1, 1, 2.0 - std::sqrt(2.0)},
+        {0, 0, 0, 1, 1, 0.0},
+        {1, 0, 0, 1, 1, 0.0},
+        {2, 0, 0, 1, 1, 1.0},
+        {3, 0, 0, 1, 1, 2.0 - std::sqrt(2.0)},
     };
     for (const Case& c : cases) {
         const double t = TextLayer::GradientPosition(c.style, c.x, c.y, c.w, c.h);
@@ -163,7 +175,8 @@ TEST(TextLayer, FillsRecolourWithoutTouchingCoverage)
     layer.m_image = solid(10, 100, qRgba(1, 2, 3, 77));
     layer.FillGradient(qRgb(64, 128, 128), qRgb(255, 255, 255), 0);
     EXPECT_EQ(layer.m_image.qimage().pixel(3, 0), qRgba(64, 128, 128, 77));
-    EXPECT_EQ(layer.m_image.qimage().pixel(3, 99), qRgba(253, 253, 253, 77)); // (int)(64 + 0.99 x 191), (int)(128 + 0.99 x 127)
+    EXPECT_EQ(layer.m_image.qimage().pixel(3, 99),
+              qRgba(253, 253, 253, 77)); // (int)(64 + 0.99 x 191), (int)(128 + 0.99 x 127)
     EXPECT_EQ(layer.m_image.qimage().pixel(3, 50), qRgba(159, 191, 191, 77));
 
     for (int style = 0; style < 4; ++style) {
@@ -246,9 +259,10 @@ TEST(TextObj, DescriptorRoundTripKeepsUnicodeAndLineBreaks)
     const QByteArray bytes = store(o);
     const QStringList texts = strings(bytes);
     ASSERT_EQ(texts.size(), 2);
-    const QStringList children = {"m_bold", "m_italic", "m_font", "m_text", "m_fontsize", "m_fillstyle",
-                                  "m_fr", "m_fg", "m_fb", "patternpath", "m_sr", "m_sg", "m_sb", "m_er", "m_eg",
-                                  "m_eb", "m_gradientstyle"};
+    const QStringList children = {"m_bold",      "m_italic",       "m_font", "m_text", "m_fontsize",
+                                  "m_fillstyle", "m_fr",           "m_fg",   "m_fb",   "patternpath",
+                                  "m_sr",        "m_sg",           "m_sb",   "m_er",   "m_eg",
+                                  "m_eb",        "m_gradientstyle"};
     int last = -1;
     for (const QString& c : children) {
         const int at = texts[1].indexOf(QLatin1Char('<') + c + QLatin1Char('>'));
@@ -285,8 +299,9 @@ TEST(TextObj, DescriptorDefaultsMissingRootAndHostilePattern)
     EXPECT_EQ(kept.m_fr, 64);
 
     CDrawTextObj hostile;
-    load(hostile, archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<TextObj><patternpath>..\\..\\x.lk"
-                                                                           "</patternpath></TextObj>")}));
+    load(hostile,
+         archiveStrings({emptyDrawObj(), kHeader + QStringLiteral("<TextObj><patternpath>..\\..\\x.lk"
+                                                                  "</patternpath></TextObj>")}));
     EXPECT_EQ(hostile.m_patternpath, theApp.GetPatternFolder());
 }
 
@@ -304,8 +319,10 @@ TEST(TextObj, TextureFillsFromThePreviewOnScreenAndTheFullImageInPrint)
     o.BuildTextImage();
     EXPECT_EQ(solidestColour(o.m_layer.m_image) & 0xFFFFFF, qRgb(64, 128, 128) & 0xFFFFFF);
 
-    ASSERT_TRUE(writeMaterial(install, QStringLiteral("pattern/1.ll"), QStringLiteral(".png"), 300, 300, qRgb(0, 0, 255)));
-    ASSERT_TRUE(SaveImageFile(theApp.GetPatternFolder() + QStringLiteral("1.ll.jpg"), solid(30, 30, qRgb(0, 255, 0), 24)));
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("pattern/1.ll"), QStringLiteral(".png"), 300, 300,
+                              qRgb(0, 0, 255)));
+    ASSERT_TRUE(SaveImageFile(theApp.GetPatternFolder() + QStringLiteral("1.ll.jpg"),
+                              solid(30, 30, qRgb(0, 255, 0), 24)));
     o.BuildTextImage();
     EXPECT_EQ(solidestColour(o.m_layer.m_image) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
 
@@ -384,8 +401,8 @@ TEST(TextObj, DrawsOnTheCanvasAndKeepsItsImageWithoutClientSize)
         o.DrawOnView(p, 0, 0, &pc.canvas);
     }
     int red = 0, outside = 0;
-    const QRect box(static_cast<int>(0.5 * o.m_sxoffset), static_cast<int>(0.5 * o.m_syoffset), o.m_imgDisplay.Width(),
-                    o.m_imgDisplay.Height());
+    const QRect box(static_cast<int>(0.5 * o.m_sxoffset), static_cast<int>(0.5 * o.m_syoffset),
+                    o.m_imgDisplay.Width(), o.m_imgDisplay.Height());
     for (int y = 0; y < view.height(); ++y)
         for (int x = 0; x < view.width(); ++x) {
             if (view.pixel(x, y) == qRgb(255, 255, 255))

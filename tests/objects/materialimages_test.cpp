@@ -15,9 +15,11 @@ TEST(MaterialImages, ScaledSizesKeepTheAspect)
     struct Case {
         int w, h, side, sw, sh;
     } cases[] = {
-        {1000, 500, 200, 200, 100}, {1000, 500, 800, 800, 400}, {500, 1000, 200, 100, 200},
-        {500, 1000, 800, 400, 800}, {300, 300, 200, 200, 200},  {100, 50, 800, 800, 400}, // small pictures grow
-        {3, 1, 200, 200, 66},       {1, 3, 200, 66, 200},       {10000, 1, 200, 200, 1}, // never 0 pixels
+        {1000, 500, 200, 200, 100}, {1000, 500, 800, 800, 400},
+        {500, 1000, 200, 100, 200}, {500, 1000, 800, 400, 800},
+        {300, 300, 200, 200, 200},  {100, 50, 800, 800, 400}, // small pictures grow
+        {3, 1, 200, 200, 66},       {1, 3, 200, 66, 200},
+        {10000, 1, 200, 200, 1}, // never 0 pixels
     };
     for (const Case& c : cases) {
         const QSize s = material::ScaledSize(c.w, c.h, c.side);
@@ -47,7 +49,9 @@ TEST(MaterialImages, WriterMakesTheFourFiles)
     struct Expect {
         const char* rel;
         QSize size;
-    } files[] = {{"back/blue.lkk.t.png", {200, 100}}, {"back/blue.lkk.s.png", {800, 400}}, {"back/blue.lkk.png", {1000, 500}}};
+    } files[] = {{"back/blue.lkk.t.png", {200, 100}},
+                 {"back/blue.lkk.s.png", {800, 400}},
+                 {"back/blue.lkk.png", {1000, 500}}};
     for (const Expect& e : files) {
         Image img;
         ASSERT_TRUE(img.Load(install.path(QString::fromLatin1(e.rel)))) << e.rel;
@@ -56,8 +60,8 @@ TEST(MaterialImages, WriterMakesTheFourFiles)
         EXPECT_EQ(qAlpha(img.qimage().pixel(5, 5)), 128) << e.rel; // the alpha survives
     }
 
-    EXPECT_FALSE(material::WriteMaterialSet(install.root() + QStringLiteral("back\\x.lkk"), QStringLiteral("../x"),
-                                            solid(4, 4, qRgb(0, 0, 0))));
+    EXPECT_FALSE(material::WriteMaterialSet(install.root() + QStringLiteral("back\\x.lkk"),
+                                            QStringLiteral("../x"), solid(4, 4, qRgb(0, 0, 0))));
     EXPECT_FALSE(QFile::exists(install.path(QStringLiteral("back/x.lkk"))));
 }
 
@@ -130,7 +134,8 @@ TEST(PatternObj, DamagedOrHostileMaterialFilesLoadNothing)
 {
     TempInstall install;
     QDir().mkpath(install.path(QStringLiteral("pattern")));
-    ASSERT_TRUE(SaveImageFile(install.root() + QStringLiteral("pattern\\a.lk.t.png"), solid(4, 4, qRgb(1, 1, 1))));
+    ASSERT_TRUE(
+        SaveImageFile(install.root() + QStringLiteral("pattern\\a.lk.t.png"), solid(4, 4, qRgb(1, 1, 1))));
     const QByteArray good = archiveStrings({QStringLiteral(".png")});
     struct Case {
         const char* what;
@@ -165,12 +170,14 @@ TEST(PatternObj, DescriptorKeepsThePathBelowThePatternFolder)
     EXPECT_EQ(back.patternpath, p.patternpath);
 
     CDrawPatternObj hostile;
-    load(hostile, archiveStrings({emptyDrawObj(), QStringLiteral("xml version='1.0' encoding='utf-8'<PatternObj>"
-                                                                  "<patternpath>..\\..\\x.lk</patternpath></PatternObj>")}));
+    load(hostile, archiveStrings({emptyDrawObj(),
+                                  QStringLiteral("xml version='1.0' encoding='utf-8'<PatternObj>"
+                                                 "<patternpath>..\\..\\x.lk</patternpath></PatternObj>")}));
     EXPECT_EQ(hostile.patternpath, theApp.GetPatternFolder());
 
     CDrawPatternObj noRoot;
     noRoot.patternpath = QStringLiteral("kept");
-    load(noRoot, archiveStrings({emptyDrawObj(), QStringLiteral("xml version='1.0' encoding='utf-8'<Other/>")}));
+    load(noRoot,
+         archiveStrings({emptyDrawObj(), QStringLiteral("xml version='1.0' encoding='utf-8'<Other/>")}));
     EXPECT_EQ(noRoot.patternpath, QStringLiteral("kept"));
 }
