@@ -15,7 +15,10 @@
 #include "document/pageobj.h"
 #include "document/sizeinfoobj.h"
 #include "objects/canvas.h"
+#include "objects/drawfontobj.h"
 #include "objects/drawobj.h"
+#include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
 
 namespace {
 
@@ -24,8 +27,10 @@ namespace {
 struct SerialClassRegistrar {
     SerialClassRegistrar()
     {
-        for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawObj), RUNTIME_CLASS(COrgPhotoObj),
-                                        RUNTIME_CLASS(CPageObj), RUNTIME_CLASS(CSizeInfoObj)})
+        for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawFontObj), RUNTIME_CLASS(CDrawObj),
+                                        RUNTIME_CLASS(CDrawSealObj), RUNTIME_CLASS(CDrawTextObj),
+                                        RUNTIME_CLASS(COrgPhotoObj), RUNTIME_CLASS(CPageObj),
+                                        RUNTIME_CLASS(CSizeInfoObj)})
             RuntimeClass::Register(cls);
     }
 };

@@ -1,8 +1,16 @@
 #include "objects/drawbackobj.h"
 
+#include <QFile>
+#include <QPainter>
+
 #include "app/talvorapp.h"
+#include "document/pageobj.h"
+#include "objects/canvas.h"
+#include "objects/effectchain.h"
+#include "objects/materialimages.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
+#include "platform/fspath.h"
 
 CDrawBackObj::~CDrawBackObj()
 {
@@ -26,14 +34,88 @@ void CDrawBackObj::Serialize(Archive& ar)
     DescriptorReader r;
     if (!r.Read(ar, root))
         return;
-    const QString backpath = r.String("backpath");
-    m_extname = r.String("m_extname", QStringLiteral(".jpg"));
+    QString backpath = r.String("backpath");
+    // A name read from a file stays inside the background folder; an empty one means no background.
+    if (!fspath::isSafeRelative(backpath))
+        backpath.clear();
+    const QString ext = r.String("m_extname", QStringLiteral(".jpg"));
+    m_extname = material::IsSafeExtension(ext) ? ext : QString();
     LoadMaterialFile(folder + backpath);
+}
+
+bool CDrawBackObj::ReadMaterial(bool withPreview)
+{
+    if (!material::IsMaterialFile(m_strFilePath))
+        return false;
+    QFile file(fspath::toFs(m_strFilePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Load);
+        SerializeThumbnailFile(ar);
+        if (withPreview)
+            SerializePreviewFile(ar);
+    } catch (const ArchiveException&) {
+        // A damaged material file shows no background.
+        m_imgThumb.Destroy();
+        m_imgPreview.Destroy();
+        return false;
+    }
+    return true;
 }
 
 void CDrawBackObj::LoadMaterialFile(const QString& path)
 {
     m_strFilePath = path;
+    ReadMaterial(false);
+    // The preview is looked for also when the material file is missing, with the extension the
+    // object already had.
+    const QString preview = material::PreviewPath(m_strFilePath, m_extname);
+    if (!material::IsMaterialFile(preview))
+        return;
+    material::LoadImageFile(preview, m_imgPreview);
+    const CCanvas* view = theApp.m_pView;
+    if (view && view->m_pPage) {
+        m_xoffset = m_sxoffset = m_pxoffset = 0;
+        m_yoffset = m_syoffset = m_pyoffset = 0;
+        m_wi = m_swi = m_pwi = view->m_pPage->m_wi;
+        m_hei = m_shei = m_phei = view->m_pPage->m_hei;
+    }
+}
+
+void CDrawBackObj::SerializeThumbnailFile(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(m_extname);
+        Image thumb = m_imgThumb;
+        thumb.ConvertTo32Bit();
+        SaveImageFile(material::ThumbnailPath(m_strFilePath, m_extname), thumb);
+        return;
+    }
+    m_extname = material::ReadExtension(ar);
+    material::LoadImageFile(material::ThumbnailPath(m_strFilePath, m_extname), m_imgThumb);
+}
+
+void CDrawBackObj::SerializePreviewFile(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        Image preview = m_imgPreview;
+        preview.ConvertTo32Bit();
+        SaveImageFile(material::PreviewPath(m_strFilePath, m_extname), preview);
+        return;
+    }
+    material::LoadImageFile(material::PreviewPath(m_strFilePath, m_extname), m_imgPreview);
+}
+
+void CDrawBackObj::LoadResources()
+{
+    if (!material::IsMaterialFile(m_strFilePath))
+        return;
+    ReadMaterial(true);
+    m_swi = m_pwi = m_wi;
+    m_shei = m_phei = m_hei;
+    m_sxoffset = m_pxoffset = m_xoffset;
+    m_syoffset = m_pyoffset = m_yoffset;
 }
 
 void CDrawBackObj::FreeResources()
@@ -41,5 +123,69 @@ void CDrawBackObj::FreeResources()
     m_imgThumb.Destroy();
     m_imgPreview.Destroy();
     m_imgFull.Destroy();
+    m_imgPrint.Destroy();
+}
+
+void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
+{
+    if (!canvas || m_imgPreview.ColorBits() != 32)
+        return; // a JPEG preview (24 bits) is not shown on the canvas
+    CRect r = CRect::FromSize(originX + m_xoffset, originY + m_yoffset, m_wi, m_hei);
+    canvas->PageToClient(r);
+    m_imgPreview.AlphaBlendOn(painter, QRect(r.left, r.top, r.Width(), r.Height()), 100);
+}
+
+void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
+{
+    const float z = theApp.m_fZoom;
+    const QRect target(x + static_cast<int>(static_cast<float>(m_xoffset * static_cast<double>(z))),
+                       y + static_cast<int>(static_cast<float>(m_yoffset * static_cast<double>(z))),
+                       static_cast<int>(static_cast<float>(m_wi * static_cast<double>(z))),
+                       static_cast<int>(static_cast<float>(m_hei * static_cast<double>(z))));
+    if (target.width() <= 0 || target.height() <= 0)
+        return;
+    const CPageObj* page = canvas ? canvas->m_pPage : nullptr;
+    const QColor colour = page ? QColor(std::clamp(page->m_br, 0, 255), std::clamp(page->m_bg, 0, 255),
+                                        std::clamp(page->m_bb, 0, 255))
+                               : QColor(Qt::white);
+    painter.fillRect(target, colour);
+    if (!m_imgPreview.IsValid())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, m_imgPreview.qimage());
+    painter.restore();
+}
+
+void CDrawBackObj::LoadFullImage()
+{
+    const QString full = material::FullImagePath(m_strFilePath, m_extname);
+    if (!material::IsMaterialFile(full))
+        return;
+    material::LoadImageFile(full, m_imgFull);
+    BuildPrintImage();
+}
+
+void CDrawBackObj::BuildPrintImage()
+{
+    m_imgPrint.Destroy();
+    if (!m_imgFull.IsValid())
+        return;
+    const int w = ToPrintPixels(m_wi);
+    const int h = ToPrintPixels(m_hei);
+    if (w <= 0 || h <= 0 || int64_t(w) * h > Image::kMaxPixels)
+        return;
+    m_imgPrint = m_imgFull;
+    if (!m_imgPrint.SmoothStretch(w, h))
+        m_imgPrint.Destroy();
+}
+
+void CDrawBackObj::DrawForPrint(QPainter& painter, int x, int y)
+{
+    LoadFullImage();
+    if (!m_imgPrint.IsValid())
+        return;
+    painter.drawImage(QPoint(x + ToPrintPixels(m_xoffset), y + ToPrintPixels(m_yoffset)),
+                      m_imgPrint.qimage());
     m_imgPrint.Destroy();
 }

@@ -1,0 +1,181 @@
+#include "objects/drawfontobj.h"
+
+#include <QFile>
+
+#include "app/talvorapp.h"
+#include "objects/effectchain.h"
+#include "objects/materialimages.h"
+#include "objects/pictureobject.h"
+#include "platform/archive.h"
+#include "platform/descriptor.h"
+#include "platform/fspath.h"
+
+IMPLEMENT_SERIAL(CDrawFontObj, CDrawObj)
+
+CDrawFontObj::CDrawFontObj()
+{
+    SetDefaultAdjustments();
+}
+
+CDrawFontObj::~CDrawFontObj() = default;
+
+void CDrawFontObj::Serialize(Archive& ar)
+{
+    CDrawObj::Serialize(ar);
+    const QString root = QStringLiteral("FontObj");
+    const QString folder = theApp.GetFontFolder();
+    if (ar.IsStoring()) {
+        DescriptorWriter w(root);
+        w.Add("sealpath", m_strFilePath.right(std::max<qsizetype>(0, m_strFilePath.size() - folder.size())));
+        w.Write(ar);
+        return;
+    }
+    DescriptorReader r;
+    if (!r.Read(ar, root))
+        return;
+    QString name = r.String("sealpath");
+    // A name read from a file stays inside the word-art folder.
+    if (!fspath::isSafeRelative(name))
+        name.clear();
+    m_strFilePath = folder + name;
+}
+
+template <class Routine> bool CDrawFontObj::ReadMaterial(Routine routine)
+{
+    if (!material::IsMaterialFile(m_strFilePath))
+        return false;
+    QFile file(fspath::toFs(m_strFilePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Load);
+        routine(ar);
+    } catch (const ArchiveException&) {
+        // A damaged material file shows nothing, like a missing one.
+        m_imgThumb.Destroy();
+        m_imgPreview.Destroy();
+        m_imgFull.Destroy();
+        return false;
+    }
+    return true;
+}
+
+void CDrawFontObj::LoadMaterialFile(const QString& path)
+{
+    m_strFilePath = path;
+    ReadMaterial([this](Archive& ar) {
+        SerializeThumbnailFile(ar);
+        SerializePreviewFile(ar);
+    });
+    // A preview that could not be read has no aspect (0 / 0): the object is placed as a square.
+    m_photo_scale = m_imgPreview.IsValid()
+                        ? static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height())
+                        : 1.0f;
+    SetInitialPlacement(theApp.m_pView);
+    RenderImage();
+}
+
+void CDrawFontObj::CopyTo(CDrawFontObj& t) const
+{
+    pictureobject::CopyBaseFields(*this, t);
+    pictureobject::CopyImage(m_imgDisplay, t.m_imgDisplay);
+    pictureobject::CopyImage(m_imgPrint, t.m_imgPrint);
+    pictureobject::CopyImage(m_imgPreview, t.m_imgPreview);
+    pictureobject::CopyImage(m_imgThumb, t.m_imgThumb);
+    pictureobject::CopyImage(m_imgFull, t.m_imgFull);
+    t.m_strFilePath = m_strFilePath;
+    t.m_fFullRatio = m_fFullRatio;
+    t.m_strExt = m_strExt;
+}
+
+void CDrawFontObj::SerializeThumbnailFile(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(m_strExt);
+        Image thumb = m_imgThumb;
+        thumb.ConvertTo32Bit();
+        SaveImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), thumb);
+        return;
+    }
+    m_strExt = material::ReadExtension(ar);
+    material::LoadImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), m_imgThumb);
+}
+
+void CDrawFontObj::SerializePreviewFile(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        Image preview = m_imgPreview;
+        preview.ConvertTo32Bit();
+        SaveImageFile(material::PreviewPath(m_strFilePath, m_strExt), preview);
+        return;
+    }
+    material::LoadImageFile(material::PreviewPath(m_strFilePath, m_strExt), m_imgPreview);
+}
+
+void CDrawFontObj::SerializeImageData(Archive& ar)
+{
+    SerializeThumbnailFile(ar);
+    SerializePreviewFile(ar);
+    if (ar.IsStoring()) {
+        Image full = m_imgFull;
+        full.ConvertTo32Bit();
+        SaveImageFile(material::FullImagePath(m_strFilePath, m_strExt), full);
+        return;
+    }
+    material::LoadImageFile(material::FullImagePath(m_strFilePath, m_strExt), m_imgFull);
+}
+
+void CDrawFontObj::RenderImage()
+{
+    RenderDisplayPipeline(*this, m_imgPreview, m_imgDisplay, theApp.m_pView);
+}
+
+void CDrawFontObj::LoadFullResolution()
+{
+    FreeResources();
+    if (!ReadMaterial([this](Archive& ar) { SerializeImageData(ar); }))
+        return;
+    if (m_imgFull.IsValid())
+        m_fFullRatio = static_cast<float>(m_imgFull.Width()) / static_cast<float>(m_imgFull.Height());
+    BuildPrintImage();
+}
+
+void CDrawFontObj::BuildPrintImage()
+{
+    RenderPrintPipeline(*this, m_imgFull, m_imgPrint);
+}
+
+void CDrawFontObj::DrawForPrint(QPainter& painter, int x, int y)
+{
+    LoadFullResolution();
+    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y);
+    m_imgPrint.Destroy();
+}
+
+void CDrawFontObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
+{
+    pictureobject::Scaled(*this, m_imgDisplay, painter, x, y);
+}
+
+void CDrawFontObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
+{
+    pictureobject::OnView(*this, m_imgDisplay, painter, originX, originY, canvas);
+}
+
+void CDrawFontObj::LoadResources()
+{
+    ReadMaterial([this](Archive& ar) {
+        SerializeThumbnailFile(ar);
+        SerializePreviewFile(ar);
+    });
+    if (m_imgPreview.IsValid())
+        m_photo_scale = static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height());
+}
+
+void CDrawFontObj::FreeResources()
+{
+    m_imgPrint.Destroy();
+    m_imgPreview.Destroy();
+    m_imgThumb.Destroy();
+    m_imgFull.Destroy();
+}

@@ -1,0 +1,154 @@
+#include "objects/materialimages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/archive.h"
+#include "platform/fspath.h"
+#include "platform/image.h"
+
+namespace material {
+
+bool IsSafeExtension(const QString& ext)
+{
+    if (ext.isEmpty())
+        return true;
+    if (!ext.startsWith(QLatin1Char('.')) || ext.size() > kMaxExtensionLength ||
+        ext.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : ext) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+QString ThumbnailPath(const QString& materialPath, const QString& ext)
+{
+    return materialPath + QStringLiteral(".t") + ext;
+}
+
+QString PreviewPath(const QString& materialPath, const QString& ext)
+{
+    return materialPath + QStringLiteral(".s") + ext;
+}
+
+QString FullImagePath(const QString& materialPath, const QString& ext)
+{
+    return materialPath + ext;
+}
+
+bool IsMaterialFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(fspath::toFs(path)).isFile();
+}
+
+QString ReadExtension(Archive& ar)
+{
+    const QString ext = ar.ReadString();
+    if (!IsSafeExtension(ext))
+        throw ArchiveException(ArchiveException::BadData, "material file with an unusable image extension");
+    return ext;
+}
+
+bool ReadMaterialFile(const QString& path, QString* ext)
+{
+    if (!IsMaterialFile(path))
+        return false;
+    QFile file(fspath::toFs(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Load);
+        *ext = ReadExtension(ar);
+        return true;
+    } catch (const ArchiveException&) {
+        return false;
+    }
+}
+
+bool LoadImageFile(const QString& path, Image& image)
+{
+    image.Destroy();
+    if (!IsMaterialFile(path))
+        return false;
+    return image.Load(fspath::toFs(path));
+}
+
+QSize ScaledSize(int width, int height, int side)
+{
+    if (width <= 0 || height <= 0)
+        return QSize();
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    int w = side, h = side;
+    if (ratio >= 1.0f)
+        h = static_cast<int>(side / static_cast<double>(ratio));
+    else
+        w = static_cast<int>(side * static_cast<double>(ratio));
+    return QSize(std::max(1, w), std::max(1, h));
+}
+
+namespace {
+
+Image scaled(const Image& full, int side, bool smooth)
+{
+    Image out;
+    if (!full.IsValid())
+        return out;
+    const QSize size = ScaledSize(full.Width(), full.Height(), side);
+    out = full;
+    const bool ok =
+        smooth ? out.SmoothStretch(size.width(), size.height()) : out.Stretch(size.width(), size.height());
+    if (!ok || !out.ConvertTo32Bit())
+        out.Destroy();
+    return out;
+}
+
+bool writeExtensionFile(const QString& materialPath, const QString& ext)
+{
+    QSaveFile file(fspath::toFs(materialPath));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Store);
+        ar.WriteString(ext);
+    } catch (const ArchiveException&) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+Image MakeThumbnail(const Image& full)
+{
+    return scaled(full, kThumbnailSide, false);
+}
+
+Image MakePreview(const Image& full)
+{
+    return scaled(full, kPreviewSide, true);
+}
+
+bool WriteMaterialSet(const QString& materialPath, const QString& ext, const Image& full)
+{
+    if (!IsSafeExtension(ext) || !full.IsValid())
+        return false;
+    Image full32 = full;
+    if (!full32.ConvertTo32Bit())
+        return false;
+    const Image thumb = MakeThumbnail(full32);
+    const Image preview = MakePreview(full32);
+    return writeExtensionFile(materialPath, ext) && SaveImageFile(ThumbnailPath(materialPath, ext), thumb) &&
+           SaveImageFile(PreviewPath(materialPath, ext), preview) &&
+           SaveImageFile(FullImagePath(materialPath, ext), full32);
+}
+
+} // namespace material
+
+bool SaveImageFile(const QString& path, const Image& image)
+{
+    return image.Save(fspath::toFs(path), 100);
+}

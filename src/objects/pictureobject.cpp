@@ -1,0 +1,121 @@
+#include "objects/pictureobject.h"
+
+#include <QPainter>
+
+#include "app/talvorapp.h"
+#include "objects/canvas.h"
+#include "objects/drawobj.h"
+#include "objects/effectchain.h"
+#include "platform/image.h"
+
+namespace pictureobject {
+
+namespace {
+
+// (int)(float)(a x b - c): evaluated in double, rounded to single precision, truncated.
+int scaledPos(double zoom, int value, int minus = 0)
+{
+    return static_cast<int>(static_cast<float>(zoom * value - minus));
+}
+
+} // namespace
+
+void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0,
+            const CCanvas* canvas)
+{
+    if (!canvas || !display.IsValid())
+        return;
+    const double zoom = canvas->m_fZoom;
+    const int x = scaledPos(zoom, x0 + obj.m_sxoffset, canvas->m_nScrollX);
+    const int y = scaledPos(zoom, y0 + obj.m_syoffset, canvas->m_nScrollY);
+    display.AlphaBlendOn(painter, QRect(x, y, display.Width(), display.Height()), 100);
+}
+
+void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x, int y)
+{
+    if (!display.IsValid())
+        return;
+    const double z = theApp.m_fZoom;
+    const QRect target(x + scaledPos(z, obj.m_sxoffset), y + scaledPos(z, obj.m_syoffset),
+                       scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
+    if (target.width() <= 0 || target.height() <= 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, display.qimage());
+    painter.restore();
+}
+
+void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin,
+             const CSheetView* view)
+{
+    if (!view || !display.IsValid())
+        return;
+    const double zoom = view->m_fZoom;
+    const int x = scaledPos(zoom, origin.x() + obj.m_sxoffset);
+    const int y = scaledPos(zoom, origin.y() + obj.m_syoffset);
+    display.AlphaBlendOn(painter, QRect(x, y, display.Width(), display.Height()), 100);
+}
+
+void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y)
+{
+    if (!print.IsValid())
+        return;
+    painter.drawImage(QPoint(x + ToPrintPixels(obj.m_sxoffset), y + ToPrintPixels(obj.m_syoffset)),
+                      print.qimage());
+}
+
+void CopyBaseFields(const CDrawObj& f, CDrawObj& t)
+{
+    t.m_wi = f.m_wi;
+    t.m_hei = f.m_hei;
+    t.m_xoffset = f.m_xoffset;
+    t.m_yoffset = f.m_yoffset;
+    t.m_swi = f.m_swi;
+    t.m_shei = f.m_shei;
+    t.m_sxoffset = f.m_sxoffset;
+    t.m_syoffset = f.m_syoffset;
+    t.m_pwi = f.m_pwi;
+    t.m_phei = f.m_phei;
+    t.m_pxoffset = f.m_pxoffset;
+    t.m_pyoffset = f.m_pyoffset;
+    t.m_rwi = f.m_rwi;
+    t.m_rhei = f.m_rhei;
+    t.m_rxoffset = f.m_rxoffset;
+    t.m_ryoffset = f.m_ryoffset;
+    t.m_lock = f.m_lock;
+    t.m_locktop = f.m_locktop;
+    t.m_visible = f.m_visible;
+    t.m_angle = f.m_angle;
+    t.m_photo_scale = f.m_photo_scale;
+    t.m_blur_sharp = f.m_blur_sharp;
+    t.m_smoothedge = f.m_smoothedge;
+    t.m_alpha = f.m_alpha;
+    t.m_softglow = f.m_softglow;
+    t.m_rotate = f.m_rotate;
+    t.m_flip = f.m_flip;
+    t.m_mirror = f.m_mirror;
+    t.m_brightness = f.m_brightness;
+    t.m_contrast = f.m_contrast;
+    t.m_gamma = f.m_gamma;
+    t.m_r = f.m_r;
+    t.m_g = f.m_g;
+    t.m_b = f.m_b;
+    t.m_grayscale = f.m_grayscale;
+    t.m_saturation = f.m_saturation;
+    t.m_shadow_alpha = f.m_shadow_alpha;
+    t.m_shadow_smooth = f.m_shadow_smooth;
+    t.m_shadow_r = f.m_shadow_r;
+    t.m_shadow_g = f.m_shadow_g;
+    t.m_shadow_b = f.m_shadow_b;
+    t.m_shadow_offset = f.m_shadow_offset;
+    t.m_shadow_mask = f.m_shadow_mask;
+}
+
+void CopyImage(const Image& from, Image& to)
+{
+    if (from.IsValid())
+        to = from;
+}
+
+} // namespace pictureobject
