@@ -106,8 +106,12 @@ void CPageObj::Draw(QPainter& painter, CCanvas* canvas)
 
 void CPageObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    if (!m_backObj.m_strFilePath.isEmpty())
+    if (!m_backObj.m_strFilePath.isEmpty()) {
+        // The background prints at this page's own size, whichever page the canvas shows.
+        m_backObj.m_wi = m_wi;
+        m_backObj.m_hei = m_hei;
         m_backObj.DrawForPrint(painter, x, y);
+    }
     for (CDrawObj* o : m_listObjects) {
         if (o->m_visible != 0)
             o->DrawForPrint(painter, x, y);

@@ -186,3 +186,27 @@ TEST(BackObj, PrintUsesThePrintedPagesOwnSize)
     b.FreeResources();
     EXPECT_FALSE(b.m_imgFull.IsValid());
 }
+
+TEST(BackObj, PageRendersItsBackgroundAtItsOwnSize)
+{
+    TempInstall install;
+    ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/a.lkk"), QStringLiteral(".jpg"), 400, 300,
+                              qRgb(0, 200, 0)));
+    FakeCanvas canvas;
+    CPageObj current; // what the canvas shows: another size
+    current.m_wi = 500;
+    current.m_hei = 500;
+    canvas.m_pPage = &current;
+
+    CPageObj page;
+    page.m_wi = 2100;
+    page.m_hei = 2970;
+    page.m_backObj.LoadMaterialFile(install.root() + QStringLiteral("back\\a.lkk"));
+    page.m_backObj.m_wi = 500; // stale size from the canvas's page
+    page.m_backObj.m_hei = 500;
+    Image out;
+    ASSERT_TRUE(page.RenderPrintImage(out));
+    ASSERT_EQ(out.Width(), 2480);
+    EXPECT_EQ(qGreen(out.qimage().pixel(2479, 3506)), 200);
+    page.DeleteAllObjects();
+}
