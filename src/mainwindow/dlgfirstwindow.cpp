@@ -21,12 +21,13 @@ const char* const kLinkStyle = "QPushButton { color: #00ffff; border: none; text
 CDlgFirstWindow::CDlgFirstWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("284"));
-    m_pTemplate = new DialogTemplate(*res::dialog(284), this, [this](const res::ControlResource& c, QWidget* p) {
-        if (c.id != 1154)
-            return static_cast<QWidget*>(nullptr);
-        m_pBrowser = new CWebBrowser2(p);
-        return static_cast<QWidget*>(m_pBrowser);
-    });
+    m_pTemplate =
+        new DialogTemplate(*res::dialog(284), this, [this](const res::ControlResource& c, QWidget* p) {
+            if (c.id != 1154)
+                return static_cast<QWidget*>(nullptr);
+            m_pBrowser = new CWebBrowser2(p);
+            return static_cast<QWidget*>(m_pBrowser);
+        });
     setWindowTitle(theApp.m_strProductTag);
     setWindowIcon(res::icon(128));
 

@@ -33,11 +33,16 @@ struct PanelSlot {
 
 // By panel index (m_nCurPanel).
 const PanelSlot kPanels[CTALVORDlg::kPanelCount] = {
-    {&CTALVORDlg::m_dlgPhoto, "CDlgChildPhoto", 1010},       {&CTALVORDlg::m_dlgMasks, "CDlgChildMasks", 1009},
-    {&CTALVORDlg::m_dlgBorder, "CDlgChildBorder", 1012},     {&CTALVORDlg::m_dlgSeal, "CDlgChildSeal", 1027},
-    {&CTALVORDlg::m_dlgBack, "CDlgChildBack", 1028},         {&CTALVORDlg::m_dlgAdjust, "CDlgChildAdjust", 1045},
-    {&CTALVORDlg::m_dlgColor, "CDlgChildColor", 1046},       {&CTALVORDlg::m_dlgShadow, "CDlgChildShadow", 1047},
-    {&CTALVORDlg::m_dlgText, "CDlgChildText", 1078},         {&CTALVORDlg::m_dlgFont, "CDlgChildFont", 1190},
+    {&CTALVORDlg::m_dlgPhoto, "CDlgChildPhoto", 1010},
+    {&CTALVORDlg::m_dlgMasks, "CDlgChildMasks", 1009},
+    {&CTALVORDlg::m_dlgBorder, "CDlgChildBorder", 1012},
+    {&CTALVORDlg::m_dlgSeal, "CDlgChildSeal", 1027},
+    {&CTALVORDlg::m_dlgBack, "CDlgChildBack", 1028},
+    {&CTALVORDlg::m_dlgAdjust, "CDlgChildAdjust", 1045},
+    {&CTALVORDlg::m_dlgColor, "CDlgChildColor", 1046},
+    {&CTALVORDlg::m_dlgShadow, "CDlgChildShadow", 1047},
+    {&CTALVORDlg::m_dlgText, "CDlgChildText", 1078},
+    {&CTALVORDlg::m_dlgFont, "CDlgChildFont", 1190},
     {&CTALVORDlg::m_dlgTemplate, "CDlgChildTemplate", 1296},
 };
 
@@ -63,18 +68,19 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     setSizeGripEnabled(false);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
-    m_pTemplate = new DialogTemplate(*res::dialog(102), this, [this](const res::ControlResource& c, QWidget*) {
-        switch (c.id) {
-        case 1005:
-            return static_cast<QWidget*>(&m_view);
-        case 1300:
-            return static_cast<QWidget*>(&m_arrow);
-        case 1154:
-            return static_cast<QWidget*>(&m_browser);
-        default:
-            return static_cast<QWidget*>(nullptr);
-        }
-    });
+    m_pTemplate =
+        new DialogTemplate(*res::dialog(102), this, [this](const res::ControlResource& c, QWidget*) {
+            switch (c.id) {
+            case 1005:
+                return static_cast<QWidget*>(&m_view);
+            case 1300:
+                return static_cast<QWidget*>(&m_arrow);
+            case 1154:
+                return static_cast<QWidget*>(&m_browser);
+            default:
+                return static_cast<QWidget*>(nullptr);
+            }
+        });
     setWindowTitle(m_strProductTag);
     m_staticPanelFrame = GetDlgItem(1026);
     m_listPages = m_pTemplate->control<QListWidget>(1000);
@@ -171,6 +177,7 @@ CTALVORDlg::~CTALVORDlg()
 
 int CTALVORDlg::DoModal()
 {
+    m_bInitialPlacement = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     QTimer::singleShot(0, this, &CTALVORDlg::RunStartWindow);
     return exec();
@@ -180,7 +187,8 @@ void CTALVORDlg::ReadHotKeys()
 {
     auto ini = profile::openWinIni();
     auto read = [&](const char* key, int fallback) {
-        return static_cast<uint16_t>(ini->value(QStringLiteral("AppParam/") + QLatin1String(key), fallback).toInt());
+        return static_cast<uint16_t>(
+            ini->value(QStringLiteral("AppParam/") + QLatin1String(key), fallback).toInt());
     };
     m_hotKeyUndo.key = read("undokey", 90);
     m_hotKeyUndo.modifiers = read("undomod", 2);
@@ -193,9 +201,9 @@ void CTALVORDlg::OnHotKey(int id)
     if (theApp.m_bCropMode)
         return;
     if (id == m_hotKeyUndo.id)
-        OnUndo();
+        RunCommand(32846, false);
     else if (id == m_hotKeyRedo.id)
-        OnRedo();
+        RunCommand(32847, false);
 }
 
 // ---- Panels and layout
@@ -332,24 +340,69 @@ void CTALVORDlg::TabNeedingObject(int index)
     SelectPanel(index);
 }
 
-void CTALVORDlg::OnTabPhoto() { SelectPanel(0); }
-void CTALVORDlg::OnTabMasks() { TabNeedingPhoto(1); }
-void CTALVORDlg::OnTabBorder() { TabNeedingPhoto(2); }
-void CTALVORDlg::OnTabSeal() { TabNeedingDesign(3); }
-void CTALVORDlg::OnTabBack() { TabNeedingDesign(4); }
-void CTALVORDlg::OnTabAdjust() { TabNeedingObject(5); }
-void CTALVORDlg::OnTabColor() { TabNeedingObject(6); }
-void CTALVORDlg::OnTabShadow() { TabNeedingObject(7); }
-void CTALVORDlg::OnTabText() { TabNeedingDesign(8); }
-void CTALVORDlg::OnTabFont() { TabNeedingDesign(9); }
-void CTALVORDlg::OnTabTemplate() { TabNeedingDesign(10); }
+void CTALVORDlg::OnTabPhoto()
+{
+    SelectPanel(0);
+}
+void CTALVORDlg::OnTabMasks()
+{
+    TabNeedingPhoto(1);
+}
+void CTALVORDlg::OnTabBorder()
+{
+    TabNeedingPhoto(2);
+}
+void CTALVORDlg::OnTabSeal()
+{
+    TabNeedingDesign(3);
+}
+void CTALVORDlg::OnTabBack()
+{
+    TabNeedingDesign(4);
+}
+void CTALVORDlg::OnTabAdjust()
+{
+    TabNeedingObject(5);
+}
+void CTALVORDlg::OnTabColor()
+{
+    TabNeedingObject(6);
+}
+void CTALVORDlg::OnTabShadow()
+{
+    TabNeedingObject(7);
+}
+void CTALVORDlg::OnTabText()
+{
+    TabNeedingDesign(8);
+}
+void CTALVORDlg::OnTabFont()
+{
+    TabNeedingDesign(9);
+}
+void CTALVORDlg::OnTabTemplate()
+{
+    TabNeedingDesign(10);
+}
 
 // ---- The canvas's owner
 
-CObjectPanel* CTALVORDlg::AdjustPanel() { return nullptr; }
-CObjectPanel* CTALVORDlg::ColorPanel() { return nullptr; }
-CObjectPanel* CTALVORDlg::ShadowPanel() { return nullptr; }
-CObjectPanel* CTALVORDlg::TextPanel() { return nullptr; }
+CObjectPanel* CTALVORDlg::AdjustPanel()
+{
+    return nullptr;
+}
+CObjectPanel* CTALVORDlg::ColorPanel()
+{
+    return nullptr;
+}
+CObjectPanel* CTALVORDlg::ShadowPanel()
+{
+    return nullptr;
+}
+CObjectPanel* CTALVORDlg::TextPanel()
+{
+    return nullptr;
+}
 
 void CTALVORDlg::OnCanvasCommand(int id)
 {
@@ -371,6 +424,7 @@ void CTALVORDlg::RunStartWindow()
         CDlgFirstWindow start(this);
         start.exec();
     }
+    m_bInitialPlacement = false;
     m_browser.Refresh();
 }
 
@@ -406,6 +460,13 @@ void CTALVORDlg::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void CTALVORDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_bInitialPlacement)
+        ShowPanel();
+}
+
 void CTALVORDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
@@ -424,16 +485,16 @@ void CTALVORDlg::reject()
 
 void CTALVORDlg::OnOK()
 {
-    if (prompts::messageBox(QStringLiteral("您确定退出?"), m_strProductTag, prompts::OkCancel, prompts::Question,
-                            this) != prompts::IdOk)
+    if (prompts::messageBox(QStringLiteral("您确定退出?"), m_strProductTag, prompts::OkCancel,
+                            prompts::Question, this) != prompts::IdOk)
         return;
     QDialog::done(IDOK);
 }
 
 void CTALVORDlg::OnCancel()
 {
-    if (prompts::messageBox(QStringLiteral("您确定退出?"), m_strProductTag, prompts::OkCancel, prompts::Question,
-                            this) != prompts::IdOk)
+    if (prompts::messageBox(QStringLiteral("您确定退出?"), m_strProductTag, prompts::OkCancel,
+                            prompts::Question, this) != prompts::IdOk)
         return;
     if (m_view.m_pDesign &&
         prompts::messageBox(QStringLiteral("是否保存当前设计?"), m_strProductTag, prompts::OkCancel,

@@ -63,8 +63,8 @@ public:
     int m_bPrintCenterVert = 0;
     int m_nPrintOrientation = 0;
     int m_bPrintMirror = 0;
-    QString m_strProductTag;                // prefix of the window title
-    QWidget* m_staticPanelFrame = nullptr;  // hidden; where the current panel is placed
+    QString m_strProductTag;               // prefix of the window title
+    QWidget* m_staticPanelFrame = nullptr; // hidden; where the current panel is placed
     CPageView m_view;
     QListWidget* m_listPages = nullptr;
     CViewShowArrow m_arrow;
@@ -155,6 +155,10 @@ public:
     CObjectPanel* TextPanel() override;
     bool IsCommandEnabled(int id) override;
 
+signals:
+    /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
+    void commandRun(int id);
+
 public slots:
     /// The update pass over the controls and menus (the idle update).
     void UpdateDialogControls();
@@ -222,6 +226,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -248,5 +253,9 @@ private:
     QList<QMenu*> m_menus;
     QMenu* m_pSystemMenu = nullptr; // the information box item; null when string 101 is empty
     bool m_bUpdatePending = false;
+    // Set while the window is being shown maximised at start, until the start window has closed:
+    // the panel then follows the window's first sizes, as if it had been maximised before it was
+    // placed. Later resizes leave the panel to the next ShowPanel.
+    bool m_bInitialPlacement = false;
     bool m_bDestroying = false;
 };

@@ -303,6 +303,7 @@ bool CTALVORDlg::RunCommand(int id, bool checkEnabled)
     if (checkEnabled && !IsCommandEnabled(id))
         return false;
     (this->*(it->second))();
+    emit commandRun(id);
     UpdateDialogControls();
     return true;
 }

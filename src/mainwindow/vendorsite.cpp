@@ -37,7 +37,8 @@ QUrl bannerUrl(const QString& id)
         server.chop(1);
     const QUrl base(server);
     if (server.isEmpty() || !base.isValid() ||
-        (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")) || base.host().isEmpty())
+        (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")) ||
+        base.host().isEmpty())
         return {};
     return QUrl(server + QStringLiteral("/ds/kvopShow/web_zovikfree.htm?id=") + id);
 }

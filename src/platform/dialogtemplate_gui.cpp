@@ -17,8 +17,8 @@ DialogTemplate::DialogTemplate(const res::DialogResource& resource, QWidget* par
     if (!m_resource.font.isEmpty()) {
         QFont font = parent->font();
         // The template's face first; Linux installs rarely have it, so a CJK face follows.
-        font.setFamilies({m_resource.font, QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                          QStringLiteral("WenQuanYi Zen Hei")});
+        font.setFamilies({m_resource.font, QStringLiteral("Microsoft YaHei"),
+                          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")});
         font.setPointSize(m_resource.fontPointSize);
         parent->setFont(font);
     }

@@ -12,9 +12,9 @@
 namespace res {
 
 enum class ControlKind {
-    Frame,         // a blank static area (placeholders, frames)
-    Label,         // static text
-    Icon,          // static picture showing an icon resource
+    Frame, // a blank static area (placeholders, frames)
+    Label, // static text
+    Icon,  // static picture showing an icon resource
     PushButton,
     PushLikeCheck, // a check box drawn as a push button that stays down while checked
     MenuButton,    // a push button that drops down a menu resource
@@ -23,8 +23,8 @@ enum class ControlKind {
     CheckBox,
     GroupBox,
     ComboBox,
-    Hyperlink,     // a flat text button that opens an address
-    Custom,        // made by the window itself (canvas, browser ...)
+    Hyperlink, // a flat text button that opens an address
+    Custom,    // made by the window itself (canvas, browser ...)
 };
 
 enum Style : unsigned {

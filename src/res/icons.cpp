@@ -202,7 +202,8 @@ const std::map<int, IconDef>& definitions()
           [](QPainter& p) {
               p.setPen(QPen(Qt::black, 1));
               p.setBrush(kInk);
-              p.drawPolygon(QPolygonF({{3, 1}, {3, 14}, {6.5, 10.5}, {9, 15}, {11, 14}, {8.5, 9.5}, {13, 9.5}}));
+              p.drawPolygon(
+                  QPolygonF({{3, 1}, {3, 14}, {6.5, 10.5}, {9, 15}, {11, 14}, {8.5, 9.5}, {13, 9.5}}));
           }}},
         {155,
          {nullptr,
@@ -263,7 +264,8 @@ const std::map<int, IconDef>& definitions()
           [](QPainter& p) {
               p.setPen(QPen(kInk, 1));
               p.setBrush(kAccent);
-              p.drawPolygon(QPolygonF({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}}));
+              p.drawPolygon(
+                  QPolygonF({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}}));
           }}},
     };
     return defs;

@@ -7,7 +7,8 @@ namespace res {
 
 namespace {
 
-MenuResource make(int id, const QString& caption, std::initializer_list<std::pair<int, const char16_t*>> items)
+MenuResource make(int id, const QString& caption,
+                  std::initializer_list<std::pair<int, const char16_t*>> items)
 {
     MenuResource m;
     m.id = id;
