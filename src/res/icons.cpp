@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <map>
 
@@ -141,7 +142,7 @@ const std::map<int, IconDef>& definitions()
               QPolygonF star;
               for (int i = 0; i < 10; ++i) {
                   const double r = (i % 2) ? 3.0 : 7.0;
-                  const double a = -M_PI / 2 + i * M_PI / 5;
+                  const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
                   star << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
               }
               p.setPen(Qt::NoPen);
@@ -155,7 +156,7 @@ const std::map<int, IconDef>& definitions()
           [](QPainter& p) {
               p.setPen(QPen(kAccent, 1.4, Qt::SolidLine, Qt::RoundCap));
               for (int i = 0; i < 8; ++i) {
-                  const double a = i * M_PI / 4;
+                  const double a = i * std::numbers::pi / 4;
                   p.drawLine(QPointF(8 + 3.5 * std::cos(a), 8 + 3.5 * std::sin(a)),
                              QPointF(8 + 6.5 * std::cos(a), 8 + 6.5 * std::sin(a)));
               }
