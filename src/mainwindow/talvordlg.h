@@ -1,16 +1,261 @@
 #pragma once
-// The main dialog.
+// The program's main window: the page list on the left, the canvas in the middle, a column on the
+// right with the side panel of the moment, the tabs that choose it and the command buttons, and the
+// banner browser at the top right. Its modal loop is the program's only message loop.
+//
+// The commands are grouped by what they do: layout, panels, tabs and leaving in talvordlg.cpp;
+// the command map and the idle update rules in talvordlg_idle.cpp; page-list commands in
+// talvordlg_pages.cpp; design and editing commands in talvordlg_design.cpp; printing and export
+// in talvordlg_print.cpp.
 
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QString>
 
-class CTALVORDlg : public QDialog {
+#include <cstdint>
+#include <functional>
+
+#include "editor/canvasowner.h"
+#include "editor/pageview.h"
+#include "editor/viewshowarrow.h"
+#include "mainwindow/webbrowser2.h"
+#include "panels/pagebase.h"
+
+class CDrawObj;
+class CPageObj;
+class DialogTemplate;
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+
+class CTALVORDlg : public QDialog, public CCanvasOwner {
     Q_OBJECT
 public:
-    explicit CTALVORDlg(QWidget* parent = nullptr);
+    enum { IDOK = 1, IDCANCEL = 2 };
+    static constexpr int kPanelCount = 11;
 
-    /// Shows the dialog maximised and runs it modally; returns IDOK (1) or IDCANCEL (2).
+    explicit CTALVORDlg(QWidget* parent = nullptr);
+    ~CTALVORDlg() override;
+
+    /// Shows the window maximised, then the start window over it, and runs the modal loop; returns
+    /// IDOK (1) or IDCANCEL (2).
     int DoModal();
 
-    QString m_strCmdLine; // the raw command line, kept and not interpreted
+    // Members in the order they are built (and destroyed in reverse).
+    QList<QImage> m_imageListPages;    // 100 x 100 page-list cells
+    QList<CDrawObj*> m_listSheetItems; // print-sheet items on their way to the print worker; owned
+    CPageBase m_dlgMasks{129};
+    CPageBase m_dlgBorder{130};
+    CPageBase m_dlgPhoto{132};
+    CPageBase m_dlgSeal{133};
+    CPageBase m_dlgBack{134};
+    CPageBase m_dlgAdjust{136};
+    CPageBase m_dlgColor{137};
+    CPageBase m_dlgShadow{138};
+    CPageBase m_dlgText{140};
+    CPageBase m_dlgFont{224};
+    CPageBase m_dlgTemplate{259};
+    int m_bPrintCenterLine = 0; // last print-all options
+    int m_bPrintCenterHorz = 0;
+    int m_bPrintCenterVert = 0;
+    int m_nPrintOrientation = 0;
+    int m_bPrintMirror = 0;
+    QString m_strProductTag;               // prefix of the window title
+    QWidget* m_staticPanelFrame = nullptr; // hidden; where the current panel is placed
+    CPageView m_view;
+    QListWidget* m_listPages = nullptr;
+    CViewShowArrow m_arrow;
+    CWebBrowser2 m_browser;
+    QIcon m_hIcon;
+    int m_nCurPanel = 0;
+    int m_nNewDesignMode = 0; // how the last design was built: 0 catalogue, 2 custom size
+    QString m_strCmdLine;     // the raw command line, kept and not interpreted
+
+    // The undo and redo hot keys of the profile. They are read but never registered with the
+    // desktop: Ctrl+Z and Ctrl+Y work through the accelerators.
+    struct HotKey {
+        int id;
+        uint16_t key;       // Windows virtual key
+        uint16_t modifiers; // Windows hot-key modifiers (2: Ctrl)
+    };
+    HotKey m_hotKeyUndo{10001, 0, 0};
+    HotKey m_hotKeyRedo{10002, 0, 0};
+
+    // Panels and layout.
+    /// The side panel of index 0..10, or null.
+    CPageBase* Panel(int index);
+    /// The tab button of a panel index, or 0.
+    static int PanelTabId(int index);
+    /// Shows the panel of m_nCurPanel over the panel frame and places the arrow beside its tab.
+    void ShowPanel();
+    /// Shows or hides, together, the page list, the arrow and the current panel.
+    void SetCropLayout(bool show);
+    void PlaceArrowAtPanelTab();
+    /// A control of the window's template, or null.
+    QWidget* GetDlgItem(int id) const;
+    /// A menu of the window (147, 258, 275, 277), or null.
+    QMenu* Menu(int id) const;
+
+    // The state the idle update rules look at.
+    struct UiState {
+        bool designOpen = false; // the canvas holds an album
+        bool hasPage = false;
+        bool cropping = false;
+        bool selection = false;  // the current page's selection is not empty
+        bool photoFirst = false; // the first selected object is a photo
+        int curPanel = 0;
+        int tool = 0;
+        int undoEntries = 0;
+        int redoEntries = 0;
+    };
+    enum class Tri { Keep, Off, On };
+    struct ControlUpdate {
+        Tri enabled = Tri::Keep;
+        Tri checked = Tri::Keep;
+        Tri visible = Tri::Keep;
+    };
+    UiState CurrentUiState() const;
+    /// The update rule of a control or command; false when it has no update handler.
+    static bool UpdateRule(int id, const UiState& state, ControlUpdate& update);
+    /// True when a command handler exists for the id.
+    static bool HasCommandHandler(int id);
+    /// Runs a command's handler, then the update pass. With `checkEnabled` (menus, accelerators,
+    /// the canvas) a command that its update rule disables is not run. Returns whether it ran.
+    bool RunCommand(int id, bool checkEnabled);
+
+    // Page list.
+    void RebuildPageList();
+    void SetPageItemText(CPageObj* page, const QString& text);
+    /// The window title: the product tag, a blank, then `text`.
+    void UpdateCaption(const QString& text);
+
+    // Design commands.
+    enum class SaveResult { Saved, Cancelled, Failed, NothingToSave };
+    /// Saves the open design to a file the user chooses; a failure is reported.
+    SaveResult SaveDesign();
+    void NewDesignOfKind(const QString& kind);
+
+    /// Runs the start window modally, then reloads the banner.
+    void RunStartWindow();
+    /// Replaces the start window (tests); null restores it.
+    static void SetStartWindowRunner(std::function<void(QWidget* parent)> runner);
+
+    /// The hot-key handler: undo (10001) or redo (10002) while crop mode is off.
+    void OnHotKey(int id);
+
+    // What the canvas asks of its owner.
+    void RefreshPageThumbnail() override;
+    void OnCanvasCommand(int id) override;
+    CObjectPanel* AdjustPanel() override;
+    CObjectPanel* ColorPanel() override;
+    CObjectPanel* ShadowPanel() override;
+    CObjectPanel* TextPanel() override;
+    bool IsCommandEnabled(int id) override;
+
+signals:
+    /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
+    void commandRun(int id);
+
+public slots:
+    /// The update pass over the controls and menus (the idle update).
+    void UpdateDialogControls();
+
+    void OnTabPhoto();
+    void OnTabMasks();
+    void OnTabBorder();
+    void OnTabSeal();
+    void OnTabBack();
+    void OnTabAdjust();
+    void OnTabColor();
+    void OnTabShadow();
+    void OnTabText();
+    void OnTabFont();
+    void OnTabTemplate();
+
+    void OnDeleteMask();
+    void OnDeleteBorder();
+    void OnDeleteBackground();
+    void OnDeleteSelection() override;
+    void OnDeleteSelectionMenu();
+    void OnCrop();
+    void OnMoveTool();
+    void OnHandTool();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFitScreen();
+    void OnBringForward();
+    void OnSendBackward();
+    void OnToggleCenterLine();
+    void OnShowCenterLine();
+    void OnUndo();
+    void OnRedo();
+    void OnHelp();
+    void OnNewDesign();
+    void OnOpenDesign();
+    void OnSaveDesign();
+    void OnSaveAsTemplate();
+
+    void OnLayoutPrint();
+    void OnPrintAll();
+    void OnExportAll();
+
+    void OnAddInnerPage();
+    void OnPageListDblClk();
+    void OnPageListRClick(const QPoint& pos);
+    void OnPageShow();
+    void OnPageProperties();
+    void OnPageExport();
+    void OnPagePrint();
+    void OnPageDelete();
+
+    void OnAbout();
+    void OnOK();
+    void OnCancel();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    // Canvas state the update rules read; it lives in the canvas widget.
+    virtual int CanvasTool() const;
+    virtual int UndoEntries() const;
+    virtual int RedoEntries() const;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsDesignOpen() const;
+    /// The current page's selection; empty without a current page.
+    QList<CDrawObj*> Selection() const;
+    void Refuse(const QString& text);
+    /// Clicks the crop button when it is down, which runs the crop command's leaving branch.
+    void LeaveCropMode();
+    void SelectPanel(int index);
+    void TabNeedingDesign(int index);
+    void TabNeedingPhoto(int index);
+    void TabNeedingObject(int index);
+    /// Empties and frees the open design and leaves the canvas without one.
+    void CloseDesign();
+    void ScheduleUpdate();
+    void ApplyUpdate(QWidget* widget, const ControlUpdate& update);
+    void ApplyUpdate(QAction* action, const ControlUpdate& update);
+    QAction* FindAction(int id) const;
+    void ReadHotKeys();
+
+    DialogTemplate* m_pTemplate = nullptr;
+    QList<QMenu*> m_menus;
+    QMenu* m_pSystemMenu = nullptr; // the information box item; null when string 101 is empty
+    bool m_bUpdatePending = false;
+    // Set while the window is being shown maximised at start, until the start window has closed:
+    // the panel then follows the window's first sizes, as if it had been maximised before it was
+    // placed. Later resizes leave the panel to the next ShowPanel.
+    bool m_bInitialPlacement = false;
+    bool m_bDestroying = false;
 };

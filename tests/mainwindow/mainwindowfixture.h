@@ -1,0 +1,109 @@
+#pragma once
+// Shared pieces of the main-window tests: a main window whose canvas state (tool, undo and redo
+// entries) the test chooses, an open design with a page and a selection, and photo and non-photo
+// objects.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designobj.h"
+#include "document/pageobj.h"
+#include "mainwindow/talvordlg.h"
+#include "mainwindow/webbrowser2.h"
+#include "objects/drawobj.h"
+#include "platform/profile.h"
+#include "support/testsupport.h"
+
+namespace mwtest {
+
+// Stands for the photo class until the program's own one is linked in.
+class TestPhotoObj : public CDrawObj {
+public:
+    static const RuntimeClass classTestPhotoObj;
+    const RuntimeClass* GetRuntimeClass() const override { return &classTestPhotoObj; }
+    static CObject* Create() { return new TestPhotoObj; }
+};
+inline const RuntimeClass TestPhotoObj::classTestPhotoObj = {"CDrawPhotoObj",
+                                                             static_cast<int>(sizeof(TestPhotoObj)), 0,
+                                                             &TestPhotoObj::Create, &CDrawObj::classCDrawObj};
+
+/// A new photo object (the program's class when it is registered).
+inline CDrawObj* MakePhoto()
+{
+    if (!RuntimeClass::Find("CDrawPhotoObj"))
+        RuntimeClass::Register(&TestPhotoObj::classTestPhotoObj);
+    return static_cast<CDrawObj*>(RuntimeClass::Find("CDrawPhotoObj")->CreateObject());
+}
+
+/// An object of another kind (text, seal ...).
+inline CDrawObj* MakeOther()
+{
+    return new CDrawObj;
+}
+
+class TestDlg : public CTALVORDlg {
+public:
+    int tool = 0;
+    int undo = 0;
+    int redo = 0;
+
+protected:
+    int CanvasTool() const override { return tool; }
+    int UndoEntries() const override { return undo; }
+    int RedoEntries() const override { return redo; }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakePhoto(); // the photo class must be known before anything asks for it
+        CWebBrowser2::SetEngineEnabled(false);
+        m_savedProfile = profile::baseFolder();
+        profile::setBaseFolder(m_profile.path());
+        theApp.m_bCropMode = 0;
+        dlg = std::make_unique<TestDlg>();
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        theApp.m_bCropMode = 0;
+        profile::setBaseFolder(m_savedProfile);
+        CWebBrowser2::SetEngineEnabled(true);
+    }
+
+    /// Opens an empty design on the canvas, with one current page when `withPage`.
+    void OpenDesign(bool withPage = true)
+    {
+        auto* design = new CDesignObj;
+        auto* album = new CAlbumObj;
+        design->m_pAlbum = album;
+        design->m_name = QStringLiteral("测试设计");
+        dlg->m_view.m_pDesign = design;
+        dlg->m_view.m_pAlbum = album;
+        if (withPage) {
+            CPageObj* page = album->AddPage(QStringLiteral("p1"), 2000, 1000);
+            dlg->m_view.m_pPage = page;
+        }
+    }
+    /// Adds objects to the current page and selects them in this order.
+    void Select(std::initializer_list<CDrawObj*> objects)
+    {
+        CPageObj* page = dlg->m_view.m_pPage;
+        for (CDrawObj* o : objects) {
+            page->m_listObjects.append(o);
+            page->m_listSelected.append(o);
+        }
+    }
+
+    template <class T = QWidget> T* item(int id) const { return qobject_cast<T*>(dlg->GetDlgItem(id)); }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<TestDlg> dlg;
+    QTemporaryDir m_profile;
+    QString m_savedProfile;
+};
+
+} // namespace mwtest
