@@ -243,6 +243,12 @@ private:
     void TabNeedingObject(int index);
     /// Empties and frees the open design and leaves the canvas without one.
     void CloseDesign();
+    /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
+    void ReloadCurrentPage();
+    /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.
+    void Zoom(float factor);
+    /// Moves each selected object one place forward (1) or backward (-1) in the drawing order.
+    void MoveSelectionInOrder(int step);
     void ScheduleUpdate();
     void ApplyUpdate(QWidget* widget, const ControlUpdate& update);
     void ApplyUpdate(QAction* action, const ControlUpdate& update);

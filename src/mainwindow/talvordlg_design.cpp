@@ -2,11 +2,29 @@
 #include "mainwindow/talvordlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
 
 #include "app/talvorapp.h"
+#include "document/albumobj.h"
 #include "document/designfile.h"
 #include "document/designobj.h"
+#include "document/pageobj.h"
+#include "objects/drawobj.h"
 #include "platform/prompts.h"
+
+namespace {
+
+// The framework's wait cursor for the time of one command.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
 
 CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
 {
@@ -51,25 +69,150 @@ void CTALVORDlg::NewDesignOfKind(const QString&) {}
 
 void CTALVORDlg::OnNewDesign() {}
 
-void CTALVORDlg::OnOpenDesign() {}
+void CTALVORDlg::OnOpenDesign()
+{
+    if (m_view.m_pAlbum &&
+        prompts::messageBox(QStringLiteral("是否保存当前设计?"), theApp.m_strProductTag, prompts::OkCancel,
+                            prompts::Question, this) == prompts::IdOk) {
+        // A save that fails or is cancelled keeps the open design rather than replacing it.
+        if (SaveDesign() != SaveResult::Saved)
+            return;
+    }
+    prompts::FileRequest request;
+    request.kind = prompts::FileRequest::Open;
+    request.fileName = QStringLiteral("*.lkc");
+    request.filter = QStringLiteral("设计文件(*.lkc)");
+    const QString path = prompts::getOpenFileName(request, this);
+    if (path.isEmpty())
+        return;
+    if (!QFile(path).open(QIODevice::ReadOnly))
+        return; // the open design stays
 
-void CTALVORDlg::OnUndo() {}
+    WaitCursor wait;
+    auto design = std::make_unique<CDesignObj>();
+    auto album = std::make_unique<CAlbumObj>();
+    design->m_pAlbum = album.get();
+    QString error;
+    theApp.m_strDesignSource = QStringLiteral("client");
+    const bool loaded = LoadDesignFile(path, *design, &error);
+    theApp.m_strDesignSource = QStringLiteral("system");
+    if (!loaded) {
+        // A damaged file replaces nothing: the design that was open stays open.
+        album->DeleteAllPages();
+        prompts::messageBox(QStringLiteral("无法打开设计文件!\n") + path + QLatin1Char('\n') + error,
+                            QStringLiteral("错误!"), prompts::Ok, prompts::Error, this);
+        return;
+    }
+    CloseDesign();
+    m_view.m_pDesign = design.release();
+    m_view.m_pAlbum = album.release();
+    m_view.m_pPage = m_view.m_pAlbum->m_listPages.isEmpty() ? nullptr : m_view.m_pAlbum->m_listPages.first();
+    if (CPageObj* page = m_view.m_pPage) {
+        page->LoadResources();
+        m_view.FitPage(1);
+        page->RenderAllObjects();
+    }
+    RebuildPageList();
+    UpdateDialogControls();
+}
 
-void CTALVORDlg::OnRedo() {}
+void CTALVORDlg::ReloadCurrentPage()
+{
+    CPageObj* page = m_view.m_pPage;
+    if (!page)
+        return;
+    page->FreeResources();
+    page->LoadResources();
+    m_view.FitPage(1);
+    page->RenderAllObjects();
+}
 
-void CTALVORDlg::OnMoveTool() {}
+void CTALVORDlg::OnUndo()
+{
+    if (!m_view.m_pAlbum)
+        return;
+    WaitCursor wait;
+    m_view.m_undo.Undo();
+    ReloadCurrentPage();
+}
 
-void CTALVORDlg::OnHandTool() {}
+void CTALVORDlg::OnRedo()
+{
+    if (!m_view.m_pAlbum)
+        return;
+    WaitCursor wait;
+    m_view.m_undo.Redo();
+    ReloadCurrentPage();
+}
 
-void CTALVORDlg::OnZoomIn() {}
+void CTALVORDlg::OnMoveTool()
+{
+    m_view.m_nTool = 0;
+}
 
-void CTALVORDlg::OnZoomOut() {}
+void CTALVORDlg::OnHandTool()
+{
+    m_view.m_nTool = 1;
+}
 
-void CTALVORDlg::OnFitScreen() {}
+void CTALVORDlg::Zoom(float factor)
+{
+    WaitCursor wait;
+    m_view.m_fZoom *= factor;
+    m_view.FitPage(0);
+    if (m_view.m_pPage)
+        m_view.m_pPage->RenderAllObjects();
+    m_view.Invalidate();
+}
+
+void CTALVORDlg::OnZoomIn()
+{
+    if (!m_view.m_pAlbum || m_view.m_fZoom >= 1.0f)
+        return;
+    Zoom(1.5f);
+}
+
+void CTALVORDlg::OnZoomOut()
+{
+    if (!m_view.m_pAlbum || m_view.m_fZoom <= 0.0625f)
+        return;
+    Zoom(0.5f);
+}
+
+void CTALVORDlg::OnFitScreen()
+{
+    if (!m_view.m_pAlbum)
+        return;
+    WaitCursor wait;
+    m_view.FitPage(1);
+    if (m_view.m_pPage)
+        m_view.m_pPage->RenderAllObjects();
+    m_view.Invalidate();
+}
 
 void CTALVORDlg::OnCrop() {}
 
-void CTALVORDlg::OnDeleteSelection() {}
+void CTALVORDlg::OnDeleteSelection()
+{
+    CPageObj* page = m_view.m_pPage;
+    if (!m_view.m_pAlbum || !page)
+        return;
+    if (page->m_listSelected.isEmpty()) {
+        prompts::messageBox(QStringLiteral("当前没有选择对象!"), QStringLiteral("Information!"), prompts::Ok,
+                            prompts::Information, this);
+        return;
+    }
+    if (prompts::messageBox(QStringLiteral("您确定删除当前选择的对象吗?"), theApp.m_strProductTag,
+                            prompts::OkCancel, prompts::Question, this) != prompts::IdOk)
+        return;
+    for (CDrawObj* o : page->m_listSelected) {
+        page->m_listObjects.removeOne(o);
+        delete o;
+    }
+    page->m_listSelected.clear();
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
 
 void CTALVORDlg::OnDeleteSelectionMenu() {}
 
@@ -79,11 +222,49 @@ void CTALVORDlg::OnDeleteBorder() {}
 
 void CTALVORDlg::OnDeleteBackground() {}
 
-void CTALVORDlg::OnBringForward() {}
+void CTALVORDlg::MoveSelectionInOrder(int step)
+{
+    CPageObj* page = m_view.m_pPage;
+    if (!m_view.m_pAlbum || !page)
+        return;
+    if (page->m_listSelected.isEmpty()) {
+        prompts::messageBox(QStringLiteral("请选择对象!"), QStringLiteral("Information!"), prompts::Ok,
+                            prompts::Information, this);
+        return;
+    }
+    WaitCursor wait;
+    QList<CDrawObj*>& list = page->m_listObjects;
+    for (CDrawObj* o : page->m_listSelected) {
+        const qsizetype at = list.indexOf(o);
+        if (at < 0)
+            continue;
+        const qsizetype to = at + step;
+        if (to < 0 || to >= list.size())
+            continue; // already first or last
+        list.move(at, to);
+    }
+    page->KeepTopObjectsLast();
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
 
-void CTALVORDlg::OnSendBackward() {}
+void CTALVORDlg::OnBringForward()
+{
+    MoveSelectionInOrder(1);
+}
 
-void CTALVORDlg::OnToggleCenterLine() {}
+void CTALVORDlg::OnSendBackward()
+{
+    MoveSelectionInOrder(-1);
+}
+
+void CTALVORDlg::OnToggleCenterLine()
+{
+    if (!m_view.m_pPage)
+        return;
+    m_view.m_pPage->m_showcenterline = !m_view.m_pPage->m_showcenterline;
+    m_view.Invalidate();
+}
 
 void CTALVORDlg::OnShowCenterLine()
 {

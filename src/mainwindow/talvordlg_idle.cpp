@@ -95,17 +95,17 @@ bool CTALVORDlg::HasCommandHandler(int id)
 
 int CTALVORDlg::CanvasTool() const
 {
-    return 0;
+    return m_view.m_nTool;
 }
 
 int CTALVORDlg::UndoEntries() const
 {
-    return 0;
+    return static_cast<int>(m_view.m_undo.m_undoList.size());
 }
 
 int CTALVORDlg::RedoEntries() const
 {
-    return 0;
+    return static_cast<int>(m_view.m_undo.m_redoList.size());
 }
 
 CTALVORDlg::UiState CTALVORDlg::CurrentUiState() const
