@@ -16,6 +16,7 @@
 #include "document/sizeinfoobj.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ namespace {
 struct SerialClassRegistrar {
     SerialClassRegistrar()
     {
-        for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawObj), RUNTIME_CLASS(COrgPhotoObj),
-                                        RUNTIME_CLASS(CPageObj), RUNTIME_CLASS(CSizeInfoObj)})
+        for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawObj), RUNTIME_CLASS(CDrawPhotoObj),
+                                        RUNTIME_CLASS(COrgPhotoObj), RUNTIME_CLASS(CPageObj), RUNTIME_CLASS(CSizeInfoObj)})
             RuntimeClass::Register(cls);
     }
 };
