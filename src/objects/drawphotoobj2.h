@@ -23,6 +23,8 @@ struct CSizedRect {
     int height = 0;
     int x = 0;
     int y = 0;
+
+    constexpr bool operator==(const CSizedRect&) const = default;
 };
 
 class CDrawPhotoObj2 : public CObject {
