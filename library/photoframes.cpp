@@ -48,7 +48,8 @@ template <class Body> bool writeMaterial(LibraryWriter& w, const QString& rel, B
         body(ar);
     } catch (const ArchiveException& e) {
         file.cancelWriting();
-        return w.Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return w.Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") +
+                      QString::fromUtf8(e.what()));
     }
     if (!file.commit())
         return w.Fail(QStringLiteral("cannot write ") + fs);
@@ -154,9 +155,10 @@ void AddPhotoFrames(CPageObj& page, int index)
         // Pages of products and of the library are stored with their photos below the photo
         // folder; they are read back from the second photo folder, where the photos lie.
         o->photopath = theApp.GetPhotoFolder() + QString::fromLatin1(f.photo.name);
-        o->maskpath = theApp.GetMaskFolder() + (f.mask ? QString::fromLatin1(f.mask) + QStringLiteral(".lkk") : QString());
-        o->borderpath =
-            theApp.GetBorderFolder() + (f.border ? QString::fromLatin1(f.border) + QStringLiteral(".lkk") : QString());
+        o->maskpath = theApp.GetMaskFolder() +
+                      (f.mask ? QString::fromLatin1(f.mask) + QStringLiteral(".lkk") : QString());
+        o->borderpath = theApp.GetBorderFolder() +
+                        (f.border ? QString::fromLatin1(f.border) + QStringLiteral(".lkk") : QString());
         page.m_listObjects.append(o);
     }
 }

@@ -317,7 +317,8 @@ QList<MaskSample> SampleMasks()
         {QStringLiteral("mask_heart"), QStringLiteral("xingzhuang"), maskOf(kMaskW, 900, heartPath(w, 900))},
         {QStringLiteral("mask_roundrect"), QStringLiteral("xingzhuang"),
          maskOf(kMaskW, kMaskH, roundedRect(QRectF(w * 0.03, h * 0.03, w * 0.94, h * 0.94), h * 0.12))},
-        {QStringLiteral("mask_star"), QStringLiteral("xingzhuang"), maskOf(kMaskW, kMaskW, starPath(w, w, 5, 0.45))},
+        {QStringLiteral("mask_star"), QStringLiteral("xingzhuang"),
+         maskOf(kMaskW, kMaskW, starPath(w, w, 5, 0.45))},
         {QStringLiteral("mask_vignette"), QStringLiteral("rouhe"), vignette(kMaskW, kMaskH)},
         {QStringLiteral("mask_softedge"), QStringLiteral("rouhe"), feathered(kMaskW, kMaskH, 120)},
     };

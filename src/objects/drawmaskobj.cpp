@@ -25,7 +25,8 @@ const QString& CDrawMaskObj::Signature()
 
 void CDrawMaskObj::ReportBadFormat()
 {
-    prompts::messageBox(QStringLiteral("Error Format!"), QStringLiteral("Error!"), prompts::Ok, prompts::Error);
+    prompts::messageBox(QStringLiteral("Error Format!"), QStringLiteral("Error!"), prompts::Ok,
+                        prompts::Error);
 }
 
 void CDrawMaskObj::SerializeThumbnail(Archive& ar)

@@ -24,14 +24,14 @@ public:
     CDrawPhotoObj();
     ~CDrawPhotoObj() override;
 
-    QString photopath;   // full path of the photo file
-    QString maskpath;    // full path of the mask material; empty or the bare mask folder: no mask
-    QString borderpath;  // full path of the border material; empty or the bare border folder: none
-    Image m_imgDisplay;  // canvas rendering at the canvas zoom, 32 bits
-    Image m_imgPrint;    // 300-dpi rendering, only while printing
-    Image m_imgThumb;    // the photo with its longer side 200 (image-data blocks only)
-    Image m_imgPreview;  // the photo with its longer side 800, 32 bits: source of the display image
-    Image m_imgFull;     // the photo at full resolution, 32 bits; only while printing
+    QString photopath;  // full path of the photo file
+    QString maskpath;   // full path of the mask material; empty or the bare mask folder: no mask
+    QString borderpath; // full path of the border material; empty or the bare border folder: none
+    Image m_imgDisplay; // canvas rendering at the canvas zoom, 32 bits
+    Image m_imgPrint;   // 300-dpi rendering, only while printing
+    Image m_imgThumb;   // the photo with its longer side 200 (image-data blocks only)
+    Image m_imgPreview; // the photo with its longer side 800, 32 bits: source of the display image
+    Image m_imgFull;    // the photo at full resolution, 32 bits; only while printing
     CDrawMaskObj m_mask;
     CBorderDrawObj m_border;
 

@@ -59,7 +59,8 @@ CSizedRect turnedBounds(const CSizedRect& r, int degrees)
     const int cy = (2 * y + h) / 2;
     const auto angle = static_cast<float>(degrees / 180.0 * M_PI);
     const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y + h), RotatePoint(angle, cx, cy, x + w, y)};
+                               RotatePoint(angle, cx, cy, x + w, y + h),
+                               RotatePoint(angle, cx, cy, x + w, y)};
     int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
     for (const QPoint& p : corners) {
         minX = std::min(minX, p.x());
@@ -94,7 +95,8 @@ void CDrawPhotoObj2::Draw(QPainter& painter, int originX, int originY, CCanvas* 
 {
     if (!m_imgDisplay.IsValid())
         return;
-    CRect r = CRect::FromSize(originX + m_rcBounds.x, originY + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
+    CRect r =
+        CRect::FromSize(originX + m_rcBounds.x, originY + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     if (canvas)
         canvas->PageToClient(r);
     else
@@ -112,15 +114,24 @@ QPoint CDrawPhotoObj2::GetHandlePoint(int handle) const
     const int midX = L + m_rcBounds.width / 2;
     const int midY = T + m_rcBounds.height / 2;
     switch (handle) {
-    case 1: return QPoint(L, T);
-    case 2: return QPoint(midX, T);
-    case 3: return QPoint(R, T);
-    case 4: return QPoint(R, midY);
-    case 5: return QPoint(R, B);
-    case 6: return QPoint(midX, B);
-    case 7: return QPoint(L, B);
-    case 8: return QPoint(L, midY);
-    default: return QPoint(L, T);
+    case 1:
+        return QPoint(L, T);
+    case 2:
+        return QPoint(midX, T);
+    case 3:
+        return QPoint(R, T);
+    case 4:
+        return QPoint(R, midY);
+    case 5:
+        return QPoint(R, B);
+    case 6:
+        return QPoint(midX, B);
+    case 7:
+        return QPoint(L, B);
+    case 8:
+        return QPoint(L, midY);
+    default:
+        return QPoint(L, T);
     }
 }
 
@@ -195,7 +206,8 @@ void CDrawPhotoObj2::MoveHandleTo(int handle, QPoint point)
     if (m_rcBounds.width <= 0 || m_rcBounds.height <= 0)
         return; // the box has no aspect: box and photo rectangle stay as they are
     const QPoint o = origin();
-    CRect box = CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
+    CRect box =
+        CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     box.NormalizeRect();
     const int L = box.left, T = box.top, R = box.right, B = box.bottom;
     const float w = static_cast<float>(m_rcBounds.width);
@@ -208,10 +220,18 @@ void CDrawPhotoObj2::MoveHandleTo(int handle, QPoint point)
     // The corner opposite the handle stays.
     CRect moved;
     switch (handle) {
-    case 1: moved = CRect(mx, static_cast<int>(static_cast<float>(B) - dR), R, B); break;
-    case 3: moved = CRect(L, static_cast<int>(static_cast<float>(B) - dL), mx, B); break;
-    case 5: moved = CRect(L, T, mx, static_cast<int>(static_cast<float>(T) + dL)); break;
-    default: moved = CRect(mx, T, R, static_cast<int>(static_cast<float>(T) + dR)); break;
+    case 1:
+        moved = CRect(mx, static_cast<int>(static_cast<float>(B) - dR), R, B);
+        break;
+    case 3:
+        moved = CRect(L, static_cast<int>(static_cast<float>(B) - dL), mx, B);
+        break;
+    case 5:
+        moved = CRect(L, T, mx, static_cast<int>(static_cast<float>(T) + dL));
+        break;
+    default:
+        moved = CRect(mx, T, R, static_cast<int>(static_cast<float>(T) + dR));
+        break;
     }
     // Dragging past the fixed corner mirrors the box to its other side.
     moved.NormalizeRect();
@@ -238,14 +258,19 @@ Qt::CursorShape CDrawPhotoObj2::GetHandleCursor(int handle)
 {
     switch (handle) {
     case 1:
-    case 5: return Qt::SizeFDiagCursor; // north-west to south-east
+    case 5:
+        return Qt::SizeFDiagCursor; // north-west to south-east
     case 2:
-    case 6: return Qt::SizeVerCursor;
+    case 6:
+        return Qt::SizeVerCursor;
     case 3:
-    case 7: return Qt::SizeBDiagCursor; // north-east to south-west
+    case 7:
+        return Qt::SizeBDiagCursor; // north-east to south-west
     case 4:
-    case 8: return Qt::SizeHorCursor;
-    default: return Qt::ArrowCursor;
+    case 8:
+        return Qt::SizeHorCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -275,7 +300,8 @@ void CDrawPhotoObj2::DrawTracker(QPainter& painter, CCanvas*) const
         painter.fillRect(QRect(p.x() - 3, p.y() - 3, 7, 7), Qt::black);
     }
     const QPoint o = origin();
-    CRect r = CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
+    CRect r =
+        CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     toClient(r);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);

@@ -32,13 +32,13 @@ public:
     CDrawPhotoObj2() = default;
     ~CDrawPhotoObj2() override = default;
 
-    int m_nAngle = 0;          // degrees, the photo inside its frame
-    CSizedRect m_rcBounds;     // the photo rectangle turned by m_nAngle: bounding box, page units
-    QPoint m_ptCorners[4];     // turned corners (top-left, bottom-left, bottom-right, top-right),
-                               // canvas page units; set by ComputePhotoCorners
-    Image m_imgSource;         // the photo's 800-pixel preview
-    Image m_imgDisplay;        // the source turned and stretched to the bounds on screen
-    CSizedRect m_rcPhoto;      // the photo rectangle being edited, page units
+    int m_nAngle = 0;      // degrees, the photo inside its frame
+    CSizedRect m_rcBounds; // the photo rectangle turned by m_nAngle: bounding box, page units
+    QPoint m_ptCorners[4]; // turned corners (top-left, bottom-left, bottom-right, top-right),
+                           // canvas page units; set by ComputePhotoCorners
+    Image m_imgSource;     // the photo's 800-pixel preview
+    Image m_imgDisplay;    // the source turned and stretched to the bounds on screen
+    CSizedRect m_rcPhoto;  // the photo rectangle being edited, page units
 
     /// Draws m_imgDisplay over the bounds at the page origin (page units).
     void Draw(QPainter& painter, int originX, int originY, CCanvas* view) const;

@@ -58,8 +58,8 @@ void toClient(const CCanvas* view, CRect& r)
 // canvas; the mask replaces its alpha; then underlay, canvas at `alpha` percent, shape and overlay
 // are composed into `out`. An object without size (or beyond the image limit) leaves `out` empty.
 template <class Chain>
-void compose(Image picture, int angle, const CRect& frame, const CRect& placed, QPoint at, const Layers& layers,
-             int alpha, Chain chain, Image& out)
+void compose(Image picture, int angle, const CRect& frame, const CRect& placed, QPoint at,
+             const Layers& layers, int alpha, Chain chain, Image& out)
 {
     out.Destroy();
     const int w = frame.Width();
@@ -98,7 +98,8 @@ void CDrawPhotoObj::ComputePhotoBounds()
     const int cy = (2 * y + h) / 2;
     const auto angle = static_cast<float>(m_angle / 180.0 * M_PI);
     const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y + h), RotatePoint(angle, cx, cy, x + w, y)};
+                               RotatePoint(angle, cx, cy, x + w, y + h),
+                               RotatePoint(angle, cx, cy, x + w, y)};
     int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
     for (const QPoint& p : corners) {
         minX = std::min(minX, p.x());
@@ -127,8 +128,9 @@ void CDrawPhotoObj::RenderImage()
     toClient(view, frame);
     const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
                         m_border.m_imgOverlayPreview};
-    compose(m_imgPreview, m_angle, frame, placed, QPoint(placed.left - frame.left, placed.top - frame.top), layers,
-            m_alpha, [&](Image& canvas) { ApplyEffectChain(*this, canvas, view); }, m_imgDisplay);
+    compose(
+        m_imgPreview, m_angle, frame, placed, QPoint(placed.left - frame.left, placed.top - frame.top),
+        layers, m_alpha, [&](Image& canvas) { ApplyEffectChain(*this, canvas, view); }, m_imgDisplay);
     ApplyRotationAndShadow(*this, m_imgDisplay, view);
 }
 
@@ -151,8 +153,9 @@ void CDrawPhotoObj::BuildPrintImage()
     Image picture = m_imgFull;
     m_imgFull.Destroy();
     const Layers layers{m_mask.m_imgFull, m_border.m_imgUnderlay, m_border.m_imgShape, m_border.m_imgOverlay};
-    compose(std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
-            [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
+    compose(
+        std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
+        [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
     ApplyRotationAndShadowForPrint(*this, m_imgPrint);
 }
 
@@ -178,7 +181,8 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
     const float z = theApp.m_fZoom;
     const QRect target(x + static_cast<int>(static_cast<float>(m_sxoffset) * z),
                        y + static_cast<int>(z * static_cast<float>(m_syoffset)),
-                       static_cast<int>(z * static_cast<float>(m_swi)), static_cast<int>(z * static_cast<float>(m_shei)));
+                       static_cast<int>(z * static_cast<float>(m_swi)),
+                       static_cast<int>(z * static_cast<float>(m_shei)));
     m_imgDisplay.AlphaBlendOn(painter, target, 100);
 }
 
@@ -189,7 +193,8 @@ void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
     m_imgPrint.Destroy();
     if (!print.IsValid())
         return;
-    const QRect target(x + ToPrintPixels(m_sxoffset), y + ToPrintPixels(m_syoffset), print.Width(), print.Height());
+    const QRect target(x + ToPrintPixels(m_sxoffset), y + ToPrintPixels(m_syoffset), print.Width(),
+                       print.Height());
     print.AlphaBlendOn(painter, target, 100);
 }
 
@@ -209,5 +214,6 @@ void CDrawPhotoObj::RenderCropSilhouette()
         red.qimage().fill(qRgba(255, 0, 0, 255));
     const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
                         m_border.m_imgOverlayPreview};
-    compose(std::move(red), 0, frame, CRect(0, 0, w, h), QPoint(0, 0), layers, 100, [](Image&) {}, m_imgDisplay);
+    compose(
+        std::move(red), 0, frame, CRect(0, 0, w, h), QPoint(0, 0), layers, 100, [](Image&) {}, m_imgDisplay);
 }

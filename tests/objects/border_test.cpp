@@ -23,7 +23,8 @@ QByteArray overlayOnly()
 
 // Offsets of the items of an overlay-only file: flags and blocks in file order.
 struct OverlayOnlyLayout {
-    qsizetype previewFlag, underlayPreviewFlag, shapePreviewFlag, signature, fullFlag, underlayFlag, shapeFlag, end;
+    qsizetype previewFlag, underlayPreviewFlag, shapePreviewFlag, signature, fullFlag, underlayFlag,
+        shapeFlag, end;
     explicit OverlayOnlyLayout(const QByteArray& f)
     {
         previewFlag = blockSize(f, 0);
@@ -50,12 +51,14 @@ TEST(BorderFile, SizesFollowTheLongerSideAndDepthsAfterReading)
         {500, 1000, {100, 200}, {400, 800}},
     };
     for (const Case& c : cases) {
-        const QByteArray file = borderFile(solid(c.w, c.h, qRgba(200, 10, 10, 128)), solid(c.w, c.h, qRgb(0, 0, 255)),
-                                           solid(c.w, c.h, qRgb(255, 255, 255)));
+        const QByteArray file =
+            borderFile(solid(c.w, c.h, qRgba(200, 10, 10, 128)), solid(c.w, c.h, qRgb(0, 0, 255)),
+                       solid(c.w, c.h, qRgb(255, 255, 255)));
         CBorderDrawObj back;
         load(file, [&](Archive& ar) { back.SerializeMaterial(ar); });
         EXPECT_EQ(back.m_imgThumb.qimage().size(), c.thumb) << c.w;
-        for (const Image* preview : {&back.m_imgOverlayPreview, &back.m_imgUnderlayPreview, &back.m_imgShapePreview})
+        for (const Image* preview :
+             {&back.m_imgOverlayPreview, &back.m_imgUnderlayPreview, &back.m_imgShapePreview})
             EXPECT_EQ(preview->qimage().size(), c.preview) << c.w;
         for (const Image* full : {&back.m_imgOverlay, &back.m_imgUnderlay, &back.m_imgShape})
             EXPECT_EQ(full->qimage().size(), QSize(c.w, c.h)) << c.w;
@@ -135,10 +138,12 @@ TEST(BorderFile, TruncatedFileRaisesAtEveryCut)
     const QByteArray f = borderFile(solid(60, 40, qRgb(1, 2, 3)), solid(60, 40, qRgb(4, 5, 6)), Image());
     for (qsizetype cut = 0; cut < f.size(); cut += std::max<qsizetype>(1, f.size() / 37)) {
         CBorderDrawObj border;
-        EXPECT_THROW(load(f.left(cut), [&](Archive& ar) { border.SerializeMaterial(ar); }), ArchiveException) << cut;
+        EXPECT_THROW(load(f.left(cut), [&](Archive& ar) { border.SerializeMaterial(ar); }), ArchiveException)
+            << cut;
     }
     CBorderDrawObj border;
-    EXPECT_THROW(load(f.left(f.size() - 1), [&](Archive& ar) { border.SerializeMaterial(ar); }), ArchiveException);
+    EXPECT_THROW(load(f.left(f.size() - 1), [&](Archive& ar) { border.SerializeMaterial(ar); }),
+                 ArchiveException);
 }
 
 TEST(BorderFile, ThumbnailIsOverlayOverUnderlayCutByTheShape)
@@ -177,7 +182,8 @@ TEST(BorderFile, DestroyImagesFreesAllSeven)
     load(borderFile(solid(50, 50, qRgb(1, 1, 1)), solid(50, 50, qRgb(1, 1, 1)), solid(50, 50, qRgb(1, 1, 1))),
          [&](Archive& ar) { border.SerializeMaterial(ar); });
     border.DestroyImages();
-    for (const Image* img : {&border.m_imgThumb, &border.m_imgOverlayPreview, &border.m_imgUnderlayPreview,
-                             &border.m_imgShapePreview, &border.m_imgOverlay, &border.m_imgUnderlay, &border.m_imgShape})
+    for (const Image* img :
+         {&border.m_imgThumb, &border.m_imgOverlayPreview, &border.m_imgUnderlayPreview,
+          &border.m_imgShapePreview, &border.m_imgOverlay, &border.m_imgUnderlay, &border.m_imgShape})
         EXPECT_FALSE(img->IsValid());
 }

@@ -42,12 +42,12 @@ TEST_F(Crop, MoveHandleKeepsTheOppositeCornerAndScalesThePhoto)
         int handle, x;
         CSizedRect bounds, photo;
     } cases[] = {
-        {{0, 0}, 5, 600, {600, 450, 0, 0}, {600, 450, 0, 0}},      // scaled by 1.5
-        {{0, 0}, 1, 100, {300, 225, 100, 75}, {300, 225, 100, 75}}, // by 0.75, moved by (100, 75)
+        {{0, 0}, 5, 600, {600, 450, 0, 0}, {600, 450, 0, 0}},        // scaled by 1.5
+        {{0, 0}, 1, 100, {300, 225, 100, 75}, {300, 225, 100, 75}},  // by 0.75, moved by (100, 75)
         {{0, 0}, 5, -200, {200, 150, -200, 0}, {200, 150, -200, 0}}, // past the fixed corner: mirrored
         {{0, 0}, 3, 500, {500, 375, 0, -75}, {500, 375, 0, -75}},
         {{0, 0}, 7, -100, {500, 375, -100, 0}, {500, 375, -100, 0}},
-        {{30, 20}, 5, 630, {600, 450, 0, 0}, {600, 450, 0, 0}},     // canvas points carry the origin
+        {{30, 20}, 5, 630, {600, 450, 0, 0}, {600, 450, 0, 0}}, // canvas points carry the origin
         {{30, 20}, 1, 130, {300, 225, 100, 75}, {300, 225, 100, 75}},
     };
     for (const Case& c : cases) {
@@ -94,8 +94,9 @@ TEST_F(Crop, HandleDragRectIsNotNormalised)
         int handle, x;
         CRect rect;
     } cases[] = {
-        {5, 600, CRect(0, 0, 600, 450)},   {1, 100, CRect(100, 75, 400, 300)}, {5, -200, CRect(0, 0, -200, 150)},
-        {3, 500, CRect(0, -75, 500, 300)}, {7, -100, CRect(-100, 0, 400, 375)}, {2, 500, CRect(0, 0, 400, 300)},
+        {5, 600, CRect(0, 0, 600, 450)},     {1, 100, CRect(100, 75, 400, 300)},
+        {5, -200, CRect(0, 0, -200, 150)},   {3, 500, CRect(0, -75, 500, 300)},
+        {7, -100, CRect(-100, 0, 400, 375)}, {2, 500, CRect(0, 0, 400, 300)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(crop.GetHandleDragRect(c.handle, QPoint(c.x, 999)), c.rect) << c.handle << " to " << c.x;
@@ -111,16 +112,27 @@ TEST_F(Crop, HitSquaresAreHalfOpenAndOnlyCorners)
         QPoint point;
         int handle;
     } cases[] = {
-        {1.0f, 0, {-5, -5}, 1},  {1.0f, 0, {4, 4}, 1},     {1.0f, 0, {5, 0}, 0},     {1.0f, 0, {0, 5}, 0},
-        {1.0f, 0, {404, 304}, 5}, {1.0f, 0, {405, 300}, 0}, {1.0f, 0, {400, -5}, 3}, {1.0f, 0, {-3, 300}, 7},
-        {1.0f, 0, {200, 0}, 0},   {1.0f, 0, {400, 150}, 0}, // edge midpoints are never handles
+        {1.0f, 0, {-5, -5}, 1},
+        {1.0f, 0, {4, 4}, 1},
+        {1.0f, 0, {5, 0}, 0},
+        {1.0f, 0, {0, 5}, 0},
+        {1.0f, 0, {404, 304}, 5},
+        {1.0f, 0, {405, 300}, 0},
+        {1.0f, 0, {400, -5}, 3},
+        {1.0f, 0, {-3, 300}, 7},
+        {1.0f, 0, {200, 0}, 0},
+        {1.0f, 0, {400, 150}, 0}, // edge midpoints are never handles
         // Zoom 0.5, scrolled by 10: handle 5 lies at client (190, 150), its square from 185 to 194.
-        {0.5f, 10, {389, 300}, 0}, {0.5f, 10, {390, 300}, 5}, {0.5f, 10, {409, 300}, 5}, {0.5f, 10, {410, 300}, 0},
+        {0.5f, 10, {389, 300}, 0},
+        {0.5f, 10, {390, 300}, 5},
+        {0.5f, 10, {409, 300}, 5},
+        {0.5f, 10, {410, 300}, 0},
     };
     for (const Case& c : cases) {
         canvas.m_fZoom = c.zoom;
         canvas.m_nScrollX = c.scrollX;
-        EXPECT_EQ(crop.HitTestHandle(c.point), c.handle) << c.zoom << " " << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(crop.HitTestHandle(c.point), c.handle)
+            << c.zoom << " " << c.point.x() << "," << c.point.y();
     }
 }
 
@@ -158,9 +170,9 @@ TEST_F(Crop, BoundsAndCornersOfTheTurnedPhoto)
 
 TEST_F(Crop, HandleCursors)
 {
-    const Qt::CursorShape expected[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                        Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor,
-                                        Qt::SizeVerCursor,  Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    const Qt::CursorShape expected[] = {Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                        Qt::SizeBDiagCursor, Qt::SizeHorCursor,   Qt::SizeFDiagCursor,
+                                        Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     for (int handle = 0; handle <= 8; ++handle)
         EXPECT_EQ(CDrawPhotoObj2::GetHandleCursor(handle), expected[handle]) << handle;
 }

@@ -37,7 +37,7 @@ TEST(MaskFile, ThumbnailAndPreviewFollowTheLongerSide)
         {600, 1000, {120, 200}, {480, 800}}, // 0.6f x 200 = 120.000005, truncated
         {1200, 900, {200, 149}, {800, 599}}, // 200 / 1.3333334 = 149.999996
         {300, 300, {200, 200}, {800, 800}},
-        {2000, 3, {200, 1}, {800, 1}},       // a side never truncates to nothing
+        {2000, 3, {200, 1}, {800, 1}}, // a side never truncates to nothing
     };
     for (const Case& c : cases) {
         CDrawMaskObj back;
@@ -102,7 +102,8 @@ TEST(MaskFile, WrongSignatureIsReportedAndTheFullMaskStays)
         ScriptedPrompts prompts;
         CDrawMaskObj mask;
         mask.m_imgFull = solid(7, 7, qRgb(1, 2, 3)); // what the object held before
-        load(withSignature(maskFile(1000, 600), signature), [&](Archive& ar) { mask.SerializeImageData(ar); });
+        load(withSignature(maskFile(1000, 600), signature),
+             [&](Archive& ar) { mask.SerializeImageData(ar); });
         ASSERT_EQ(prompts.messages.size(), 1) << signature;
         EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Error Format!"));
         EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error!"));
@@ -123,7 +124,8 @@ TEST(MaskFile, TruncatedFileRaisesAtEveryCut)
     for (const qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(10), first - 1, first + 6, second + 2,
                                 signatureEnd, signatureEnd + 9, file.size() - 1}) {
         CDrawMaskObj mask;
-        EXPECT_THROW(load(file.left(cut), [&](Archive& ar) { mask.SerializeImageData(ar); }), ArchiveException)
+        EXPECT_THROW(load(file.left(cut), [&](Archive& ar) { mask.SerializeImageData(ar); }),
+                     ArchiveException)
             << cut;
     }
     EXPECT_TRUE(prompts.messages.isEmpty());

@@ -189,10 +189,7 @@ TEST_F(PhotoObj, LoadedMaterialPathsStayInTheirFolders)
     struct Case {
         QString stored, suffix;
     } cases[] = {
-        {"heart.lkk", "heart.lkk"},
-        {"kind\\heart.lkk", "kind\\heart.lkk"},
-        {"", ""},
-        {"..\\..\\x.lkk", ""},
+        {"heart.lkk", "heart.lkk"}, {"kind\\heart.lkk", "kind\\heart.lkk"}, {"", ""}, {"..\\..\\x.lkk", ""},
         {"/abs/x.lkk", ""},
     };
     for (const char* source : {"client", "system"}) {
@@ -212,11 +209,13 @@ TEST_F(PhotoObj, MissingRootOrChildren)
     CDrawPhotoObj o;
     o.photopath = QStringLiteral("keep.jpg");
     o.maskpath = QStringLiteral("keepmask");
-    readPhotoObj(o, QStringLiteral("xml version='1.0' encoding='utf-8'<OtherObj><photopath>x</photopath></OtherObj>"));
+    readPhotoObj(
+        o, QStringLiteral("xml version='1.0' encoding='utf-8'<OtherObj><photopath>x</photopath></OtherObj>"));
     EXPECT_EQ(o.photopath, QStringLiteral("keep.jpg")) << "no root: paths stay";
     EXPECT_EQ(o.maskpath, QStringLiteral("keepmask"));
 
-    readPhotoObj(o, QStringLiteral("xml version='1.0' encoding='utf-8'<PhotoObj><maskpath>m.lkk</maskpath></PhotoObj>"));
+    readPhotoObj(o, QStringLiteral(
+                        "xml version='1.0' encoding='utf-8'<PhotoObj><maskpath>m.lkk</maskpath></PhotoObj>"));
     EXPECT_EQ(o.photopath, QString()) << "a missing child reads as empty";
     EXPECT_EQ(o.maskpath, M() + QStringLiteral("m.lkk"));
     EXPECT_EQ(o.borderpath, B());
@@ -267,7 +266,8 @@ TEST_F(PhotoObj, ReplacePhotoCoversTheFrame)
         o.m_brightness = 150;
         o.ReplacePhotoFile(inst.path(QString::fromLatin1(c.file)));
         EXPECT_EQ(CRect::FromSize(o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei), c.photo) << c.file;
-        EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), CRect::FromSize(c.x, c.y, c.w, c.h));
+        EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei),
+                  CRect::FromSize(c.x, c.y, c.w, c.h));
         EXPECT_EQ(o.m_angle, 30);
         EXPECT_EQ(o.m_brightness, 150);
         EXPECT_TRUE(o.m_imgDisplay.IsValid()) << "rendered";
@@ -301,13 +301,15 @@ TEST_F(PhotoObj, UndecodableOrMissingPhotoNeverPlacesFromGarbage)
     page.m_hei = 2970;
     canvas.m_pPage = &page;
     inst.write("pics/broken.jpg", QByteArray("\xff\xd8 not really a jpeg", 20));
-    for (const QString& path : {inst.path("pics/broken.jpg"), inst.path("pics/none.jpg"), inst.path("pics")}) {
+    for (const QString& path :
+         {inst.path("pics/broken.jpg"), inst.path("pics/none.jpg"), inst.path("pics")}) {
         CDrawPhotoObj o;
         o.LoadPhotoFile(path);
         EXPECT_EQ(o.photopath, path);
         EXPECT_EQ(o.m_photo_scale, 1.0f);
         EXPECT_FALSE(o.m_imgPreview.IsValid());
-        EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), CRect::FromSize(357, 792, 1386, 1386));
+        EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei),
+                  CRect::FromSize(357, 792, 1386, 1386));
     }
     // Replacing with a photo that does not decode keeps the old preview and the photo rectangle.
     writePicture(inst.path("pics/ok.png"), 400, 300, qRgb(1, 2, 3));
@@ -399,7 +401,8 @@ TEST_F(PhotoObj, BareMaskFolderMeansNoMask)
 TEST_F(PhotoObj, LoadMaskAndBorderFiles)
 {
     writeMask(inst.path("masks/m.lkk"), solid(1000, 600, qRgb(128, 128, 128)));
-    writeBorder(inst.path("borders/b.lkk"), solid(120, 90, qRgb(255, 0, 0)), solid(120, 90, qRgb(0, 0, 255)), Image());
+    writeBorder(inst.path("borders/b.lkk"), solid(120, 90, qRgb(255, 0, 0)), solid(120, 90, qRgb(0, 0, 255)),
+                Image());
     CDrawPhotoObj o;
     o.LoadMaskFile(M() + QStringLiteral("m.lkk"));
     EXPECT_EQ(o.maskpath, M() + QStringLiteral("m.lkk"));
@@ -450,8 +453,9 @@ TEST_F(PhotoObj, FreeResourcesKeepsTheThumbnail)
     o.m_imgFull = solid(2, 2, 0);
     o.FreeResources();
     EXPECT_TRUE(o.m_imgThumb.IsValid());
-    for (const Image* img : {&o.m_imgDisplay, &o.m_imgPrint, &o.m_imgPreview, &o.m_imgFull, &o.m_mask.m_imgThumb,
-                             &o.m_mask.m_imgPreview, &o.m_border.m_imgThumb, &o.m_border.m_imgOverlayPreview})
+    for (const Image* img :
+         {&o.m_imgDisplay, &o.m_imgPrint, &o.m_imgPreview, &o.m_imgFull, &o.m_mask.m_imgThumb,
+          &o.m_mask.m_imgPreview, &o.m_border.m_imgThumb, &o.m_border.m_imgOverlayPreview})
         EXPECT_FALSE(img->IsValid());
 }
 

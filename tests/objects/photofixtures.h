@@ -112,7 +112,8 @@ inline void writeMask(const QString& fsPath, const Image& full)
 }
 
 /// Writes a border file with the program's own writer; empty layers are left out.
-inline void writeBorder(const QString& fsPath, const Image& overlay, const Image& underlay, const Image& shape)
+inline void writeBorder(const QString& fsPath, const Image& overlay, const Image& underlay,
+                        const Image& shape)
 {
     CBorderDrawObj border;
     border.m_imgOverlay = overlay;

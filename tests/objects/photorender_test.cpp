@@ -85,7 +85,8 @@ TEST_F(PhotoRender, OnlyThePartInsideTheFrameIsSeen)
     setUp(o, CRect::FromSize(50, 50, 100, 100), CRect::FromSize(100, 50, 100, 100));
     o.RenderImage();
     ASSERT_EQ(o.m_imgDisplay.qimage().size(), QSize(100, 100));
-    EXPECT_EQ(CRect::FromSize(o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei), CRect::FromSize(50, 50, 100, 100));
+    EXPECT_EQ(CRect::FromSize(o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei),
+              CRect::FromSize(50, 50, 100, 100));
     EXPECT_EQ(qAlpha(px(o.m_imgDisplay, 49, 50)), 0) << "left of the photo: transparent";
     EXPECT_EQ(px(o.m_imgDisplay, 50, 50), kPhoto);
     EXPECT_EQ(px(o.m_imgDisplay, 99, 99), kPhoto);
@@ -122,7 +123,7 @@ TEST_F(PhotoRender, MaskReplacesTheAlphaAfterTheChain)
     // The photo covers only the left 60 units of the 100-unit frame.
     setUp(o, CRect::FromSize(0, 0, 100, 100), CRect::FromSize(0, 0, 60, 100));
     o.m_mask.m_imgPreview = greySplit(20, 10, 4, 0, 255); // black on the left fifth, nearest-stretched
-    o.m_smoothedge = 5; // works on the alpha, which the mask then replaces
+    o.m_smoothedge = 5;                                   // works on the alpha, which the mask then replaces
     o.RenderImage();
     EXPECT_EQ(qAlpha(px(o.m_imgDisplay, 19, 50)), 0) << "mask black";
     EXPECT_EQ(px(o.m_imgDisplay, 20, 50), kPhoto) << "mask white: exactly at the stretched edge";
@@ -152,9 +153,9 @@ TEST_F(PhotoRender, BorderLayersInTheirOrder)
 {
     CDrawPhotoObj o;
     setUp(o, CRect::FromSize(0, 0, 100, 100), CRect::FromSize(0, 0, 100, 100));
-    o.m_mask.m_imgPreview = greySplit(10, 10, 5, 255, 0);          // photo only on the left
+    o.m_mask.m_imgPreview = greySplit(10, 10, 5, 255, 0); // photo only on the left
     o.m_border.m_imgUnderlayPreview = solid(10, 10, kBlue);
-    o.m_border.m_imgShapePreview = topWhite(10, 10);               // cut the lower half away
+    o.m_border.m_imgShapePreview = topWhite(10, 10);    // cut the lower half away
     o.m_border.m_imgOverlayPreview = Image(10, 10, 32); // transparent but for the bottom-left quarter
     for (int y = 5; y < 10; ++y)
         for (int x = 0; x < 5; ++x)
@@ -214,7 +215,8 @@ TEST_F(PhotoRender, ObjectRotationSetsTheFrameRectangle)
     setUp(o, CRect::FromSize(0, 0, 200, 100), CRect::FromSize(0, 0, 200, 100));
     o.m_rotate = 90;
     o.RenderImage();
-    EXPECT_EQ(CRect::FromSize(o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei), CRect::FromSize(49, -50, 101, 200));
+    EXPECT_EQ(CRect::FromSize(o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei),
+              CRect::FromSize(49, -50, 101, 200));
     EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), CRect::FromSize(0, 0, 200, 100));
 }
 
