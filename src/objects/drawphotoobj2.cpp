@@ -14,30 +14,62 @@
 
 namespace {
 
+// The canvas whose current page, zoom and scroll the crop object works with.
 CCanvas* view()
 {
     return theApp.m_pView;
 }
 
-QPoint origin()
+QPoint origin(const CCanvas* v)
 {
-    return view() ? view()->PageOrigin() : QPoint();
+    return v ? v->PageOrigin() : QPoint();
 }
 
 // Page units to client pixels: (int)(x * zoom - scroll) in single precision.
-QPoint toClient(QPoint p)
+QPoint toClient(const CCanvas* v, QPoint p)
 {
-    if (const CCanvas* v = view())
+    if (v)
         v->PageToClientPoint(p);
     return p;
 }
 
-void toClient(CRect& r)
+void toClient(const CCanvas* v, CRect& r)
 {
-    if (const CCanvas* v = view())
+    if (v)
         v->PageToClient(r);
     else
         r.NormalizeRect();
+}
+
+// Handle 1..8 of the bounds on the canvas (page units, origin added).
+QPoint handlePoint(const CSizedRect& bounds, QPoint o, int handle)
+{
+    const int L = o.x() + bounds.x;
+    const int T = o.y() + bounds.y;
+    const int R = L + bounds.width;
+    const int B = T + bounds.height;
+    const int midX = L + bounds.width / 2;
+    const int midY = T + bounds.height / 2;
+    switch (handle) {
+    case 1:
+        return QPoint(L, T);
+    case 2:
+        return QPoint(midX, T);
+    case 3:
+        return QPoint(R, T);
+    case 4:
+        return QPoint(R, midY);
+    case 5:
+        return QPoint(R, B);
+    case 6:
+        return QPoint(midX, B);
+    case 7:
+        return QPoint(L, B);
+    case 8:
+        return QPoint(L, midY);
+    default:
+        return QPoint(L, T);
+    }
 }
 
 // A scaled length, truncated; a drag far off the page must not overflow the conversion.
@@ -83,7 +115,7 @@ void CDrawPhotoObj2::UpdateImage()
     m_imgDisplay = m_imgSource;
     ComputeBounds();
     CRect size(0, 0, m_rcBounds.width, m_rcBounds.height);
-    toClient(size);
+    toClient(view(), size);
     if (m_nAngle % 360 != 0)
         filters::Rotate(m_imgDisplay, (m_nAngle % 360 + 360) % 360);
     // A stretch beyond the image limit is refused; the display image then stays at the source's
@@ -106,44 +138,18 @@ void CDrawPhotoObj2::Draw(QPainter& painter, int originX, int originY, CCanvas* 
 
 QPoint CDrawPhotoObj2::GetHandlePoint(int handle) const
 {
-    const QPoint o = origin();
-    const int L = o.x() + m_rcBounds.x;
-    const int T = o.y() + m_rcBounds.y;
-    const int R = L + m_rcBounds.width;
-    const int B = T + m_rcBounds.height;
-    const int midX = L + m_rcBounds.width / 2;
-    const int midY = T + m_rcBounds.height / 2;
-    switch (handle) {
-    case 1:
-        return QPoint(L, T);
-    case 2:
-        return QPoint(midX, T);
-    case 3:
-        return QPoint(R, T);
-    case 4:
-        return QPoint(R, midY);
-    case 5:
-        return QPoint(R, B);
-    case 6:
-        return QPoint(midX, B);
-    case 7:
-        return QPoint(L, B);
-    case 8:
-        return QPoint(L, midY);
-    default:
-        return QPoint(L, T);
-    }
+    return handlePoint(m_rcBounds, origin(view()), handle);
 }
 
 CRect CDrawPhotoObj2::GetHandleRect(int handle) const
 {
-    const QPoint p = toClient(GetHandlePoint(handle));
+    const QPoint p = toClient(view(), GetHandlePoint(handle));
     return CRect(p.x() - 5, p.y() - 5, p.x() + 5, p.y() + 5);
 }
 
 int CDrawPhotoObj2::HitTestHandle(QPoint point) const
 {
-    const QPoint p = toClient(point);
+    const QPoint p = toClient(view(), point);
     for (const int handle : {1, 3, 5, 7}) {
         if (GetHandleRect(handle).PtInRect(p))
             return handle;
@@ -153,7 +159,7 @@ int CDrawPhotoObj2::HitTestHandle(QPoint point) const
 
 bool CDrawPhotoObj2::IntersectsRect(const CRect& rect) const
 {
-    const QPoint o = origin();
+    const QPoint o = origin(view());
     CRect bounds =
         CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     bounds.NormalizeRect();
@@ -164,7 +170,7 @@ bool CDrawPhotoObj2::IntersectsRect(const CRect& rect) const
 
 CRect CDrawPhotoObj2::GetHandleDragRect(int handle, QPoint point) const
 {
-    const QPoint o = origin();
+    const QPoint o = origin(view());
     const int L = o.x() + m_rcBounds.x;
     const int T = o.y() + m_rcBounds.y;
     const int R = L + m_rcBounds.width;
@@ -205,7 +211,7 @@ void CDrawPhotoObj2::MoveHandleTo(int handle, QPoint point)
         return;
     if (m_rcBounds.width <= 0 || m_rcBounds.height <= 0)
         return; // the box has no aspect: box and photo rectangle stay as they are
-    const QPoint o = origin();
+    const QPoint o = origin(view());
     CRect box =
         CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     box.NormalizeRect();
@@ -276,7 +282,7 @@ Qt::CursorShape CDrawPhotoObj2::GetHandleCursor(int handle)
 
 void CDrawPhotoObj2::ComputePhotoCorners()
 {
-    const QPoint o = origin();
+    const QPoint o = origin(view());
     const int X = o.x() + m_rcPhoto.x;
     const int Y = o.y() + m_rcPhoto.y;
     const int w = m_rcPhoto.width;
@@ -290,19 +296,20 @@ void CDrawPhotoObj2::ComputePhotoCorners()
     m_ptCorners[3] = RotatePoint(angle, cx, cy, X + w, Y);
 }
 
-void CDrawPhotoObj2::DrawTracker(QPainter& painter, CCanvas*) const
+void CDrawPhotoObj2::DrawTracker(QPainter& painter, CCanvas* canvas) const
 {
+    const CCanvas* v = canvas ? canvas : view();
+    const QPoint o = origin(v);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     for (const int handle : {1, 3, 5, 7}) {
-        const QPoint p = toClient(GetHandlePoint(handle));
+        const QPoint p = toClient(v, handlePoint(m_rcBounds, o, handle));
         painter.fillRect(QRect(p.x() - 3, p.y() - 3, 7, 7), Qt::black);
     }
-    const QPoint o = origin();
     CRect r =
         CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
-    toClient(r);
+    toClient(v, r);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(r.left, r.top, r.Width(), r.Height()));

@@ -42,8 +42,8 @@ public:
 
     /// Draws m_imgDisplay over the bounds at the page origin (page units).
     void Draw(QPainter& painter, int originX, int originY, CCanvas* view) const;
-    /// Inverts the four corner handles (7 x 7 pixels) and the outline of the bounds; drawing it
-    /// twice removes it.
+    /// Inverts the four corner handles (7 x 7 pixels) and the outline of the bounds on the given
+    /// canvas (the application's when null); drawing it twice removes it.
     void DrawTracker(QPainter& painter, CCanvas* view) const;
     /// The corner handle (1, 3, 5 or 7) whose 10 x 10 pixel square holds the point (canvas page
     /// units), else 0.
