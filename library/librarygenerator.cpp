@@ -83,6 +83,9 @@ bool GenerateLibrary(const QString& folder, QString* error)
         w.WriteText(theApp.GetContentXmlPath(), BuildCatalogue(w.m_materials));
     if (w.ok() && theApp.LoadContentXml() != 1)
         w.Fail(QStringLiteral("the catalogue cannot be read back"));
+    // Products and library pages are written as the program writes pages outside the commands that
+    // open and save designs: photo paths below the photo folder.
+    theApp.m_strDesignSource = QStringLiteral("system");
     if (w.ok())
         WriteProducts(w);
     if (w.ok())

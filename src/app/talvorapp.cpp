@@ -17,6 +17,7 @@
 #include "objects/canvas.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 
@@ -28,9 +29,9 @@ struct SerialClassRegistrar {
     SerialClassRegistrar()
     {
         for (const RuntimeClass* cls : {RUNTIME_CLASS(CDesignObj), RUNTIME_CLASS(CDrawFontObj), RUNTIME_CLASS(CDrawObj),
-                                        RUNTIME_CLASS(CDrawSealObj), RUNTIME_CLASS(CDrawTextObj),
-                                        RUNTIME_CLASS(COrgPhotoObj), RUNTIME_CLASS(CPageObj),
-                                        RUNTIME_CLASS(CSizeInfoObj)})
+                                        RUNTIME_CLASS(CDrawPhotoObj), RUNTIME_CLASS(CDrawSealObj),
+                                        RUNTIME_CLASS(CDrawTextObj), RUNTIME_CLASS(COrgPhotoObj),
+                                        RUNTIME_CLASS(CPageObj), RUNTIME_CLASS(CSizeInfoObj)})
             RuntimeClass::Register(cls);
     }
 };

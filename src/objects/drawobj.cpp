@@ -8,6 +8,7 @@
 
 #include "document/pageobj.h"
 #include "objects/canvas.h"
+#include "objects/drawphotoobj.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 
@@ -120,8 +121,7 @@ void CDrawObj::SerializeDrawObj(Archive& ar)
 
 bool CDrawObj::IsPhotoObject() const
 {
-    static const RuntimeClass* photo = RuntimeClass::Find("CDrawPhotoObj");
-    return photo && IsKindOf(photo);
+    return IsKindOf(RUNTIME_CLASS(CDrawPhotoObj));
 }
 
 void CDrawObj::RenderForView(CSheetView*) {}

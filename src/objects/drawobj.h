@@ -124,7 +124,7 @@ public:
     /// The same marks for a print-sheet item in the sheet view.
     void DrawSheetTracker(CSheetView* view, QPainter& painter, int state) const;
 
-    /// True for photo objects (the class named "CDrawPhotoObj" and classes derived from it).
+    /// True for photo objects (CDrawPhotoObj and classes derived from it).
     bool IsPhotoObject() const;
 
 protected:

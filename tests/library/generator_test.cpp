@@ -10,11 +10,16 @@
 #include "document/designobj.h"
 #include "document/pageobj.h"
 #include "librarygenerator.h"
+#include "objects/borderdrawobj.h"
 #include "objects/drawfontobj.h"
+#include "objects/drawmaskobj.h"
 #include "objects/drawpatternobj.h"
+#include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 #include "objects/materialimages.h"
+#include "platform/archive.h"
+#include "platform/fspath.h"
 #include "support/fakecanvas.h"
 #include "support/testsupport.h"
 
@@ -57,6 +62,60 @@ QStringList childNames(XmlDoc& xml, const QString& section)
     while (xml.FindElem())
         names << xml.GetTagName();
     return names;
+}
+
+// Items of a material section: name and category.
+QList<QPair<QString, QString>> materialItems(XmlDoc& xml, const QString& section)
+{
+    QList<QPair<QString, QString>> items;
+    xml.ResetPos();
+    xml.FindElem(QStringLiteral("root"));
+    xml.IntoElem();
+    if (!xml.FindElem(section))
+        return items;
+    xml.IntoElem();
+    if (!xml.FindElem(QStringLiteral("item")))
+        return items;
+    xml.IntoElem();
+    while (xml.FindElem())
+        items.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie"))});
+    return items;
+}
+
+template <class Read> bool readMaterial(const QString& fsPath, Read read)
+{
+    QFile file(fsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Archive ar(&file, Archive::Load);
+    read(ar);
+    return ar.Remaining() == 0;
+}
+
+// Photo frames of a page: each photo under the second photo folder, each material file present.
+void checkPhotoFrames(const CPageObj& page, int* masks, int* borders)
+{
+    EXPECT_GE(page.CountPhotos(), 1) << page.m_name.toStdString();
+    for (const CDrawObj* o : page.m_listObjects) {
+        if (!o->IsPhotoObject())
+            continue;
+        const auto* photo = static_cast<const CDrawPhotoObj*>(o);
+        EXPECT_TRUE(photo->photopath.startsWith(theApp.GetPhoto2Folder())) << photo->photopath.toStdString();
+        EXPECT_TRUE(QFileInfo(fspath::toFs(photo->photopath)).isFile()) << photo->photopath.toStdString();
+        if (photo->maskpath != theApp.GetMaskFolder()) {
+            EXPECT_TRUE(QFileInfo(fspath::toFs(photo->maskpath)).isFile()) << photo->maskpath.toStdString();
+            ++*masks;
+        }
+        if (photo->borderpath != theApp.GetBorderFolder()) {
+            EXPECT_TRUE(QFileInfo(fspath::toFs(photo->borderpath)).isFile()) << photo->borderpath.toStdString();
+            ++*borders;
+        }
+        // The photo covers its frame.
+        EXPECT_LE(photo->m_pxoffset, photo->m_xoffset);
+        EXPECT_GE(photo->m_pxoffset + photo->m_pwi, photo->m_xoffset + photo->m_wi - 1);
+        EXPECT_LE(photo->m_pyoffset, photo->m_yoffset);
+        EXPECT_GE(photo->m_pyoffset + photo->m_phei, photo->m_yoffset + photo->m_hei - 1);
+    }
 }
 
 } // namespace
@@ -258,4 +317,95 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
         canvas.m_pPage = nullptr;
         album.DeleteAll();
     }
+}
+
+TEST_F(GeneratedLibrary, MaskSamplesAreListedAndReadBack)
+{
+    ScriptedPrompts prompts;
+    const auto items = materialItems(theApp.m_xmlContent, QStringLiteral("mask"));
+    ASSERT_GE(items.size(), 5);
+    QSet<QString> categories;
+    for (const auto& [name, category] : items) {
+        categories.insert(category);
+        CDrawMaskObj mask;
+        ASSERT_TRUE(readMaterial(s_install->path(QStringLiteral("masks/") + name + QStringLiteral(".lkk")),
+                                 [&](Archive& ar) { mask.SerializeImageData(ar); }))
+            << name.toStdString();
+        EXPECT_EQ(std::max(mask.m_imgThumb.Width(), mask.m_imgThumb.Height()), 200) << name.toStdString();
+        EXPECT_EQ(std::max(mask.m_imgPreview.Width(), mask.m_imgPreview.Height()), 800) << name.toStdString();
+        EXPECT_EQ(mask.m_imgFull.ColorBits(), 8) << name.toStdString();
+    }
+    EXPECT_EQ(categories, QSet<QString>({QStringLiteral("xingzhuang"), QStringLiteral("rouhe")}));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(GeneratedLibrary, BorderSamplesAreListedAndReadBack)
+{
+    ScriptedPrompts prompts;
+    const auto items = materialItems(theApp.m_xmlContent, QStringLiteral("border"));
+    ASSERT_GE(items.size(), 5);
+    QSet<QString> categories;
+    int underlays = 0, shapes = 0;
+    for (const auto& [name, category] : items) {
+        categories.insert(category);
+        CBorderDrawObj border;
+        ASSERT_TRUE(readMaterial(s_install->path(QStringLiteral("borders/") + name + QStringLiteral(".lkk")),
+                                 [&](Archive& ar) { border.SerializeMaterial(ar); }))
+            << name.toStdString();
+        EXPECT_EQ(std::max(border.m_imgThumb.Width(), border.m_imgThumb.Height()), 200) << name.toStdString();
+        EXPECT_EQ(border.m_imgOverlayPreview.Width(), 800) << name.toStdString();
+        EXPECT_TRUE(border.m_imgOverlay.IsValid()) << name.toStdString();
+        underlays += border.m_imgUnderlay.IsValid();
+        shapes += border.m_imgShape.IsValid();
+        if (border.m_imgShape.IsValid()) {
+            EXPECT_EQ(border.m_imgShape.ColorBits(), 8);
+            EXPECT_EQ(border.m_imgShapePreview.ColorBits(), 8);
+        }
+    }
+    EXPECT_EQ(categories, QSet<QString>({QStringLiteral("jingdian"), QStringLiteral("huawen")}));
+    EXPECT_GE(underlays, 2);
+    EXPECT_GE(shapes, 2);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(GeneratedLibrary, ProductAndLibraryPagesHoldPhotoFrames)
+{
+    const QString source = theApp.m_strDesignSource;
+    theApp.m_strDesignSource = QStringLiteral("system");
+    int masks = 0, borders = 0;
+    for (const SampleProduct& product : SampleProducts()) {
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")),
+                                   design));
+        for (const CPageObj* page : album.m_listPages)
+            checkPhotoFrames(*page, &masks, &borders);
+
+        // The first page's frames load and render.
+        FakeCanvas canvas(0.1f);
+        canvas.m_pPage = album.m_listPages.first();
+        for (CDrawObj* o : canvas.m_pPage->m_listObjects) {
+            if (!o->IsPhotoObject())
+                continue;
+            auto* photo = static_cast<CDrawPhotoObj*>(o);
+            photo->LoadResources();
+            photo->RenderImage();
+            EXPECT_EQ(std::max(photo->m_imgPreview.Width(), photo->m_imgPreview.Height()), 800);
+            EXPECT_TRUE(photo->m_imgDisplay.IsValid());
+            EXPECT_EQ(photo->maskpath != theApp.GetMaskFolder(), photo->m_mask.m_imgPreview.IsValid());
+            EXPECT_EQ(photo->borderpath != theApp.GetBorderFolder(), photo->m_border.m_imgThumb.IsValid());
+        }
+        album.DeleteAll();
+    }
+    for (const QString& name : childNames(theApp.m_xmlContent, QStringLiteral("page"))) {
+        CPageObj page;
+        page.m_strPageFile = name;
+        ASSERT_TRUE(LoadPageLibraryFile(page)) << name.toStdString();
+        checkPhotoFrames(page, &masks, &borders);
+        page.DeleteAllObjects();
+    }
+    EXPECT_GE(masks, 5);
+    EXPECT_GE(borders, 5);
+    theApp.m_strDesignSource = source;
 }

@@ -1,0 +1,309 @@
+// The photo object's data, its descriptor, its file paths and the loading of its images.
+#include "objects/drawphotoobj.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/talvorapp.h"
+#include "objects/drawphotoobj2.h"
+#include "objects/materialsize.h"
+#include "platform/archive.h"
+#include "platform/descriptor.h"
+#include "platform/fspath.h"
+#include "platform/lzmablock.h"
+#include "platform/prompts.h"
+
+IMPLEMENT_SERIAL(CDrawPhotoObj, CDrawObj)
+
+namespace {
+
+constexpr int kThumbSide = 200;
+constexpr int kPreviewSide = 800;
+
+CDrawPhotoObj::Compressor g_compressor = nullptr;
+
+// Runs `read` over a loading archive on a material file. A missing path, a folder (the bare
+// material folder stands for "none") or a file that does not open reads nothing. An archive error
+// of a truncated or damaged file ends the reading of that file; what was read before it stays.
+template <class Read> bool readMaterialFile(const QString& path, Read read)
+{
+    if (path.isEmpty())
+        return false;
+    const QString fs = fspath::toFs(path);
+    if (!QFileInfo(fs).isFile())
+        return false;
+    QFile file(fs);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        Archive ar(&file, Archive::Load);
+        read(ar);
+    } catch (const ArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+// What a path keeps below its folder when it is stored. Only a path that begins with the folder
+// loses it; any other path is stored whole, since cutting its first characters would name some
+// other file.
+QString belowFolder(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder) ? path.mid(folder.size()) : path;
+}
+
+// A stored name joined to its folder. An empty name gives the bare folder; a name that would leave
+// the folder (absolute, drive letter, "..") gives `refused`.
+QString joinStored(const QString& folder, const QString& stored, const QString& refused)
+{
+    if (stored.isEmpty())
+        return folder;
+    if (!fspath::isSafeRelative(stored))
+        return refused;
+    return folder + stored;
+}
+
+// One image block of SerializeImageData: a compression that fails is reported with its code, and
+// the block is not written; the raised error makes the whole file fail.
+void writeReportedBlock(Archive& ar, const Image& image, const char* label)
+{
+    if (!image.IsValid()) {
+        WriteImageBlock(ar, image); // "no image stored"
+        return;
+    }
+    const CDrawPhotoObj::Compressor compress = g_compressor ? g_compressor : &lzma::Compress;
+    Image copy = image;
+    copy.ConvertTo32Bit();
+    if (Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
+        throw ArchiveException(ArchiveException::BadData, "image too large to store");
+    const QByteArray payload = copy.ToPayload();
+    QByteArray packed;
+    QByteArray props;
+    const int code = compress(payload, &packed, &props);
+    if (code != lzma::SZ_OK || props.size() != 5) {
+        prompts::messageBox(QString::fromLatin1(label) + QString::asprintf("%d", code),
+                            QStringLiteral("SerializeTumb"));
+        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+    }
+    ar.WriteInt(static_cast<int32_t>(payload.size()));
+    ar.WriteInt(static_cast<int32_t>(packed.size()));
+    ar.WriteBytes(props);
+    ar.WriteBytes(packed);
+}
+
+} // namespace
+
+CDrawPhotoObj::CDrawPhotoObj()
+{
+    SetDefaultAdjustments();
+}
+
+CDrawPhotoObj::~CDrawPhotoObj() = default;
+
+void CDrawPhotoObj::SetCompressorForTesting(Compressor compressor)
+{
+    g_compressor = compressor;
+}
+
+void CDrawPhotoObj::Serialize(Archive& ar)
+{
+    CDrawObj::Serialize(ar);
+    const QString root = QStringLiteral("PhotoObj");
+    const QString photoFolder = theApp.GetPhotoFolder();
+    const QString maskFolder = theApp.GetMaskFolder();
+    const QString borderFolder = theApp.GetBorderFolder();
+    const bool client = theApp.m_strDesignSource == QLatin1String("client");
+
+    if (ar.IsStoring()) {
+        DescriptorWriter w(root);
+        w.Add("photopath", client ? photopath : belowFolder(photopath, photoFolder));
+        w.Add("maskpath", belowFolder(maskpath, maskFolder));
+        w.Add("borderpath", belowFolder(borderpath, borderFolder));
+        w.Write(ar);
+        return;
+    }
+    DescriptorReader r;
+    if (!r.Read(ar, root))
+        return; // the paths stay as they were
+    const QString photo = r.String("photopath");
+    const QString mask = r.String("maskpath");
+    const QString border = r.String("borderpath");
+    // A client design holds whole paths. A photo that is missing now keeps its path: the
+    // placeholder is only shown (LoadResources), so the next save still names the user's photo.
+    if (client)
+        photopath = photo;
+    else
+        photopath = joinStored(theApp.GetPhoto2Folder(), photo, QString());
+    maskpath = joinStored(maskFolder, mask, maskFolder);
+    borderpath = joinStored(borderFolder, border, borderFolder);
+}
+
+void CDrawPhotoObj::SerializeImageData(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        m_imgFull.ConvertTo32Bit();
+        const QSize thumb = LongerSideSize(m_imgFull.Width(), m_imgFull.Height(), kThumbSide);
+        const QSize preview = LongerSideSize(m_imgFull.Width(), m_imgFull.Height(), kPreviewSide);
+        m_imgThumb = m_imgFull;
+        m_imgPreview = m_imgFull;
+        if (!thumb.isEmpty()) {
+            m_imgThumb.Stretch(thumb.width(), thumb.height());
+            m_imgPreview.SmoothStretch(preview.width(), preview.height());
+        }
+        writeReportedBlock(ar, m_imgThumb, "SerializeTumb LzmaCompress ");
+        writeReportedBlock(ar, m_imgPreview, "SerializeShow LzmaCompress ");
+        writeReportedBlock(ar, m_imgFull, "SerializeFile LzmaCompress ");
+        return;
+    }
+    // A block that does not decode leaves its image empty; the next block is still read.
+    ReadImageBlock(ar, m_imgThumb);
+    ReadImageBlock(ar, m_imgPreview);
+    m_imgPreview.ConvertTo32Bit();
+    ReadImageBlock(ar, m_imgFull);
+}
+
+bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
+{
+    Image photo;
+    if (!photo.Load(fspath::toFs(path)))
+        return false; // an undecodable file is treated like a missing one
+    const int w = photo.Width();
+    const int h = photo.Height();
+    const float scale = static_cast<float>(w) / static_cast<float>(h);
+    const QSize size = LongerSideSize(scale, w < h, kPreviewSide);
+    if (size.isEmpty())
+        return false;
+    Image preview = photo;
+    photo.Destroy();
+    if (!preview.ConvertTo32Bit() || !preview.SmoothStretch(size.width(), size.height()))
+        return false;
+    if (takeScale)
+        m_photo_scale = scale;
+    m_imgPreview = preview;
+    return true;
+}
+
+QString CDrawPhotoObj::PlaceholderPath() const
+{
+    return theApp.GetPhotoFolder() + (m_wi < m_hei ? QStringLiteral("v.jpg") : QStringLiteral("h.jpg"));
+}
+
+void CDrawPhotoObj::LoadPhotoFile(const QString& path)
+{
+    photopath = path;
+    if (fspath::exists(path))
+        BuildPreview(path, true);
+    SetInitialPlacement(theApp.m_pView);
+    RenderImage();
+}
+
+void CDrawPhotoObj::ReplacePhotoFile(const QString& path)
+{
+    photopath = path;
+    if (fspath::exists(path) && BuildPreview(path, true) && m_wi > 0 && m_hei > 0) {
+        // Fit the photo rectangle to cover the frame, centred on it.
+        const int W = m_wi;
+        const int H = m_hei;
+        const double s = m_photo_scale;
+        const float a = static_cast<float>(W) / static_cast<float>(H);
+        if (s >= a) {
+            m_phei = H;
+            m_pwi = static_cast<int>(H * s);
+        } else {
+            m_pwi = W;
+            m_phei = static_cast<int>(W / s);
+        }
+        m_pxoffset = W / 2 + m_xoffset - m_pwi / 2;
+        m_pyoffset = H / 2 + m_yoffset - m_phei / 2;
+    }
+    RenderImage();
+}
+
+void CDrawPhotoObj::ReadMaskPreview()
+{
+    readMaterialFile(maskpath, [this](Archive& ar) {
+        m_mask.SerializeThumbnail(ar);
+        m_mask.SerializePreview(ar);
+    });
+}
+
+void CDrawPhotoObj::ReadBorderPreviews()
+{
+    readMaterialFile(borderpath, [this](Archive& ar) {
+        m_border.DestroyImages();
+        m_border.SerializeThumbnail(ar);
+        m_border.SerializePreviews(ar);
+    });
+}
+
+void CDrawPhotoObj::ReadFullMaterials()
+{
+    readMaterialFile(maskpath, [this](Archive& ar) { m_mask.SerializeImageData(ar); });
+    readMaterialFile(borderpath, [this](Archive& ar) { m_border.SerializeMaterial(ar); });
+}
+
+void CDrawPhotoObj::LoadMaskFile(const QString& path)
+{
+    maskpath = path;
+    ReadMaskPreview();
+}
+
+void CDrawPhotoObj::LoadBorderFile(const QString& path)
+{
+    borderpath = path;
+    ReadBorderPreviews();
+}
+
+void CDrawPhotoObj::LoadResources()
+{
+    // A missing photo shows the placeholder for its frame's shape; the object keeps its own path
+    // and its own aspect, which describe the user's photo, not the placeholder.
+    if (fspath::exists(photopath))
+        BuildPreview(photopath, true);
+    else
+        BuildPreview(PlaceholderPath(), false);
+    ReadMaskPreview();
+    ReadBorderPreviews();
+}
+
+void CDrawPhotoObj::FreeResources()
+{
+    m_imgDisplay.Destroy();
+    m_imgPrint.Destroy();
+    m_imgPreview.Destroy();
+    m_imgFull.Destroy();
+    m_mask.FreeResources();
+    m_border.DestroyImages();
+}
+
+void CDrawPhotoObj::LoadFullResolution()
+{
+    FreeResources();
+    // As on screen: a missing photo prints its placeholder.
+    const QString source = fspath::exists(photopath) ? photopath : PlaceholderPath();
+    Image full;
+    if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
+        m_imgFull = full;
+    ReadFullMaterials();
+    BuildPrintImage();
+}
+
+void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)
+{
+    RenderCropSilhouette();
+    crop.m_imgDisplay = m_imgPreview;
+    crop.m_imgSource = m_imgPreview;
+    crop.m_rcPhoto = CSizedRect{m_pwi, m_phei, m_pxoffset, m_pyoffset};
+    crop.m_nAngle = m_angle;
+    crop.UpdateImage();
+}
+
+void CDrawPhotoObj::EndCrop(const CDrawPhotoObj2& crop)
+{
+    m_pwi = crop.m_rcPhoto.width;
+    m_phei = crop.m_rcPhoto.height;
+    m_pxoffset = crop.m_rcPhoto.x;
+    m_pyoffset = crop.m_rcPhoto.y;
+    m_angle = crop.m_nAngle;
+    RenderImage();
+}

@@ -1,0 +1,219 @@
+// How a photo object turns its photo, mask and border into the display image on the canvas, the
+// copy drawn into page thumbnails and the 300-dpi print image.
+//
+// Layers, bottom to top: the border's underlay; the photo (stretched, turned by m_angle, adjusted by
+// the effect chain, cut by the mask, at m_alpha); the whole cut by the border's shape mask; the
+// border's overlay; then the object's rotation and shadow. Masks and shapes are stretched with the
+// nearest neighbour, pictures smoothly.
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/talvorapp.h"
+#include "objects/canvas.h"
+#include "objects/drawphotoobj.h"
+#include "objects/drawphotoobj2.h"
+#include "objects/effectchain.h"
+#include "objects/rotatepoint.h"
+#include "platform/imagefilters.h"
+
+namespace {
+
+// The material pictures of one resolution.
+struct Layers {
+    const Image& mask;
+    const Image& underlay;
+    const Image& shape;
+    const Image& overlay;
+};
+
+bool usableSize(int w, int h)
+{
+    return w > 0 && h > 0 && int64_t(w) * h <= Image::kMaxPixels;
+}
+
+// A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
+Image resized(const Image& layer, int w, int h, bool nearest)
+{
+    Image copy = layer;
+    if (nearest)
+        copy.Stretch(w, h);
+    else
+        copy.SmoothStretch(w, h);
+    return copy;
+}
+
+// Page units to client pixels through the canvas, normalised; without a canvas only normalised.
+void toClient(const CCanvas* view, CRect& r)
+{
+    if (view)
+        view->PageToClient(r);
+    else
+        r.NormalizeRect();
+}
+
+// Builds `out` (the size of `frame`): the picture, turned by `angle` degrees and smooth-stretched to
+// the size of `placed`, is laid at `at` on a transparent black canvas; the chain adjusts the
+// canvas; the mask replaces its alpha; then underlay, canvas at `alpha` percent, shape and overlay
+// are composed into `out`. An object without size (or beyond the image limit) leaves `out` empty.
+template <class Chain>
+void compose(Image picture, int angle, const CRect& frame, const CRect& placed, QPoint at,
+             const Layers& layers, int alpha, Chain chain, Image& out)
+{
+    out.Destroy();
+    const int w = frame.Width();
+    const int h = frame.Height();
+    if (!usableSize(w, h))
+        return;
+    Image canvas(w, h, 32);
+    if (picture.IsValid() && usableSize(placed.Width(), placed.Height())) {
+        if (angle % 360 != 0)
+            filters::Rotate(picture, (angle % 360 + 360) % 360);
+        if (picture.SmoothStretch(placed.Width(), placed.Height()))
+            canvas.CombineImage(picture, at.x(), at.y(), 100);
+    }
+    picture.Destroy();
+    chain(canvas);
+
+    out.Create(w, h, 32);
+    // The mask replaces the alpha after the chain, so it also decides over the chain's soft edge.
+    if (layers.mask.IsValid())
+        canvas.AlphaFromGrayImage(resized(layers.mask, w, h, true));
+    if (layers.underlay.IsValid())
+        out.CombineImage(resized(layers.underlay, w, h, false), 0, 0, 100);
+    out.CombineImage(canvas, 0, 0, alpha);
+    if (layers.shape.IsValid())
+        out.AlphaFromGrayImage(resized(layers.shape, w, h, true));
+    if (layers.overlay.IsValid())
+        out.CombineImage(resized(layers.overlay, w, h, false), 0, 0, 100);
+}
+
+} // namespace
+
+void CDrawPhotoObj::ComputePhotoBounds()
+{
+    const int w = m_pwi, h = m_phei, x = m_pxoffset, y = m_pyoffset;
+    const int cx = (w + 2 * x) / 2;
+    const int cy = (2 * y + h) / 2;
+    const auto angle = static_cast<float>(m_angle / 180.0 * M_PI);
+    const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
+                               RotatePoint(angle, cx, cy, x + w, y + h),
+                               RotatePoint(angle, cx, cy, x + w, y)};
+    int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
+    for (const QPoint& p : corners) {
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    m_rxoffset = minX;
+    m_ryoffset = minY;
+    m_rwi = maxX - minX;
+    m_rhei = maxY - minY;
+}
+
+void CDrawPhotoObj::RenderImage()
+{
+    const CCanvas* view = theApp.m_pView;
+    m_swi = m_wi;
+    m_shei = m_hei;
+    m_sxoffset = m_xoffset;
+    m_syoffset = m_yoffset;
+    ComputePhotoBounds();
+
+    CRect placed = CRect::FromSize(m_rxoffset - m_xoffset, m_ryoffset - m_yoffset, m_rwi, m_rhei);
+    CRect frame = CRect::FromSize(0, 0, m_wi, m_hei);
+    toClient(view, placed);
+    toClient(view, frame);
+    const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
+                        m_border.m_imgOverlayPreview};
+    compose(
+        m_imgPreview, m_angle, frame, placed, QPoint(placed.left - frame.left, placed.top - frame.top),
+        layers, m_alpha, [&](Image& canvas) { ApplyEffectChain(*this, canvas, view); }, m_imgDisplay);
+    ApplyRotationAndShadow(*this, m_imgDisplay, view);
+}
+
+void CDrawPhotoObj::BuildPrintImage()
+{
+    m_swi = m_wi;
+    m_shei = m_hei;
+    m_sxoffset = m_xoffset;
+    m_syoffset = m_yoffset;
+    ComputePhotoBounds();
+
+    // Every length is converted to 300-dpi pixels on its own.
+    CRect frame(0, 0, ToPrintPixels(m_wi), ToPrintPixels(m_hei));
+    frame.NormalizeRect();
+    CRect placed = CRect::FromSize(ToPrintPixels(m_rxoffset) - ToPrintPixels(m_xoffset),
+                                   ToPrintPixels(m_ryoffset) - ToPrintPixels(m_yoffset), ToPrintPixels(m_rwi),
+                                   ToPrintPixels(m_rhei));
+    placed.NormalizeRect();
+    // The full photo is needed only until it has been copied into the print canvas.
+    Image picture = m_imgFull;
+    m_imgFull.Destroy();
+    const Layers layers{m_mask.m_imgFull, m_border.m_imgUnderlay, m_border.m_imgShape, m_border.m_imgOverlay};
+    compose(
+        std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
+        [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
+    ApplyRotationAndShadowForPrint(*this, m_imgPrint);
+}
+
+void CDrawPhotoObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
+{
+    if (!m_imgDisplay.IsValid())
+        return;
+    const float zoom = canvas ? canvas->m_fZoom : 1.0f;
+    const float scrollX = canvas ? static_cast<float>(canvas->m_nScrollX) : 0.0f;
+    const float scrollY = canvas ? static_cast<float>(canvas->m_nScrollY) : 0.0f;
+    const int left = static_cast<int>(zoom * static_cast<float>(originX + m_sxoffset) - scrollX);
+    const int top = static_cast<int>(zoom * static_cast<float>(originY + m_syoffset) - scrollY);
+    CRect r(left, top, left + m_imgDisplay.Width(), top + m_imgDisplay.Height());
+    r.NormalizeRect();
+    // In crop mode the frame lies translucent over the crop object's photo.
+    m_imgDisplay.AlphaBlendOn(painter, r.toQRect(), theApp.m_bCropMode ? 60 : 100);
+}
+
+void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
+{
+    if (!m_imgDisplay.IsValid())
+        return;
+    const float z = theApp.m_fZoom;
+    const QRect target(x + static_cast<int>(static_cast<float>(m_sxoffset) * z),
+                       y + static_cast<int>(z * static_cast<float>(m_syoffset)),
+                       static_cast<int>(z * static_cast<float>(m_swi)),
+                       static_cast<int>(z * static_cast<float>(m_shei)));
+    m_imgDisplay.AlphaBlendOn(painter, target, 100);
+}
+
+void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
+{
+    LoadFullResolution();
+    Image print = m_imgPrint;
+    m_imgPrint.Destroy();
+    if (!print.IsValid())
+        return;
+    const QRect target(x + ToPrintPixels(m_sxoffset), y + ToPrintPixels(m_syoffset), print.Width(),
+                       print.Height());
+    print.AlphaBlendOn(painter, target, 100);
+}
+
+void CDrawPhotoObj::RenderCropSilhouette()
+{
+    m_swi = m_wi;
+    m_shei = m_hei;
+    m_sxoffset = m_xoffset;
+    m_syoffset = m_yoffset;
+    CRect frame = CRect::FromSize(0, 0, m_wi, m_hei);
+    toClient(theApp.m_pView, frame);
+    const int w = frame.Width();
+    const int h = frame.Height();
+    // No chain, no m_alpha, no rotation or shadow: the silhouette covers exactly the frame.
+    Image red;
+    if (usableSize(w, h) && red.Create(w, h, 32))
+        red.qimage().fill(qRgba(255, 0, 0, 255));
+    const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
+                        m_border.m_imgOverlayPreview};
+    compose(
+        std::move(red), 0, frame, CRect(0, 0, w, h), QPoint(0, 0), layers, 100, [](Image&) {}, m_imgDisplay);
+}
