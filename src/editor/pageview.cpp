@@ -90,6 +90,7 @@ CPageView::CPageView(QWidget* parent) : QWidget(parent)
     // The menu opens on the right button's release, after the move tool has selected.
     setContextMenuPolicy(Qt::PreventContextMenu);
     StoreClientSize(width(), height());
+    m_pCropObj = &m_cropObj;
 }
 
 CPageView::~CPageView()

@@ -15,6 +15,7 @@
 #include "editor/drawmovetool.h"
 #include "editor/undo.h"
 #include "objects/canvas.h"
+#include "objects/drawphotoobj2.h"
 
 class CCanvasOwner;
 class QMenu;
@@ -32,6 +33,7 @@ public:
     CDrawMoveTool m_moveTool;
     CDrawCropMoveTool m_cropMoveTool;
     CUndo m_undo;
+    CDrawPhotoObj2 m_cropObj;         // shown while crop mode is on
 
     /// The client area; safe to call from a worker thread (it then reads the last known size).
     CRect GetClientRect() const override;

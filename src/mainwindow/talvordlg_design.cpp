@@ -11,6 +11,7 @@
 #include "document/designobj.h"
 #include "document/pageobj.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
 #include "platform/prompts.h"
 
 namespace {
@@ -190,7 +191,50 @@ void CTALVORDlg::OnFitScreen()
     m_view.Invalidate();
 }
 
-void CTALVORDlg::OnCrop() {}
+void CTALVORDlg::OnCrop()
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(1100));
+    const bool entering = button && button->isChecked();
+    auto uncheck = [&] {
+        if (button)
+            button->setChecked(false);
+    };
+    CPageObj* page = m_view.m_pPage;
+    if (!m_view.m_pAlbum || !page) {
+        prompts::messageBox(QStringLiteral("无法执行指定操作!"), QStringLiteral("Information!"), prompts::Ok,
+                            prompts::Information, this);
+        uncheck();
+        return;
+    }
+    if (entering) {
+        CDrawObj* first = page->m_listSelected.isEmpty() ? nullptr : page->m_listSelected.first();
+        auto* photo = first && first->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)) ? static_cast<CDrawPhotoObj*>(first)
+                                                                            : nullptr;
+        if (!photo) {
+            prompts::messageBox(QStringLiteral("请选择照片!"), QStringLiteral("Information!"), prompts::Ok,
+                                prompts::Information, this);
+            uncheck();
+            return;
+        }
+        SetCropLayout(false);
+        photo->BeginCrop(m_view.m_cropObj);
+        theApp.m_bCropMode = 1;
+        if (button)
+            button->setText(QStringLiteral("完成裁剪"));
+        m_view.Invalidate();
+    } else {
+        SetCropLayout(true);
+        CDrawObj* first = page->m_listSelected.isEmpty() ? nullptr : page->m_listSelected.first();
+        if (first && first->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)))
+            static_cast<CDrawPhotoObj*>(first)->EndCrop(m_view.m_cropObj);
+        theApp.m_bCropMode = 0;
+        m_view.Invalidate();
+        RefreshPageThumbnail();
+        if (button)
+            button->setText(QStringLiteral("裁剪照片"));
+    }
+    UpdateDialogControls();
+}
 
 void CTALVORDlg::OnDeleteSelection()
 {

@@ -14,26 +14,18 @@ class QPainter;
 
 class CCropObjectBase {
 public:
-    // A rectangle kept as width, height, left, top (page units, relative to the page's corner).
-    struct Box {
-        int width = 0;
-        int height = 0;
-        int x = 0;
-        int y = 0;
-    };
-
     virtual ~CCropObjectBase() = default;
 
     int m_nAngle = 0; // degrees, the photo inside its frame
-    Box m_rcBounds;   // bounding box of the photo rectangle turned by m_nAngle
+    CSizedRect m_rcBounds; // bounding box of the photo rectangle turned by m_nAngle
     QPoint
         m_ptCorners[4]; // turned corners (top-left, bottom-left, bottom-right, top-right), canvas page units
-    Box m_rcPhoto;      // the photo rectangle being edited
+    CSizedRect m_rcPhoto;  // the photo rectangle being edited
 
     /// Draws the display image into the bounds at the page origin (page units).
-    virtual void Draw(QPainter& painter, int originX, int originY, CCanvas* canvas) = 0;
+    virtual void Draw(QPainter& painter, int originX, int originY, CCanvas* canvas) const = 0;
     /// Draws the corner handles and the outline of the bounds, inverting (twice removes it).
-    virtual void DrawTracker(QPainter& painter, CCanvas* canvas) = 0;
+    virtual void DrawTracker(QPainter& painter, CCanvas* canvas) const = 0;
     /// The corner handle (1, 3, 5, 7) whose 10 x 10 pixel square holds the point (canvas page units), or 0.
     virtual int HitTestHandle(QPoint point) const = 0;
     /// True when the rectangle (canvas page units) meets the bounds.

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <Qt>
 
+#include "objects/cropobjectbase.h"
 #include "platform/image.h"
 #include "platform/rect.h"
 #include "platform/runtimeclass.h"
@@ -17,54 +18,39 @@
 class CCanvas;
 class QPainter;
 
-/// A rectangle kept as width, height and top-left corner (page units).
-struct CSizedRect {
-    int width = 0;
-    int height = 0;
-    int x = 0;
-    int y = 0;
-
-    constexpr bool operator==(const CSizedRect&) const = default;
-};
-
-class CDrawPhotoObj2 : public CObject {
+class CDrawPhotoObj2 : public CObject, public CCropObjectBase {
 public:
     CDrawPhotoObj2() = default;
     ~CDrawPhotoObj2() override = default;
 
-    int m_nAngle = 0;      // degrees, the photo inside its frame
-    CSizedRect m_rcBounds; // the photo rectangle turned by m_nAngle: bounding box, page units
-    QPoint m_ptCorners[4]; // turned corners (top-left, bottom-left, bottom-right, top-right),
-                           // canvas page units; set by ComputePhotoCorners
     Image m_imgSource;     // the photo's 800-pixel preview
     Image m_imgDisplay;    // the source turned and stretched to the bounds on screen
-    CSizedRect m_rcPhoto;  // the photo rectangle being edited, page units
 
     /// Draws m_imgDisplay over the bounds at the page origin (page units).
-    void Draw(QPainter& painter, int originX, int originY, CCanvas* view) const;
+    void Draw(QPainter& painter, int originX, int originY, CCanvas* view) const override;
     /// Inverts the four corner handles (7 x 7 pixels) and the outline of the bounds on the given
     /// canvas (the application's when null); drawing it twice removes it.
-    void DrawTracker(QPainter& painter, CCanvas* view) const;
+    void DrawTracker(QPainter& painter, CCanvas* view) const override;
     /// The corner handle (1, 3, 5 or 7) whose 10 x 10 pixel square holds the point (canvas page
     /// units), else 0.
-    int HitTestHandle(QPoint point) const;
+    int HitTestHandle(QPoint point) const override;
     /// Whether a rectangle in canvas page units meets the bounds.
-    bool IntersectsRect(const CRect& rect) const;
+    bool IntersectsRect(const CRect& rect) const override;
     /// The box that dragging a corner handle to the point (canvas page units) gives, keeping the
     /// bounds' aspect; not normalised. Unchanged bounds when they have no size.
-    CRect GetHandleDragRect(int handle, QPoint point) const;
+    CRect GetHandleDragRect(int handle, QPoint point) const override;
     /// Scales the photo by a corner handle dragged to the point (canvas page units): the opposite
     /// corner stays, the photo rectangle follows the box. Nothing happens while the bounds have no
     /// size.
-    void MoveHandleTo(int handle, QPoint point);
+    void MoveHandleTo(int handle, QPoint point) override;
     /// The cursor shown over a handle 1..8 (also used for the handles of ordinary objects).
     static Qt::CursorShape GetHandleCursor(int handle);
     /// Rebuilds the bounds and m_imgDisplay at the canvas's zoom.
-    void UpdateImage();
+    void UpdateImage() override;
     /// Sets m_rcBounds from m_rcPhoto and m_nAngle.
     void ComputeBounds();
     /// Sets m_ptCorners.
-    void ComputePhotoCorners();
+    void ComputePhotoCorners() override;
 
     /// Handle 1..8 of the bounds as a canvas point in page units.
     QPoint GetHandlePoint(int handle) const;

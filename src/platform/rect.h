@@ -54,3 +54,12 @@ struct CRect {
     QRect toQRect() const { return QRect(left, top, Width(), Height()); }
     static CRect fromQRect(const QRect& r) { return FromSize(r.x(), r.y(), r.width(), r.height()); }
 };
+
+/// A rectangle kept as width, height and top-left corner (page units), as the crop code keeps them.
+struct CSizedRect {
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const CSizedRect&) const = default;
+};

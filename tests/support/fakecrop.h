@@ -14,7 +14,7 @@ class FakeCrop : public CCropObjectBase {
 public:
     explicit FakeCrop(CCanvas* canvas) : m_canvas(canvas) {}
 
-    void Draw(QPainter& painter, int originX, int originY, CCanvas* canvas) override
+    void Draw(QPainter& painter, int originX, int originY, CCanvas* canvas) const override
     {
         CRect r = CRect::FromSize(originX + m_rcBounds.x, originY + m_rcBounds.y, m_rcBounds.width,
                                   m_rcBounds.height);
@@ -22,7 +22,7 @@ public:
         painter.fillRect(r.toQRect(), Qt::green);
         log << "Draw";
     }
-    void DrawTracker(QPainter&, CCanvas*) override { log << "DrawTracker"; }
+    void DrawTracker(QPainter&, CCanvas*) const override { log << "DrawTracker"; }
     int HitTestHandle(QPoint point) const override
     {
         // Only the bottom-right corner answers, within 5 page units.
@@ -64,5 +64,5 @@ public:
     }
 
     CCanvas* m_canvas;
-    QStringList log;
+    mutable QStringList log;
 };
