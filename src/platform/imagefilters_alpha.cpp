@@ -136,8 +136,8 @@ bool AddShadow(Image& image, int dx, int dy, int softness, int opacity, QRgb col
     if (newW > INT_MAX || newH > INT_MAX || newW * newH > Image::kMaxPixels)
         return false;
     const int NW = static_cast<int>(newW), NH = static_cast<int>(newH);
-    const int ox = static_cast<int>(-left), oy = static_cast<int>(-top);                   // the picture
-    const int sx = static_cast<int>(dx - left), sy = static_cast<int>(dy - top);           // its silhouette
+    const int ox = static_cast<int>(-left), oy = static_cast<int>(-top);         // the picture
+    const int sx = static_cast<int>(dx - left), sy = static_cast<int>(dy - top); // its silhouette
     QImage out(NW, NH, QImage::Format_ARGB32);
     if (out.isNull())
         return false;

@@ -55,7 +55,8 @@ int BandCount(int items, int64_t workPerItem)
     if (items <= 1)
         return 1;
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    const int64_t byWork = std::max<int64_t>(1, int64_t(items) * std::max<int64_t>(1, workPerItem) / kPixelsPerBand);
+    const int64_t byWork =
+        std::max<int64_t>(1, int64_t(items) * std::max<int64_t>(1, workPerItem) / kPixelsPerBand);
     return static_cast<int>(std::min<int64_t>({cores, items, byWork}));
 }
 

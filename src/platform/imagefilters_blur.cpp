@@ -20,8 +20,7 @@ namespace {
 // Box sums over a W x H grid of K-value elements, edges repeated outward. load(y, x, v) fills the
 // K values of an element (each at most 65025); store(y, x, sums) receives the K sums of the block
 // (64 bits) around (x, y). Horizontal sums first (row bands), then vertical (column bands).
-template <int K, class Load, class Store>
-void boxSums(int W, int H, int L, Load load, Store store)
+template <int K, class Load, class Store> void boxSums(int W, int H, int L, Load load, Store store)
 {
     const int lo = L / 2;
     const int hi = (L - 1) / 2;
@@ -214,7 +213,9 @@ void BoxBlurPlane(uint8_t* plane, int64_t stride, int width, int height, int blo
     const uint64_t count = uint64_t(blockLength) * blockLength;
     boxSums<1>(
         width, height, blockLength, [&](int y, int x, uint32_t* v) { v[0] = plane[stride * y + x]; },
-        [&](int y, int x, const uint64_t* s) { plane[stride * y + x] = static_cast<uint8_t>((s[0] + count / 2) / count); });
+        [&](int y, int x, const uint64_t* s) {
+            plane[stride * y + x] = static_cast<uint8_t>((s[0] + count / 2) / count);
+        });
 }
 
 } // namespace detail

@@ -41,7 +41,8 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
             const double v = ny + 0.5 - cyNew;
             for (int nx = 0; nx < dst.width; ++nx, out += 4) {
                 const double u = nx + 0.5 - cxNew;
-                // Clockwise on screen (y down) is x' = x cos - y sin, y' = x sin + y cos; this is its inverse.
+                // Clockwise on screen (y down) is x' = x cos - y sin, y' = x sin + y cos; this is its
+                // inverse.
                 const double sx = u * cs + v * sn + cxOld - 0.5;
                 const double sy = -u * sn + v * cs + cyOld - 0.5;
                 const double fx0 = std::floor(sx), fy0 = std::floor(sy);
@@ -87,8 +88,7 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
 }
 
 // Quarter turns move whole pixels: new (nx, ny) takes old pixel from(nx, ny).
-template <class From>
-void permute(const Pixels& src, const Pixels& dst, From from)
+template <class From> void permute(const Pixels& src, const Pixels& dst, From from)
 {
     detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
         for (int ny = begin; ny < end; ++ny) {

@@ -189,7 +189,7 @@ TEST(EffectChain, SmoothEdgeWidthIsAtLeastOnePixel)
     } cases[] = {
         {0.25f, 1, {128, 255, 255, 255, 255, 128}}, // (int)0.25 = 0, taken as 1
         {0.0f, 1, {128, 255, 255, 255, 255, 128}},
-        {0.5f, 6, {64, 128, 191, 191, 128, 64}},    // width 3
+        {0.5f, 6, {64, 128, 191, 191, 128, 64}}, // width 3
         {0.0f, 3, {64, 128, 191, 191, 128, 64}},
     };
     for (const Case& c : cases) {
@@ -255,7 +255,8 @@ TEST(EffectChain, ShadowEdgeCases)
         EXPECT_EQ(img.Width(), c.size) << c.what;
         EXPECT_EQ(img.Height(), c.size) << c.what;
         EXPECT_EQ(img.qimage().pixel(c.pictureAt, c.pictureAt), picture.qimage().pixel(0, 0)) << c.what;
-        EXPECT_EQ(img.qimage().pixel(c.pictureAt + 3, c.pictureAt + 3), picture.qimage().pixel(3, 3)) << c.what;
+        EXPECT_EQ(img.qimage().pixel(c.pictureAt + 3, c.pictureAt + 3), picture.qimage().pixel(3, 3))
+            << c.what;
         EXPECT_EQ(img.qimage().pixel(c.x, c.y), qRgba(10, 20, 30, c.shadowAlpha)) << c.what;
     }
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/imagefilters.h"
 #include "imagefilters_testing.h"
+#include "platform/imagefilters.h"
 
 using namespace filtertest;
 
@@ -30,7 +30,7 @@ TEST(SmoothEdge, FadesOverTheWidth)
         {5, 1, {128, 255, 255, 255, 128}},
         {5, 0, {128, 255, 255, 255, 128}}, // width below 1 counts as 1
         {9, 3, {64, 128, 191, 255, 255, 255, 191, 128, 64}},
-        {4, 9, {26, 51, 51, 26}},          // wider than the picture: 255 x 1 / 10, 255 x 2 / 10
+        {4, 9, {26, 51, 51, 26}}, // wider than the picture: 255 x 1 / 10, 255 x 2 / 10
     };
     for (const Case& c : cases) {
         Image img = Solid(c.size, c.size, qRgba(10, 20, 30, 255));
@@ -97,12 +97,12 @@ TEST(AddShadow, UnionGeometry)
     struct Case {
         int dx, dy, softness, w, h, x, y;
     } cases[] = {
-        {5, 5, 2, 11, 10, 0, 0},     // down-right
-        {3, 3, 5, 14, 13, 2, 2},     // softness larger than the distance: shifted by s - d
-        {-4, -4, 2, 10, 9, 6, 6},    // up-left
-        {0, -4, 2, 8, 9, 2, 6},      // up
-        {-1, 7, 3, 10, 13, 4, 0},    // down, a little left
-        {0, 0, 0, 8, 7, 2, 2},       // softness below 2 counts as 2
+        {5, 5, 2, 11, 10, 0, 0},  // down-right
+        {3, 3, 5, 14, 13, 2, 2},  // softness larger than the distance: shifted by s - d
+        {-4, -4, 2, 10, 9, 6, 6}, // up-left
+        {0, -4, 2, 8, 9, 2, 6},   // up
+        {-1, 7, 3, 10, 13, 4, 0}, // down, a little left
+        {0, 0, 0, 8, 7, 2, 2},    // softness below 2 counts as 2
     };
     for (const Case& c : cases) {
         Image img = Noise(4, 3, 9, true);
@@ -129,8 +129,9 @@ TEST(AddShadow, HandComputedShadow)
         int x, y;
         QRgb p;
     } cases[] = {
-        {0, 2, red}, {1, 3, red},
-        {2, 2, qRgba(10, 20, 30, 64)},  // one silhouette pixel of four: (255 + 2) / 4
+        {0, 2, red},
+        {1, 3, red},
+        {2, 2, qRgba(10, 20, 30, 64)}, // one silhouette pixel of four: (255 + 2) / 4
         {3, 3, qRgba(10, 20, 30, 255)},
         {4, 3, qRgba(10, 20, 30, 128)}, // two of four
         {3, 4, qRgba(10, 20, 30, 128)},

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/imagefilters.h"
 #include "imagefilters_testing.h"
+#include "platform/imagefilters.h"
 
 using namespace filtertest;
 
@@ -31,7 +31,8 @@ Image directBoxBlur(const Image& in, int L)
             const QRgb own = At(in, x, y);
             const int alpha = int((a + n / 2) / n);
             const QRgb p = a == 0 ? qRgba(qRed(own), qGreen(own), qBlue(own), alpha)
-                                  : qRgba(int((c[0] + a / 2) / a), int((c[1] + a / 2) / a), int((c[2] + a / 2) / a), alpha);
+                                  : qRgba(int((c[0] + a / 2) / a), int((c[1] + a / 2) / a),
+                                          int((c[2] + a / 2) / a), alpha);
             out.qimage().setPixel(x, y, p);
         }
     return out;
@@ -166,14 +167,14 @@ TEST(Sharpen, HandComputed)
         int v, x, y;
         QRgb out;
     } cases[] = {
-        {4, 1, 1, qRgba(200, 0, 7, 90)},  // (12 x 100 - 400) / 4; green (120 - 400) / 4 clamps
-        {4, 0, 0, qRgba(37, 60, 7, 90)},  // corner: (600 - 450) / 4 = 37.5 truncated; green (600 - 360) / 4
-        {4, 1, 0, qRgba(37, 60, 7, 90)},  // edge
+        {4, 1, 1, qRgba(200, 0, 7, 90)}, // (12 x 100 - 400) / 4; green (120 - 400) / 4 clamps
+        {4, 0, 0, qRgba(37, 60, 7, 90)}, // corner: (600 - 450) / 4 = 37.5 truncated; green (600 - 360) / 4
+        {4, 1, 0, qRgba(37, 60, 7, 90)}, // edge
         {1, 1, 1, qRgba(255, 0, 7, 90)},
-        {1, 0, 0, qRgba(0, 90, 7, 90)},   // (450 - 450) / 1; green 450 - 360
-        {0, 1, 1, qRgba(255, 0, 7, 90)},  // v below 1 counts as 1
-        {10000, 1, 1, qRgba(100, 9, 7, 90)},  // 1000400 / 10000; green (100080 - 400) / 10000 = 9.968
-        {10000, 0, 0, qRgba(49, 50, 7, 90)},  // 499950 / 10000 = 49.995 truncated
+        {1, 0, 0, qRgba(0, 90, 7, 90)},      // (450 - 450) / 1; green 450 - 360
+        {0, 1, 1, qRgba(255, 0, 7, 90)},     // v below 1 counts as 1
+        {10000, 1, 1, qRgba(100, 9, 7, 90)}, // 1000400 / 10000; green (100080 - 400) / 10000 = 9.968
+        {10000, 0, 0, qRgba(49, 50, 7, 90)}, // 499950 / 10000 = 49.995 truncated
     };
     for (const Case& c : cases) {
         Image out = img;

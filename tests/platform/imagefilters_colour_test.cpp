@@ -4,16 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/imagefilters.h"
 #include "imagefilters_testing.h"
+#include "platform/imagefilters.h"
 
 using namespace filtertest;
 
 namespace {
 
 // One pixel of red r, green g, blue b and alpha a, run through a filter.
-template <class Filter>
-QRgb filtered(QRgb in, Filter f)
+template <class Filter> QRgb filtered(QRgb in, Filter f)
 {
     Image img = FromPixels(1, 1, {in});
     EXPECT_TRUE(f(img));
@@ -27,17 +26,18 @@ TEST(ColourFilters, ContrastCurve)
     struct Case {
         int percent, in, out;
     } cases[] = {
-        {0, 0, 127},     {0, 100, 127}, {0, 255, 127}, // exponent 0: everything mid-grey
-        {-40, 200, 127},                               // below 0 counts as 0
-        {50, 64, 90},    {50, 192, 165},               // exponent 1 + e = 0.5
-        {150, 64, 32},   {150, 200, 231},              // exponent 1 / (1 - e) = 2
-        {140, 70, 46},                                 // the soft glow's setting
-        {200, 0, 0},     {200, 127, 77}, {200, 128, 177}, {200, 255, 255}, // exponent 127
-        {260, 128, 177},                               // above 200 counts as 200
+        {0, 0, 127},     {0, 100, 127},   {0, 255, 127},                    // exponent 0: everything mid-grey
+        {-40, 200, 127},                                                    // below 0 counts as 0
+        {50, 64, 90},    {50, 192, 165},                                    // exponent 1 + e = 0.5
+        {150, 64, 32},   {150, 200, 231},                                   // exponent 1 / (1 - e) = 2
+        {140, 70, 46},                                                      // the soft glow's setting
+        {200, 0, 0},     {200, 127, 77},  {200, 128, 177}, {200, 255, 255}, // exponent 127
+        {260, 128, 177},                                                    // above 200 counts as 200
         {100, 37, 37},   {100, 200, 200},
     };
     for (const Case& c : cases) {
-        const QRgb out = filtered(qRgba(c.in, c.in, c.in, 99), [&](Image& i) { return filters::Contrast(i, c.percent); });
+        const QRgb out =
+            filtered(qRgba(c.in, c.in, c.in, 99), [&](Image& i) { return filters::Contrast(i, c.percent); });
         EXPECT_EQ(out, qRgba(c.out, c.out, c.out, 99)) << c.percent << " " << c.in;
     }
 }
@@ -47,15 +47,15 @@ TEST(ColourFilters, BrightnessInIntegers)
     struct Case {
         int percent, in, out;
     } cases[] = {
-        {150, 100, 138}, {150, 0, 63}, {150, 255, 255}, // c + (255 - c) * 50 / 200
-        {40, 100, 70},                                  // c - 60 c / 200
-        {40, 7, 5},                                     // -420 / 200 truncates toward zero to -2
-        {0, 255, 128},   {-20, 255, 128},               // at most halves
-        {200, 0, 127},   {999, 0, 127},
-        {100, 77, 77},
+        {150, 100, 138}, {150, 0, 63},    {150, 255, 255}, // c + (255 - c) * 50 / 200
+        {40, 100, 70},                                     // c - 60 c / 200
+        {40, 7, 5},                                        // -420 / 200 truncates toward zero to -2
+        {0, 255, 128},   {-20, 255, 128},                  // at most halves
+        {200, 0, 127},   {999, 0, 127},   {100, 77, 77},
     };
     for (const Case& c : cases) {
-        const QRgb out = filtered(qRgba(c.in, c.in, c.in, 5), [&](Image& i) { return filters::Brightness(i, c.percent); });
+        const QRgb out =
+            filtered(qRgba(c.in, c.in, c.in, 5), [&](Image& i) { return filters::Brightness(i, c.percent); });
         EXPECT_EQ(out, qRgba(c.out, c.out, c.out, 5)) << c.percent << " " << c.in;
     }
 }
@@ -73,7 +73,8 @@ TEST(ColourFilters, GammaRoundsToNearest)
         {3.0, 0, 0},     {3.0, 255, 255}, {1.0, 93, 93},
     };
     for (const Case& c : cases) {
-        const QRgb out = filtered(qRgba(c.in, c.in, 0, 200), [&](Image& i) { return filters::Gamma(i, c.gamma); });
+        const QRgb out =
+            filtered(qRgba(c.in, c.in, 0, 200), [&](Image& i) { return filters::Gamma(i, c.gamma); });
         EXPECT_EQ(out, qRgba(c.out, c.out, 0, 200)) << c.gamma << " " << c.in;
     }
 }
@@ -93,7 +94,8 @@ TEST(ColourFilters, GreyShiftAndTone)
 {
     const QRgb in = qRgba(10, 200, 30, 77); // grey (300 + 11800 + 330) / 100 = 124
     EXPECT_EQ(filtered(in, [](Image& i) { return filters::Grayscale(i); }), qRgba(124, 124, 124, 77));
-    EXPECT_EQ(filtered(in, [](Image& i) { return filters::ColorShift(i, -20, 100, 5); }), qRgba(0, 255, 35, 77));
+    EXPECT_EQ(filtered(in, [](Image& i) { return filters::ColorShift(i, -20, 100, 5); }),
+              qRgba(0, 255, 35, 77));
     EXPECT_EQ(filtered(in, [](Image& i) { return filters::ColorShift(i, INT_MIN, INT_MAX, 0); }),
               qRgba(0, 255, 30, 77));
 
@@ -121,7 +123,8 @@ TEST(ColourFilters, GreyShiftAndTone)
         EXPECT_EQ(out, (c.out & 0xFFFFFF) | 0x28000000u) << std::hex << c.tone << std::dec << " " << c.grey;
     }
     // The grey level decides, not the colour.
-    EXPECT_EQ(filtered(in, [](Image& i) { return filters::ColorTone(i, qRgb(129, 128, 128)); }), qRgba(152, 98, 98, 77));
+    EXPECT_EQ(filtered(in, [](Image& i) { return filters::ColorTone(i, qRgb(129, 128, 128)); }),
+              qRgba(152, 98, 98, 77));
 }
 
 TEST(ColourFilters, DepthsAndEmptyImages)
@@ -162,7 +165,9 @@ TEST(ColourFilters, LargeImagesMatchPixelByPixel)
     for (int y = 0; y < big.Height(); y += 29)
         for (int x = 0; x < big.Width(); x += 37) {
             const QRgb p = At(big, x, y);
-            EXPECT_EQ(At(tone, x, y), filtered(p, [](Image& i) { return filters::ColorTone(i, qRgb(0, 0, 255)); }));
-            EXPECT_EQ(At(shift, x, y), filtered(p, [](Image& i) { return filters::ColorShift(i, 40, -40, 3); }));
+            EXPECT_EQ(At(tone, x, y),
+                      filtered(p, [](Image& i) { return filters::ColorTone(i, qRgb(0, 0, 255)); }));
+            EXPECT_EQ(At(shift, x, y),
+                      filtered(p, [](Image& i) { return filters::ColorShift(i, 40, -40, 3); }));
         }
 }

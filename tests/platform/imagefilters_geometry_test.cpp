@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/imagefilters.h"
 #include "imagefilters_testing.h"
+#include "platform/imagefilters.h"
 
 using namespace filtertest;
 
@@ -59,15 +59,9 @@ TEST(Rotate, QuarterTurnsMoveWholePixels)
         int degrees, w, h;
         std::vector<QRgb> pixels;
     } cases[] = {
-        {90, 2, 3, {d, a, e, b, f, c}},
-        {180, 3, 2, {f, e, d, c, b, a}},
-        {270, 2, 3, {c, f, b, e, a, d}},
-        {-90, 2, 3, {c, f, b, e, a, d}},
-        {-270, 2, 3, {d, a, e, b, f, c}},
-        {450, 2, 3, {d, a, e, b, f, c}},
-        {360, 3, 2, {a, b, c, d, e, f}},
-        {0, 3, 2, {a, b, c, d, e, f}},
-        {-720, 3, 2, {a, b, c, d, e, f}},
+        {90, 2, 3, {d, a, e, b, f, c}},  {180, 3, 2, {f, e, d, c, b, a}},  {270, 2, 3, {c, f, b, e, a, d}},
+        {-90, 2, 3, {c, f, b, e, a, d}}, {-270, 2, 3, {d, a, e, b, f, c}}, {450, 2, 3, {d, a, e, b, f, c}},
+        {360, 3, 2, {a, b, c, d, e, f}}, {0, 3, 2, {a, b, c, d, e, f}},    {-720, 3, 2, {a, b, c, d, e, f}},
     };
     for (const Case& t : cases) {
         Image img = abcdef();
@@ -84,12 +78,10 @@ TEST(Rotate, OtherAnglesFillTheBoundingBoxRoundedUp)
     struct Case {
         int degrees, w, h;
     } cases[] = {
-        {30, 224, 187},  // 173.2 + 50, 100 + 86.6
-        {1, 202, 104},   // 199.97 + 1.75, 3.49 + 99.98
-        {359, 202, 104},
-        {45, 213, 213},  // 212.13
-        {135, 213, 213},
-        {-30, 224, 187},
+        {30, 224, 187},                  // 173.2 + 50, 100 + 86.6
+        {1, 202, 104},                   // 199.97 + 1.75, 3.49 + 99.98
+        {359, 202, 104}, {45, 213, 213}, // 212.13
+        {135, 213, 213}, {-30, 224, 187},
     };
     for (const Case& t : cases) {
         Image img = Solid(200, 100, qRgba(40, 50, 60, 255));
@@ -119,7 +111,7 @@ TEST(Rotate, BilinearEdgesAndOutside)
             EXPECT_NEAR(qAlpha(p), qAlpha(At(img, 14 - x, y)), 1) << x << "," << y;
             EXPECT_NEAR(qAlpha(p), qAlpha(At(img, x, 14 - y)), 1) << x << "," << y;
         }
-    EXPECT_GT(qAlpha(At(img, 7, 0)), 0);   // the tips reach the box's edges, partly covered
+    EXPECT_GT(qAlpha(At(img, 7, 0)), 0); // the tips reach the box's edges, partly covered
     EXPECT_LT(qAlpha(At(img, 7, 0)), 255);
 
     // A 24-bit picture stays opaque: white outside.
