@@ -161,7 +161,7 @@ bool AddShadow(Image& image, int dx, int dy, int softness, int opacity, QRgb col
                 uint8_t* d = dst.row(y);
                 const uint8_t* a = shadow.data() + size_t(y) * NW;
                 const bool pictureRow = y >= oy && y < oy + H;
-                const uint8_t* p = pictureRow ? src.row(y - oy) - 4 * ox : nullptr;
+                const uint8_t* p = pictureRow ? src.row(y - oy) : nullptr;
                 for (int x = 0; x < NW; ++x, d += 4) {
                     d[0] = cb;
                     d[1] = cg;
@@ -170,7 +170,7 @@ bool AddShadow(Image& image, int dx, int dy, int softness, int opacity, QRgb col
                     if (!pictureRow || x < ox || x >= ox + W)
                         continue;
                     // The picture over the shadow, straight colours (the image blend's arithmetic).
-                    const uint8_t* q = p + 4 * x;
+                    const uint8_t* q = p + 4 * (x - ox);
                     const int qa = q[3], da = d[3];
                     if (qa == 0)
                         continue;

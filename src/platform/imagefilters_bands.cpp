@@ -27,11 +27,25 @@ bool fetch(Image& image, Pixels& out)
     return true;
 }
 
+// The filters index bytes directly, so an image that came in another format (say, premultiplied
+// from a painter) is brought back to the form the image class promises before it is touched.
+bool ensureFormat(Image& image, QImage::Format format)
+{
+    QImage& q = image.qimage();
+    if (q.format() != format) {
+        QImage converted = q.convertToFormat(format);
+        if (converted.isNull())
+            return false;
+        q = std::move(converted);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ColourPixels(Image& image, Pixels& out)
 {
-    if (!image.IsValid() || image.ColorBits() < 24 || image.qimage().format() != QImage::Format_ARGB32)
+    if (!image.IsValid() || image.ColorBits() < 24 || !ensureFormat(image, QImage::Format_ARGB32))
         return false;
     return fetch(image, out);
 }
@@ -40,13 +54,10 @@ bool AnyPixels(Image& image, Pixels& out, int& bytesPerPixel)
 {
     if (!image.IsValid())
         return false;
-    const QImage::Format f = image.qimage().format();
-    if (f == QImage::Format_ARGB32)
-        bytesPerPixel = 4;
-    else if (f == QImage::Format_Grayscale8)
-        bytesPerPixel = 1;
-    else
+    const bool grey = image.ColorBits() == 8;
+    if (!ensureFormat(image, grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32))
         return false;
+    bytesPerPixel = grey ? 1 : 4;
     return fetch(image, out);
 }
 

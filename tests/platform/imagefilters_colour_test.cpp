@@ -135,6 +135,13 @@ TEST(ColourFilters, DepthsAndEmptyImages)
     EXPECT_EQ(At(rgb, 2, 1), qRgb(138, 138, 138));
     EXPECT_EQ(rgb.ColorBits(), 24);
 
+    // A picture handed over premultiplied (as a painter leaves it) is filtered in straight colours.
+    Image painted = Solid(2, 2, qRgba(10, 200, 30, 255));
+    painted.qimage() = painted.qimage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(filters::ColorShift(painted, 1, 0, 0));
+    EXPECT_EQ(painted.qimage().format(), QImage::Format_ARGB32);
+    EXPECT_EQ(At(painted, 1, 1), qRgba(11, 200, 30, 255));
+
     Image grey(4, 4, 8);
     grey.qimage().fill(100);
     const Image before = grey;
