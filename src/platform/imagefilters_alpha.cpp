@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -69,7 +71,8 @@ bool SmoothEdge(Image& image, int width)
     const double radius = std::max(width, 1) + 1.0;
     const int64_t radius2 = static_cast<int64_t>(radius * radius);
     try {
-        std::vector<int32_t> column(size_t(W) * H); // distance to the nearest transparent pixel up or down
+        // Distance to the nearest transparent pixel up or down; every entry is written by the column pass.
+        const auto column = std::make_unique_for_overwrite<int32_t[]>(size_t(W) * H);
         std::vector<int32_t> run(W);
         const int rowBands = detail::BandCount(H, W);
         std::vector<LineTransform> lines(rowBands, LineTransform(W + 2));
@@ -79,14 +82,14 @@ bool SmoothEdge(Image& image, int width)
                 run[c] = 0; // the row above the image
             for (int y = 0; y < H; ++y) {
                 const uint8_t* p = px.row(y);
-                int32_t* g = column.data() + size_t(y) * W;
+                int32_t* g = column.get() + size_t(y) * W;
                 for (int c = c0; c < c1; ++c)
                     g[c] = run[c] = p[4 * c + 3] == 0 ? 0 : run[c] + 1;
             }
             for (int c = c0; c < c1; ++c)
                 run[c] = 0; // the row below the image
             for (int y = H - 1; y >= 0; --y) {
-                int32_t* g = column.data() + size_t(y) * W;
+                int32_t* g = column.get() + size_t(y) * W;
                 for (int c = c0; c < c1; ++c) {
                     run[c] = std::min(g[c], run[c] + 1);
                     g[c] = run[c];
@@ -98,7 +101,7 @@ bool SmoothEdge(Image& image, int width)
             LineTransform& line = lines[band];
             const int n = W + 2; // one transparent column beyond each side
             for (int y = begin; y < end; ++y) {
-                const int32_t* g = column.data() + size_t(y) * W;
+                const int32_t* g = column.get() + size_t(y) * W;
                 line.f[0] = line.f[n - 1] = 0;
                 for (int x = 0; x < W; ++x)
                     line.f[x + 1] = int64_t(g[x]) * g[x];
@@ -143,23 +146,26 @@ bool AddShadow(Image& image, int dx, int dy, int softness, int opacity, QRgb col
         return false;
     const Pixels dst{out.bits(), out.bytesPerLine(), NW, NH};
     try {
-        std::vector<uint8_t> shadow(size_t(NW) * NH, 0);
-        detail::ForBands(H, W, [&](int begin, int end) {
+        const auto shadow = std::make_unique_for_overwrite<uint8_t[]>(size_t(NW) * NH);
+        detail::ForBands(NH, NW, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
-                const uint8_t* p = src.row(y);
-                uint8_t* a = shadow.data() + size_t(sy + y) * NW + sx;
+                uint8_t* a = shadow.get() + size_t(y) * NW;
+                std::memset(a, 0, NW);
+                if (y < sy || y >= sy + H)
+                    continue;
+                const uint8_t* p = src.row(y - sy);
                 for (int x = 0; x < W; ++x)
-                    a[x] = static_cast<uint8_t>(p[4 * x + 3] * opacity / 100);
+                    a[sx + x] = static_cast<uint8_t>(p[4 * x + 3] * opacity / 100);
             }
         });
         // The shadow is one colour, so blurring its alpha is the whole weighted box blur.
-        detail::BoxBlurPlane(shadow.data(), NW, NW, NH, s);
+        detail::BoxBlurPlane(shadow.get(), NW, NW, NH, s);
 
         const uint8_t cb = qBlue(color), cg = qGreen(color), cr = qRed(color);
         detail::ForBands(NH, NW, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 uint8_t* d = dst.row(y);
-                const uint8_t* a = shadow.data() + size_t(y) * NW;
+                const uint8_t* a = shadow.get() + size_t(y) * NW;
                 const bool pictureRow = y >= oy && y < oy + H;
                 const uint8_t* p = pictureRow ? src.row(y - oy) : nullptr;
                 for (int x = 0; x < NW; ++x, d += 4) {

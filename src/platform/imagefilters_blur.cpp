@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -24,13 +25,15 @@ template <int K, class Load, class Store> void boxSums(int W, int H, int L, Load
 {
     const int lo = L / 2;
     const int hi = (L - 1) / 2;
-    std::vector<uint32_t> sums(size_t(W) * H * K);
-    std::vector<uint64_t> columnSums(size_t(W) * K);
+    // Left uninitialised: every sum is written by the horizontal pass, whose threads also take the
+    // page faults of the fresh memory.
+    const auto sums = std::make_unique_for_overwrite<uint32_t[]>(size_t(W) * H * K);
+    const auto columnSums = std::make_unique_for_overwrite<uint64_t[]>(size_t(W) * K);
 
     detail::ForBands(H, W, [&](int begin, int end) {
         uint32_t v[K];
         for (int y = begin; y < end; ++y) {
-            uint32_t* out = sums.data() + size_t(y) * W * K;
+            uint32_t* out = sums.get() + size_t(y) * W * K;
             uint32_t acc[K] = {};
             // The window of x = 0 reaches lo elements before the edge (copies of element 0) and hi
             // after it, possibly beyond the right edge (copies of element W - 1).
@@ -61,8 +64,8 @@ template <int K, class Load, class Store> void boxSums(int W, int H, int L, Load
 
     detail::RunBands(detail::BandCount(W, H), W, [&](int, int c0, int c1) {
         const size_t n = size_t(c1 - c0) * K;
-        uint64_t* acc = columnSums.data() + size_t(c0) * K;
-        auto rowAt = [&](int y) { return sums.data() + (size_t(y) * W + c0) * K; };
+        uint64_t* acc = columnSums.get() + size_t(c0) * K;
+        auto rowAt = [&](int y) { return sums.get() + (size_t(y) * W + c0) * K; };
         const uint32_t* first = rowAt(0);
         for (size_t j = 0; j < n; ++j)
             acc[j] = uint64_t(first[j]) * lo;
@@ -146,6 +149,14 @@ float* threePasses(float* a, float* b, int n, int lanes, const std::array<int, 3
     return a;
 }
 
+// n / d truncated, for the box sums (n below 2^49, d below 2^41). Division in double is exact here
+// and far quicker than in 64-bit integers: a quotient that is not whole lies at least 1 / d from the
+// next integer, far more than the rounding error of a quotient below 256.
+uint8_t quotient(uint64_t n, uint64_t d)
+{
+    return static_cast<uint8_t>(static_cast<double>(n) / static_cast<double>(d));
+}
+
 uint8_t toByte(double v)
 {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
@@ -159,7 +170,7 @@ void GaussianBlurPixels(const Pixels& px, int radius)
 {
     const int W = px.width, H = px.height;
     const std::array<int, 3> widths = gaussBoxes(std::max(radius, 2) / 2.0);
-    std::vector<float> plane(size_t(W) * H * 4);
+    const auto plane = std::make_unique_for_overwrite<float[]>(size_t(W) * H * 4);
     const int rowBands = BandCount(H, W);
     const int colBands = BandCount(W, H);
     std::vector<std::vector<float>> rowScratch(rowBands, std::vector<float>(size_t(W) * 8));
@@ -179,7 +190,7 @@ void GaussianBlurPixels(const Pixels& px, int radius)
                 a[4 * x + 3] = al * p[2];
             }
             const float* res = threePasses(a, b, W, 1, widths);
-            std::memcpy(plane.data() + size_t(y) * W * 4, res, size_t(W) * 4 * sizeof(float));
+            std::memcpy(plane.get() + size_t(y) * W * 4, res, size_t(W) * 4 * sizeof(float));
         }
     });
 
@@ -190,7 +201,7 @@ void GaussianBlurPixels(const Pixels& px, int radius)
         for (int c = c0; c < c1; c += kMaxLanes) {
             const int lanes = std::min(kMaxLanes, c1 - c);
             for (int y = 0; y < H; ++y)
-                std::memcpy(a + size_t(y) * lanes * 4, plane.data() + (size_t(y) * W + c) * 4,
+                std::memcpy(a + size_t(y) * lanes * 4, plane.get() + (size_t(y) * W + c) * 4,
                             size_t(lanes) * 4 * sizeof(float));
             const float* res = threePasses(a, b, H, lanes, widths);
             for (int y = 0; y < H; ++y) {
@@ -199,9 +210,11 @@ void GaussianBlurPixels(const Pixels& px, int radius)
                 for (int l = 0; l < lanes; ++l, p += 4, v += 4) {
                     const double al = v[0];
                     p[3] = toByte(al);
-                    if (al > 1e-3) // else no colour reached this pixel: it keeps its own
+                    if (al > 1e-3) { // else no colour reached this pixel: it keeps its own
+                        const double inv = 1 / al;
                         for (int k = 0; k < 3; ++k)
-                            p[k] = toByte(v[k + 1] / al);
+                            p[k] = toByte(v[k + 1] * inv);
+                    }
                 }
             }
         }
@@ -213,9 +226,7 @@ void BoxBlurPlane(uint8_t* plane, int64_t stride, int width, int height, int blo
     const uint64_t count = uint64_t(blockLength) * blockLength;
     boxSums<1>(
         width, height, blockLength, [&](int y, int x, uint32_t* v) { v[0] = plane[stride * y + x]; },
-        [&](int y, int x, const uint64_t* s) {
-            plane[stride * y + x] = static_cast<uint8_t>((s[0] + count / 2) / count);
-        });
+        [&](int y, int x, const uint64_t* s) { plane[stride * y + x] = quotient(s[0] + count / 2, count); });
 }
 
 } // namespace detail
@@ -241,11 +252,11 @@ bool BoxBlur(Image& image, int blockLength)
             [&](int y, int x, const uint64_t* s) {
                 uint8_t* p = px.row(y) + 4 * x;
                 const uint64_t a = s[0];
-                p[3] = static_cast<uint8_t>((a + count / 2) / count);
+                p[3] = quotient(a + count / 2, count);
                 if (a == 0)
                     return; // nothing opaque in the block: the pixel keeps its colour
                 for (int k = 0; k < 3; ++k)
-                    p[k] = static_cast<uint8_t>((s[k + 1] + a / 2) / a);
+                    p[k] = quotient(s[k + 1] + a / 2, a);
             });
     } catch (const std::bad_alloc&) {
         return false; // the sums are allocated before any pixel is written
@@ -273,22 +284,22 @@ bool Sharpen(Image& image, int v)
         return false;
     v = std::max(v, 1);
     const int W = px.width, H = px.height;
-    std::vector<uint8_t> src;
+    std::unique_ptr<uint8_t[]> src;
     try {
-        src.resize(size_t(W) * H * 4);
+        src = std::make_unique_for_overwrite<uint8_t[]>(size_t(W) * H * 4);
     } catch (const std::bad_alloc&) {
         return false;
     }
     detail::ForBands(H, W, [&](int begin, int end) {
         for (int y = begin; y < end; ++y)
-            std::memcpy(src.data() + size_t(y) * W * 4, px.row(y), size_t(W) * 4);
+            std::memcpy(src.get() + size_t(y) * W * 4, px.row(y), size_t(W) * 4);
     });
     // Pixels beyond the edge repeat the edge pixel.
     detail::ForBands(H, W, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            const uint8_t* up = src.data() + size_t(std::max(y - 1, 0)) * W * 4;
-            const uint8_t* mid = src.data() + size_t(y) * W * 4;
-            const uint8_t* down = src.data() + size_t(std::min(y + 1, H - 1)) * W * 4;
+            const uint8_t* up = src.get() + size_t(std::max(y - 1, 0)) * W * 4;
+            const uint8_t* mid = src.get() + size_t(y) * W * 4;
+            const uint8_t* down = src.get() + size_t(std::min(y + 1, H - 1)) * W * 4;
             uint8_t* out = px.row(y);
             for (int x = 0; x < W; ++x) {
                 const int l = 4 * std::max(x - 1, 0), m = 4 * x, r = 4 * std::min(x + 1, W - 1);
@@ -310,10 +321,10 @@ bool SoftGlow(Image& image, int radius, int brightness, int contrast)
     if (!detail::ColourPixels(image, px))
         return false;
     const int W = px.width, H = px.height;
-    std::vector<uint8_t> glow;
+    std::unique_ptr<uint8_t[]> glow;
     try {
-        glow.resize(size_t(W) * H * 4);
-        Pixels g{glow.data(), int64_t(W) * 4, W, H};
+        glow = std::make_unique_for_overwrite<uint8_t[]>(size_t(W) * H * 4);
+        Pixels g{glow.get(), int64_t(W) * 4, W, H};
         detail::ForBands(H, W, [&](int begin, int end) {
             for (int y = begin; y < end; ++y)
                 std::memcpy(g.row(y), px.row(y), size_t(W) * 4);
@@ -331,7 +342,7 @@ bool SoftGlow(Image& image, int radius, int brightness, int contrast)
     detail::ForBands(H, W, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             uint8_t* p = px.row(y);
-            const uint8_t* q = glow.data() + size_t(y) * W * 4;
+            const uint8_t* q = glow.get() + size_t(y) * W * 4;
             for (int x = 0; x < W; ++x, p += 4, q += 4)
                 for (int k = 0; k < 3; ++k) {
                     const int o = (255 - p[k]) * (255 - tone[q[k]]) + 128;

@@ -20,6 +20,14 @@ uint8_t toByte(double v)
     return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
 }
 
+// std::floor without SSE4.1 is a library call; the sample positions lie well within int's range
+// (the picture is at most 2^28 pixels, so no side exceeds 2^28 and no turned position 2^29).
+double floorOf(double v)
+{
+    const double t = static_cast<double>(static_cast<int>(v));
+    return t > v ? t - 1 : t;
+}
+
 // Size of the turned picture's bounding box, rounded up. The small allowance keeps sums such as
 // 100.00000000001 (a sine that is not quite 0 or 1) from growing the box by a pixel.
 int64_t boxSide(double a, double b)
@@ -45,7 +53,7 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
                 // inverse.
                 const double sx = u * cs + v * sn + cxOld - 0.5;
                 const double sy = -u * sn + v * cs + cyOld - 0.5;
-                const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+                const double fx0 = floorOf(sx), fy0 = floorOf(sy);
                 if (fx0 < -1 || fy0 < -1 || fx0 > W - 1 || fy0 > H - 1) {
                     out[0] = out[1] = out[2] = 0xFF;
                     out[3] = opaque ? 0xFF : 0;
@@ -54,6 +62,18 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
                 const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
                 const double fx = sx - fx0, fy = sy - fy0;
                 const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                if (x0 >= 0 && y0 >= 0 && x0 + 1 < W && y0 + 1 < H) {
+                    // Inside the picture: among opaque pixels (most of a photo) no weighting is needed.
+                    const uint8_t* p0 = src.row(y0) + 4 * x0;
+                    const uint8_t* p1 = src.row(y0 + 1) + 4 * x0;
+                    if (opaque || (p0[3] & p0[7] & p1[3] & p1[7]) == 0xFF) {
+                        for (int k = 0; k < 3; ++k)
+                            out[k] =
+                                toByte(w[0] * p0[k] + w[1] * p0[k + 4] + w[2] * p1[k] + w[3] * p1[k + 4]);
+                        out[3] = 0xFF;
+                        continue;
+                    }
+                }
                 const int tx[4] = {x0, x0 + 1, x0, x0 + 1};
                 const int ty[4] = {y0, y0, y0 + 1, y0 + 1};
                 double a = 0, c[3] = {0, 0, 0};
