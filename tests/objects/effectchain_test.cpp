@@ -3,6 +3,8 @@
 #include "objects/drawobj.h"
 #include "objects/effectchain.h"
 #include "platform/image.h"
+#include "platform/imagefilters.h"
+#include "platform/imagefilters_testing.h"
 #include "support/fakecanvas.h"
 
 namespace {
@@ -130,4 +132,131 @@ TEST(EffectChain, PrintPipelineConvertsEachValueOnItsOwn)
     EXPECT_EQ(print.qimage().pixel(150, 10), qRgba(0, 200, 0, 255));
     EXPECT_EQ(print.qimage().pixel(449, 10), qRgba(0, 200, 0, 255));
     EXPECT_EQ(qAlpha(print.qimage().pixel(450, 10)), 0);
+}
+
+TEST(EffectChain, DefaultsLeaveTheCanvasUnchanged)
+{
+    FakeCanvas canvas(0.5f);
+    const Image original = filtertest::Noise(40, 30, 4);
+    CDrawObj o;
+    Image img = original;
+    ApplyEffectChain(o, img, &canvas);
+    ApplyRotationAndShadow(o, img, &canvas);
+    ApplyEffectChainForPrint(o, img);
+    ApplyRotationAndShadowForPrint(o, img);
+    EXPECT_TRUE(filtertest::SamePixels(img, original));
+
+    // Only the value 1 turns the picture.
+    o.m_flip = 2;
+    o.m_mirror = 2;
+    ApplyEffectChain(o, img, &canvas);
+    EXPECT_TRUE(filtertest::SamePixels(img, original));
+    o.m_flip = 1;
+    ApplyEffectChain(o, img, &canvas);
+    EXPECT_EQ(img.qimage().pixel(3, 0), original.qimage().pixel(3, 29));
+}
+
+TEST(EffectChain, GreyModeGivesGreyOrTone)
+{
+    CDrawObj o;
+    o.m_grayscale = 1;
+    Image img = filtertest::FromPixels(2, 1, {qRgba(10, 200, 30, 77), qRgba(128, 128, 128, 255)});
+    ApplyEffectChainForPrint(o, img);
+    EXPECT_EQ(img.qimage().pixel(0, 0), qRgba(124, 124, 124, 77));
+    EXPECT_EQ(img.qimage().pixel(1, 0), qRgba(128, 128, 128, 255));
+
+    // m_r = 1: the tone colour (129, 128, 128), whose hue is red.
+    o.m_r = 1;
+    img = filtertest::FromPixels(2, 1, {qRgba(10, 200, 30, 77), qRgba(128, 128, 128, 255)});
+    ApplyEffectChainForPrint(o, img);
+    EXPECT_EQ(img.qimage().pixel(0, 0), qRgba(152, 98, 98, 77));
+    EXPECT_EQ(img.qimage().pixel(1, 0), qRgba(155, 102, 102, 255));
+
+    // Grey mode off: the same values shift the colours.
+    o.m_grayscale = 0;
+    o.m_r = 300;
+    o.m_b = -20;
+    ApplyEffectChainForPrint(o, img);
+    EXPECT_EQ(img.qimage().pixel(0, 0), qRgba(255, 98, 78, 77));
+}
+
+TEST(EffectChain, SmoothEdgeWidthIsAtLeastOnePixel)
+{
+    struct Case {
+        float zoom; // 0: print
+        int smoothedge;
+        std::vector<int> row;
+    } cases[] = {
+        {0.25f, 1, {128, 255, 255, 255, 255, 128}}, // (int)0.25 = 0, taken as 1
+        {0.0f, 1, {128, 255, 255, 255, 255, 128}},
+        {0.5f, 6, {64, 128, 191, 191, 128, 64}}, // width 3
+        {0.0f, 3, {64, 128, 191, 191, 128, 64}},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        o.m_smoothedge = c.smoothedge;
+        Image img = filtertest::Solid(6, 6, qRgba(1, 2, 3, 255));
+        if (c.zoom > 0) {
+            FakeCanvas canvas(c.zoom);
+            ApplyEffectChain(o, img, &canvas);
+        } else {
+            ApplyEffectChainForPrint(o, img);
+        }
+        std::vector<int> row;
+        for (int x = 0; x < 6; ++x)
+            row.push_back(qAlpha(img.qimage().pixel(x, 2)));
+        EXPECT_EQ(row, c.row) << c.zoom << " " << c.smoothedge;
+    }
+}
+
+TEST(EffectChain, ShadowEdgeCases)
+{
+    // A 4 x 4 opaque picture; zoom 0 means the print variant. Shadow colour (10, 20, 30).
+    struct Case {
+        const char* what;
+        float zoom;
+        int offset, smooth, mask, alpha;
+        int size, pictureAt; // square result, picture's top-left corner on the diagonal
+        int x, y, shadowAlpha;
+    } cases[] = {
+        // Softness 0 still blurs with block 2: a pixel beside the silhouette's edge gets half.
+        {"softness 0", 0.0f, 3, 0, 5, 100, 9, 0, 7, 5, 128},
+        {"softness 0 on screen", 0.5f, 6, 0, 5, 100, 9, 0, 7, 5, 128},
+        // Direction 9: 5 pixels right and down whatever the distance.
+        {"mask 9", 0.0f, 50, 0, 9, 100, 11, 0, 8, 8, 255},
+        {"mask 9 on screen", 0.5f, 50, 0, 9, 100, 11, 0, 8, 8, 255},
+        {"mask 9 corner", 0.0f, 50, 0, 9, 100, 11, 0, 9, 9, 64},
+        // Opacity below 1 counts as 1 %, above 100 as 100 %.
+        {"alpha 0", 0.0f, 50, 0, 9, 0, 11, 0, 8, 8, 2},
+        {"alpha 150", 0.0f, 50, 0, 9, 150, 11, 0, 8, 8, 255},
+        // Softness larger than the distance: the picture shifts by s - d.
+        {"softness 8, distance 3", 0.0f, 3, 8, 5, 100, 20, 5, 12, 12, 64},
+        {"softness 8, distance 3 on screen", 0.5f, 6, 16, 5, 100, 20, 5, 12, 12, 64},
+        // Up-left: the picture sits at the far corner of the grown image.
+        {"up-left", 0.0f, 4, 2, 1, 100, 10, 6, 2, 2, 64},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        o.m_shadow_offset = c.offset;
+        o.m_shadow_smooth = c.smooth;
+        o.m_shadow_mask = c.mask;
+        o.m_shadow_alpha = c.alpha;
+        o.m_shadow_r = 10;
+        o.m_shadow_g = 20;
+        o.m_shadow_b = 30;
+        const Image picture = filtertest::Noise(4, 4, 8, true);
+        Image img = picture;
+        if (c.zoom > 0) {
+            FakeCanvas canvas(c.zoom);
+            ApplyRotationAndShadow(o, img, &canvas);
+        } else {
+            ApplyRotationAndShadowForPrint(o, img);
+        }
+        EXPECT_EQ(img.Width(), c.size) << c.what;
+        EXPECT_EQ(img.Height(), c.size) << c.what;
+        EXPECT_EQ(img.qimage().pixel(c.pictureAt, c.pictureAt), picture.qimage().pixel(0, 0)) << c.what;
+        EXPECT_EQ(img.qimage().pixel(c.pictureAt + 3, c.pictureAt + 3), picture.qimage().pixel(3, 3))
+            << c.what;
+        EXPECT_EQ(img.qimage().pixel(c.x, c.y), qRgba(10, 20, 30, c.shadowAlpha)) << c.what;
+    }
 }

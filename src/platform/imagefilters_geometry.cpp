@@ -1,0 +1,202 @@
+// Filters that move pixels: flip, mirror and rotation.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/imagefilters.h"
+#include "platform/imagefilters_internal.h"
+
+namespace filters {
+
+using detail::Pixels;
+
+namespace {
+
+uint8_t toByte(double v)
+{
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5), 0, 255));
+}
+
+// std::floor without SSE4.1 is a library call; the sample positions lie well within int's range
+// (the picture is at most 2^28 pixels, so no side exceeds 2^28 and no turned position 2^29).
+double floorOf(double v)
+{
+    const double t = static_cast<double>(static_cast<int>(v));
+    return t > v ? t - 1 : t;
+}
+
+// Size of the turned picture's bounding box, rounded up. The small allowance keeps sums such as
+// 100.00000000001 (a sine that is not quite 0 or 1) from growing the box by a pixel.
+int64_t boxSide(double a, double b)
+{
+    return static_cast<int64_t>(std::ceil(a + b - 1e-6));
+}
+
+// Bilinear turn by any angle: each new pixel samples the old picture at its centre turned back.
+// Colours are weighted by alpha; for 24-bit pictures the outside is opaque white instead.
+void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opaque)
+{
+    const double cs = std::cos(radians), sn = std::sin(radians);
+    const double cxOld = src.width / 2.0, cyOld = src.height / 2.0;
+    const double cxNew = dst.width / 2.0, cyNew = dst.height / 2.0;
+    const int W = src.width, H = src.height;
+    detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
+        for (int ny = begin; ny < end; ++ny) {
+            uint8_t* out = dst.row(ny);
+            const double v = ny + 0.5 - cyNew;
+            for (int nx = 0; nx < dst.width; ++nx, out += 4) {
+                const double u = nx + 0.5 - cxNew;
+                // Clockwise on screen (y down) is x' = x cos - y sin, y' = x sin + y cos; this is its
+                // inverse.
+                const double sx = u * cs + v * sn + cxOld - 0.5;
+                const double sy = -u * sn + v * cs + cyOld - 0.5;
+                const double fx0 = floorOf(sx), fy0 = floorOf(sy);
+                if (fx0 < -1 || fy0 < -1 || fx0 > W - 1 || fy0 > H - 1) {
+                    out[0] = out[1] = out[2] = 0xFF;
+                    out[3] = opaque ? 0xFF : 0;
+                    continue;
+                }
+                const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+                const double fx = sx - fx0, fy = sy - fy0;
+                const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                if (x0 >= 0 && y0 >= 0 && x0 + 1 < W && y0 + 1 < H) {
+                    // Inside the picture: among opaque pixels (most of a photo) no weighting is needed.
+                    const uint8_t* p0 = src.row(y0) + 4 * x0;
+                    const uint8_t* p1 = src.row(y0 + 1) + 4 * x0;
+                    if (opaque || (p0[3] & p0[7] & p1[3] & p1[7]) == 0xFF) {
+                        for (int k = 0; k < 3; ++k)
+                            out[k] =
+                                toByte(w[0] * p0[k] + w[1] * p0[k + 4] + w[2] * p1[k] + w[3] * p1[k + 4]);
+                        out[3] = 0xFF;
+                        continue;
+                    }
+                }
+                const int tx[4] = {x0, x0 + 1, x0, x0 + 1};
+                const int ty[4] = {y0, y0, y0 + 1, y0 + 1};
+                double a = 0, c[3] = {0, 0, 0};
+                for (int t = 0; t < 4; ++t) {
+                    if (tx[t] < 0 || ty[t] < 0 || tx[t] >= W || ty[t] >= H) {
+                        if (opaque)
+                            for (int k = 0; k < 3; ++k)
+                                c[k] += w[t] * 255;
+                        continue;
+                    }
+                    const uint8_t* p = src.row(ty[t]) + 4 * tx[t];
+                    const double wa = opaque ? w[t] : w[t] * p[3];
+                    a += wa;
+                    for (int k = 0; k < 3; ++k)
+                        c[k] += wa * p[k];
+                }
+                if (opaque) {
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = toByte(c[k]);
+                    out[3] = 0xFF;
+                } else if (a > 1e-3) {
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = toByte(c[k] / a);
+                    out[3] = toByte(a);
+                } else {
+                    out[0] = out[1] = out[2] = 0xFF; // transparent white, as outside the picture
+                    out[3] = 0;
+                }
+            }
+        }
+    });
+}
+
+// Quarter turns move whole pixels: new (nx, ny) takes old pixel from(nx, ny).
+template <class From> void permute(const Pixels& src, const Pixels& dst, From from)
+{
+    detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
+        for (int ny = begin; ny < end; ++ny) {
+            auto* out = reinterpret_cast<uint32_t*>(dst.row(ny));
+            for (int nx = 0; nx < dst.width; ++nx) {
+                const auto [x, y] = from(nx, ny);
+                std::memcpy(out + nx, src.row(y) + 4 * x, 4);
+            }
+        }
+    });
+}
+
+} // namespace
+
+bool Flip(Image& image)
+{
+    Pixels px;
+    int bpp = 0;
+    if (!detail::AnyPixels(image, px, bpp))
+        return false;
+    const size_t bytes = size_t(px.width) * bpp;
+    detail::ForBands(px.height / 2, px.width * 2, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            std::swap_ranges(px.row(y), px.row(y) + bytes, px.row(px.height - 1 - y));
+    });
+    return true;
+}
+
+bool Mirror(Image& image)
+{
+    Pixels px;
+    int bpp = 0;
+    if (!detail::AnyPixels(image, px, bpp))
+        return false;
+    detail::ForBands(px.height, px.width, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            if (bpp == 4) {
+                auto* row = reinterpret_cast<uint32_t*>(px.row(y));
+                std::reverse(row, row + px.width);
+            } else {
+                std::reverse(px.row(y), px.row(y) + px.width);
+            }
+        }
+    });
+    return true;
+}
+
+bool Rotate(Image& image, int degrees)
+{
+    Pixels src;
+    if (!detail::ColourPixels(image, src))
+        return false;
+    const int turn = (degrees % 360 + 360) % 360;
+    if (turn == 0)
+        return true;
+    const int W = src.width, H = src.height;
+    int64_t newW = H, newH = W;
+    const double radians = turn * M_PI / 180;
+    if (turn == 180) {
+        newW = W;
+        newH = H;
+    } else if (turn != 90 && turn != 270) {
+        const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
+        newW = boxSide(W * cs, H * sn);
+        newH = boxSide(W * sn, H * cs);
+    }
+    if (newW <= 0 || newH <= 0 || newW * newH > Image::kMaxPixels)
+        return false;
+    QImage turned(static_cast<int>(newW), static_cast<int>(newH), QImage::Format_ARGB32);
+    if (turned.isNull())
+        return false;
+    const Pixels dst{turned.bits(), turned.bytesPerLine(), turned.width(), turned.height()};
+    switch (turn) {
+    case 90:
+        permute(src, dst, [&](int nx, int ny) { return std::pair{ny, H - 1 - nx}; });
+        break;
+    case 180:
+        permute(src, dst, [&](int nx, int ny) { return std::pair{W - 1 - nx, H - 1 - ny}; });
+        break;
+    case 270:
+        permute(src, dst, [&](int nx, int ny) { return std::pair{W - 1 - ny, nx}; });
+        break;
+    default:
+        turnBilinear(src, dst, radians, image.ColorBits() != 32);
+        break;
+    }
+    image.qimage() = std::move(turned);
+    return true;
+}
+
+} // namespace filters
