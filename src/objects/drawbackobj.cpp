@@ -45,23 +45,17 @@ void CDrawBackObj::Serialize(Archive& ar)
 
 bool CDrawBackObj::ReadMaterial(bool withPreview)
 {
-    if (!material::IsMaterialFile(m_strFilePath))
-        return false;
-    QFile file(fspath::toFs(m_strFilePath));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    try {
-        Archive ar(&file, Archive::Load);
+    const material::ReadResult result = material::ReadMaterialArchive(m_strFilePath, [&](Archive& ar) {
         SerializeThumbnailFile(ar);
         if (withPreview)
             SerializePreviewFile(ar);
-    } catch (const ArchiveException&) {
+    });
+    if (result == material::ReadResult::Damaged) {
         // A damaged material file shows no background.
         m_imgThumb.Destroy();
         m_imgPreview.Destroy();
-        return false;
     }
-    return true;
+    return result == material::ReadResult::Done;
 }
 
 void CDrawBackObj::LoadMaterialFile(const QString& path)
@@ -85,26 +79,12 @@ void CDrawBackObj::LoadMaterialFile(const QString& path)
 
 void CDrawBackObj::SerializeThumbnailFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteString(m_extname);
-        Image thumb = m_imgThumb;
-        thumb.ConvertTo32Bit();
-        SaveImageFile(material::ThumbnailPath(m_strFilePath, m_extname), thumb);
-        return;
-    }
-    m_extname = material::ReadExtension(ar);
-    material::LoadImageFile(material::ThumbnailPath(m_strFilePath, m_extname), m_imgThumb);
+    material::SerializeThumbnail(ar, m_strFilePath, m_extname, m_imgThumb);
 }
 
 void CDrawBackObj::SerializePreviewFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Image preview = m_imgPreview;
-        preview.ConvertTo32Bit();
-        SaveImageFile(material::PreviewPath(m_strFilePath, m_extname), preview);
-        return;
-    }
-    material::LoadImageFile(material::PreviewPath(m_strFilePath, m_extname), m_imgPreview);
+    material::SerializePreview(ar, m_strFilePath, m_extname, m_imgPreview);
 }
 
 void CDrawBackObj::LoadResources()

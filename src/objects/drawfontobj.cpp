@@ -42,22 +42,18 @@ void CDrawFontObj::Serialize(Archive& ar)
 
 template <class Routine> bool CDrawFontObj::ReadMaterial(Routine routine)
 {
-    if (!material::IsMaterialFile(m_strFilePath))
-        return false;
-    QFile file(fspath::toFs(m_strFilePath));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    try {
-        Archive ar(&file, Archive::Load);
-        routine(ar);
-    } catch (const ArchiveException&) {
+    switch (material::ReadMaterialArchive(m_strFilePath, routine)) {
+    case material::ReadResult::Done:
+        return true;
+    case material::ReadResult::Damaged:
         // A damaged material file shows nothing, like a missing one.
         m_imgThumb.Destroy();
         m_imgPreview.Destroy();
         m_imgFull.Destroy();
         return false;
+    default:
+        return false;
     }
-    return true;
 }
 
 void CDrawFontObj::LoadMaterialFile(const QString& path)
@@ -90,39 +86,19 @@ void CDrawFontObj::CopyTo(CDrawFontObj& t) const
 
 void CDrawFontObj::SerializeThumbnailFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteString(m_strExt);
-        Image thumb = m_imgThumb;
-        thumb.ConvertTo32Bit();
-        SaveImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), thumb);
-        return;
-    }
-    m_strExt = material::ReadExtension(ar);
-    material::LoadImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), m_imgThumb);
+    material::SerializeThumbnail(ar, m_strFilePath, m_strExt, m_imgThumb);
 }
 
 void CDrawFontObj::SerializePreviewFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Image preview = m_imgPreview;
-        preview.ConvertTo32Bit();
-        SaveImageFile(material::PreviewPath(m_strFilePath, m_strExt), preview);
-        return;
-    }
-    material::LoadImageFile(material::PreviewPath(m_strFilePath, m_strExt), m_imgPreview);
+    material::SerializePreview(ar, m_strFilePath, m_strExt, m_imgPreview);
 }
 
 void CDrawFontObj::SerializeImageData(Archive& ar)
 {
     SerializeThumbnailFile(ar);
     SerializePreviewFile(ar);
-    if (ar.IsStoring()) {
-        Image full = m_imgFull;
-        full.ConvertTo32Bit();
-        SaveImageFile(material::FullImagePath(m_strFilePath, m_strExt), full);
-        return;
-    }
-    material::LoadImageFile(material::FullImagePath(m_strFilePath, m_strExt), m_imgFull);
+    material::SerializeFullImage(ar, m_strFilePath, m_strExt, m_imgFull);
 }
 
 void CDrawFontObj::RenderImage()

@@ -11,16 +11,11 @@
 void CDrawPatternObj::LoadMaterialFile(const QString& path)
 {
     patternpath = path;
-    if (!material::IsMaterialFile(path))
-        return;
-    QFile file(fspath::toFs(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    try {
-        Archive ar(&file, Archive::Load);
+    const material::ReadResult result = material::ReadMaterialArchive(path, [&](Archive& ar) {
         SerializeThumbnailFile(ar);
         SerializePreviewFile(ar);
-    } catch (const ArchiveException&) {
+    });
+    if (result == material::ReadResult::Damaged) {
         // A damaged pattern file gives no texture; the text keeps its colour.
         m_imgThumb.Destroy();
         m_imgPreview.Destroy();
@@ -29,26 +24,12 @@ void CDrawPatternObj::LoadMaterialFile(const QString& path)
 
 void CDrawPatternObj::SerializeThumbnailFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteString(m_strExt);
-        Image thumb = m_imgThumb;
-        thumb.ConvertTo32Bit();
-        SaveImageFile(material::ThumbnailPath(patternpath, m_strExt), thumb);
-        return;
-    }
-    m_strExt = material::ReadExtension(ar);
-    material::LoadImageFile(material::ThumbnailPath(patternpath, m_strExt), m_imgThumb);
+    material::SerializeThumbnail(ar, patternpath, m_strExt, m_imgThumb);
 }
 
 void CDrawPatternObj::SerializePreviewFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Image preview = m_imgPreview;
-        preview.ConvertTo32Bit();
-        SaveImageFile(material::PreviewPath(patternpath, m_strExt), preview);
-        return;
-    }
-    material::LoadImageFile(material::PreviewPath(patternpath, m_strExt), m_imgPreview);
+    material::SerializePreview(ar, patternpath, m_strExt, m_imgPreview);
 }
 
 void CDrawPatternObj::LoadFullImage(const QString& path)

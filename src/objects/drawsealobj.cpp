@@ -107,22 +107,20 @@ void CDrawSealObj::Serialize(Archive& ar)
 
 template <class Routine> bool CDrawSealObj::ReadMaterial(Routine routine)
 {
-    if (m_bForeignPath || !material::IsMaterialFile(m_strFilePath))
+    if (m_bForeignPath)
         return false;
-    QFile file(fspath::toFs(m_strFilePath));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    try {
-        Archive ar(&file, Archive::Load);
-        routine(ar);
-    } catch (const ArchiveException&) {
+    switch (material::ReadMaterialArchive(m_strFilePath, routine)) {
+    case material::ReadResult::Done:
+        return true;
+    case material::ReadResult::Damaged:
         // A damaged material file shows nothing, like a missing one.
         m_imgThumb.Destroy();
         m_imgPreview.Destroy();
         m_imgFull.Destroy();
         return false;
+    default:
+        return false;
     }
-    return true;
 }
 
 void CDrawSealObj::LoadMaterialFile(const QString& path)
@@ -158,39 +156,19 @@ void CDrawSealObj::CopyTo(CDrawSealObj& t) const
 
 void CDrawSealObj::SerializeThumbnailFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteString(m_strExt);
-        Image thumb = m_imgThumb;
-        thumb.ConvertTo32Bit();
-        SaveImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), thumb);
-        return;
-    }
-    m_strExt = material::ReadExtension(ar);
-    material::LoadImageFile(material::ThumbnailPath(m_strFilePath, m_strExt), m_imgThumb);
+    material::SerializeThumbnail(ar, m_strFilePath, m_strExt, m_imgThumb);
 }
 
 void CDrawSealObj::SerializePreviewFile(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Image preview = m_imgPreview;
-        preview.ConvertTo32Bit();
-        SaveImageFile(material::PreviewPath(m_strFilePath, m_strExt), preview);
-        return;
-    }
-    material::LoadImageFile(material::PreviewPath(m_strFilePath, m_strExt), m_imgPreview);
+    material::SerializePreview(ar, m_strFilePath, m_strExt, m_imgPreview);
 }
 
 void CDrawSealObj::SerializeImageData(Archive& ar)
 {
     SerializeThumbnailFile(ar);
     SerializePreviewFile(ar);
-    if (ar.IsStoring()) {
-        Image full = m_imgFull;
-        full.ConvertTo32Bit();
-        SaveImageFile(material::FullImagePath(m_strFilePath, m_strExt), full);
-        return;
-    }
-    material::LoadImageFile(material::FullImagePath(m_strFilePath, m_strExt), m_imgFull);
+    material::SerializeFullImage(ar, m_strFilePath, m_strExt, m_imgFull);
 }
 
 void CDrawSealObj::RenderForView(CSheetView* view)

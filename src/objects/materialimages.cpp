@@ -152,3 +152,61 @@ bool SaveImageFile(const QString& path, const Image& image)
 {
     return image.Save(fspath::toFs(path), 100);
 }
+
+namespace material {
+
+ReadResult ReadMaterialArchive(const QString& path, const std::function<void(Archive&)>& routine)
+{
+    if (!IsMaterialFile(path))
+        return ReadResult::Missing;
+    QFile file(fspath::toFs(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::Missing;
+    try {
+        Archive ar(&file, Archive::Load);
+        routine(ar);
+    } catch (const ArchiveException&) {
+        return ReadResult::Damaged;
+    }
+    return ReadResult::Done;
+}
+
+namespace {
+
+void saveAs32(const QString& path, const Image& image)
+{
+    Image copy = image;
+    copy.ConvertTo32Bit();
+    SaveImageFile(path, copy);
+}
+
+} // namespace
+
+void SerializeThumbnail(Archive& ar, const QString& path, QString& ext, Image& thumb)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(ext);
+        saveAs32(ThumbnailPath(path, ext), thumb);
+        return;
+    }
+    ext = ReadExtension(ar);
+    LoadImageFile(ThumbnailPath(path, ext), thumb);
+}
+
+void SerializePreview(Archive& ar, const QString& path, const QString& ext, Image& preview)
+{
+    if (ar.IsStoring())
+        saveAs32(PreviewPath(path, ext), preview);
+    else
+        LoadImageFile(PreviewPath(path, ext), preview);
+}
+
+void SerializeFullImage(Archive& ar, const QString& path, const QString& ext, Image& full)
+{
+    if (ar.IsStoring())
+        saveAs32(FullImagePath(path, ext), full);
+    else
+        LoadImageFile(FullImagePath(path, ext), full);
+}
+
+} // namespace material

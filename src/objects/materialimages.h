@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class Archive;
 class Image;
 
@@ -37,6 +39,21 @@ QString ReadExtension(Archive& ar);
 /// Opens the material file and reads its extension; false (nothing set) when the file is missing,
 /// damaged or holds an unsafe extension.
 bool ReadMaterialFile(const QString& path, QString* ext);
+
+enum class ReadResult { Done, Missing, Damaged };
+/// Opens the material file and runs `routine` on a loading archive over it: Missing when the path
+/// names no material file or it cannot be opened, Damaged when the archive raised (the error is
+/// caught here; callers then show nothing, as for a missing file).
+ReadResult ReadMaterialArchive(const QString& path, const std::function<void(Archive&)>& routine);
+
+// The routines every material object runs on its material file's archive.
+/// Storing: writes the extension and saves the thumbnail (32 bits) beside the file. Loading: reads
+/// the extension into `ext` and loads M + ".t" + ext.
+void SerializeThumbnail(Archive& ar, const QString& path, QString& ext, Image& thumb);
+/// The preview M + ".s" + ext; reads nothing from the archive.
+void SerializePreview(Archive& ar, const QString& path, const QString& ext, Image& preview);
+/// The full image M + ext; reads nothing from the archive.
+void SerializeFullImage(Archive& ar, const QString& path, const QString& ext, Image& full);
 
 /// Loads an image file named in the stored form; false leaves `image` empty.
 bool LoadImageFile(const QString& path, Image& image);
