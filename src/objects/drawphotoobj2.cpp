@@ -83,31 +83,11 @@ int scaledLength(float s, int length)
     return static_cast<int>(v);
 }
 
-// The bounding box of a rectangle turned by `degrees` about its centre, as width, height, left, top.
-CSizedRect turnedBounds(const CSizedRect& r, int degrees)
-{
-    const int w = r.width, h = r.height, x = r.x, y = r.y;
-    const int cx = (w + 2 * x) / 2;
-    const int cy = (2 * y + h) / 2;
-    const auto angle = static_cast<float>(degrees / 180.0 * M_PI);
-    const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y)};
-    int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
-    for (const QPoint& p : corners) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    return CSizedRect{maxX - minX, maxY - minY, minX, minY};
-}
-
 } // namespace
 
 void CDrawPhotoObj2::ComputeBounds()
 {
-    m_rcBounds = turnedBounds(m_rcPhoto, m_nAngle);
+    m_rcBounds = TurnedBounds(m_rcPhoto, m_nAngle);
 }
 
 void CDrawPhotoObj2::UpdateImage()

@@ -93,24 +93,11 @@ void compose(Image picture, int angle, const CRect& frame, const CRect& placed, 
 
 void CDrawPhotoObj::ComputePhotoBounds()
 {
-    const int w = m_pwi, h = m_phei, x = m_pxoffset, y = m_pyoffset;
-    const int cx = (w + 2 * x) / 2;
-    const int cy = (2 * y + h) / 2;
-    const auto angle = static_cast<float>(m_angle / 180.0 * M_PI);
-    const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y)};
-    int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
-    for (const QPoint& p : corners) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    m_rxoffset = minX;
-    m_ryoffset = minY;
-    m_rwi = maxX - minX;
-    m_rhei = maxY - minY;
+    const CSizedRect bounds = TurnedBounds(CSizedRect{m_pwi, m_phei, m_pxoffset, m_pyoffset}, m_angle);
+    m_rxoffset = bounds.x;
+    m_ryoffset = bounds.y;
+    m_rwi = bounds.width;
+    m_rhei = bounds.height;
 }
 
 void CDrawPhotoObj::RenderImage()

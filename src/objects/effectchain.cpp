@@ -72,23 +72,11 @@ void applyChain(const CDrawObj& o, Image& image, int smoothEdgeWidth)
 // The frame rectangle becomes the bounding box of the object rectangle turned about its centre.
 void rotateFrame(CDrawObj& o)
 {
-    const int x = o.m_xoffset, y = o.m_yoffset, w = o.m_wi, h = o.m_hei;
-    const int cx = (2 * x + w) / 2;
-    const int cy = (2 * y + h) / 2;
-    const auto angle = static_cast<float>(o.m_rotate / 180.0 * M_PI);
-    const QPoint corners[4] = {RotatePoint(angle, cx, cy, x, y), RotatePoint(angle, cx, cy, x, y + h),
-                               RotatePoint(angle, cx, cy, x + w, y + h), RotatePoint(angle, cx, cy, x + w, y)};
-    int minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
-    for (const QPoint& p : corners) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
-    }
-    o.m_sxoffset = minX;
-    o.m_syoffset = minY;
-    o.m_swi = maxX - minX;
-    o.m_shei = maxY - minY;
+    const CSizedRect frame = TurnedBounds(CSizedRect{o.m_wi, o.m_hei, o.m_xoffset, o.m_yoffset}, o.m_rotate);
+    o.m_sxoffset = frame.x;
+    o.m_syoffset = frame.y;
+    o.m_swi = frame.width;
+    o.m_shei = frame.height;
 }
 
 void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
