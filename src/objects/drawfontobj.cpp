@@ -1,23 +1,11 @@
 #include "objects/drawfontobj.h"
 
-#include <QFile>
-
 #include "app/talvorapp.h"
-#include "objects/effectchain.h"
-#include "objects/materialimages.h"
-#include "objects/pictureobject.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
 
 IMPLEMENT_SERIAL(CDrawFontObj, CDrawObj)
-
-CDrawFontObj::CDrawFontObj()
-{
-    SetDefaultAdjustments();
-}
-
-CDrawFontObj::~CDrawFontObj() = default;
 
 void CDrawFontObj::Serialize(Archive& ar)
 {
@@ -38,114 +26,6 @@ void CDrawFontObj::Serialize(Archive& ar)
     if (!fspath::isSafeRelative(name))
         name.clear();
     m_strFilePath = folder + name;
-}
-
-template <class Routine> bool CDrawFontObj::ReadMaterial(Routine routine)
-{
-    switch (material::ReadMaterialArchive(m_strFilePath, routine)) {
-    case material::ReadResult::Done:
-        return true;
-    case material::ReadResult::Damaged:
-        // A damaged material file shows nothing, like a missing one.
-        m_imgThumb.Destroy();
-        m_imgPreview.Destroy();
-        m_imgFull.Destroy();
-        return false;
-    default:
-        return false;
-    }
-}
-
-void CDrawFontObj::LoadMaterialFile(const QString& path)
-{
-    m_strFilePath = path;
-    ReadMaterial([this](Archive& ar) {
-        SerializeThumbnailFile(ar);
-        SerializePreviewFile(ar);
-    });
-    // A preview that could not be read has no aspect (0 / 0): the object is placed as a square.
-    m_photo_scale = m_imgPreview.IsValid()
-                        ? static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height())
-                        : 1.0f;
-    SetInitialPlacement(theApp.m_pView);
-    RenderImage();
-}
-
-void CDrawFontObj::CopyTo(CDrawFontObj& t) const
-{
-    pictureobject::CopyBaseFields(*this, t);
-    pictureobject::CopyImage(m_imgDisplay, t.m_imgDisplay);
-    pictureobject::CopyImage(m_imgPrint, t.m_imgPrint);
-    pictureobject::CopyImage(m_imgPreview, t.m_imgPreview);
-    pictureobject::CopyImage(m_imgThumb, t.m_imgThumb);
-    pictureobject::CopyImage(m_imgFull, t.m_imgFull);
-    t.m_strFilePath = m_strFilePath;
-    t.m_fFullRatio = m_fFullRatio;
-    t.m_strExt = m_strExt;
-}
-
-void CDrawFontObj::SerializeThumbnailFile(Archive& ar)
-{
-    material::SerializeThumbnail(ar, m_strFilePath, m_strExt, m_imgThumb);
-}
-
-void CDrawFontObj::SerializePreviewFile(Archive& ar)
-{
-    material::SerializePreview(ar, m_strFilePath, m_strExt, m_imgPreview);
-}
-
-void CDrawFontObj::SerializeImageData(Archive& ar)
-{
-    SerializeThumbnailFile(ar);
-    SerializePreviewFile(ar);
-    material::SerializeFullImage(ar, m_strFilePath, m_strExt, m_imgFull);
-}
-
-void CDrawFontObj::RenderImage()
-{
-    RenderDisplayPipeline(*this, m_imgPreview, m_imgDisplay, theApp.m_pView);
-}
-
-void CDrawFontObj::LoadFullResolution()
-{
-    FreeResources();
-    if (!ReadMaterial([this](Archive& ar) { SerializeImageData(ar); }))
-        return;
-    if (m_imgFull.IsValid())
-        m_fFullRatio = static_cast<float>(m_imgFull.Width()) / static_cast<float>(m_imgFull.Height());
-    BuildPrintImage();
-}
-
-void CDrawFontObj::BuildPrintImage()
-{
-    RenderPrintPipeline(*this, m_imgFull, m_imgPrint);
-}
-
-void CDrawFontObj::DrawForPrint(QPainter& painter, int x, int y)
-{
-    LoadFullResolution();
-    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y);
-    m_imgPrint.Destroy();
-}
-
-void CDrawFontObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
-{
-    pictureobject::Scaled(*this, m_imgDisplay, painter, x, y);
-}
-
-void CDrawFontObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
-{
-    pictureobject::OnView(*this, m_imgDisplay, painter, originX, originY, canvas);
-}
-
-void CDrawFontObj::LoadResources()
-{
-    ReadMaterial([this](Archive& ar) {
-        SerializeThumbnailFile(ar);
-        SerializePreviewFile(ar);
-    });
-    if (m_imgPreview.IsValid())
-        m_photo_scale = static_cast<float>(m_imgPreview.Width()) / static_cast<float>(m_imgPreview.Height());
 }
 
 void CDrawFontObj::FreeResources()

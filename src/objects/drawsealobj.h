@@ -5,10 +5,9 @@
 
 #include <QString>
 
-#include "objects/drawobj.h"
-#include "platform/image.h"
+#include "objects/materialpictureobj.h"
 
-class CDrawSealObj : public CDrawObj {
+class CDrawSealObj : public CMaterialPictureObj {
     DECLARE_SERIAL(CDrawSealObj)
 public:
     CDrawSealObj();
@@ -29,43 +28,18 @@ public:
     /// Copies every field and the five images (those with pixels) into another seal object.
     void CopyTo(CDrawSealObj& target) const;
 
-    /// Loading: the extension string, then the thumbnail; storing: the extension and the
-    /// thumbnail at 32 bits. Archive errors propagate.
-    void SerializeThumbnailFile(Archive& ar);
-    /// The preview in either direction; touches nothing in the archive.
-    void SerializePreviewFile(Archive& ar);
-    /// Thumbnail, preview, then the full image M + E.
-    void SerializeImageData(Archive& ar);
-
     void RenderForView(CSheetView* view) override;
-    void RenderImage() override;
-    /// Reloads the material at full resolution (freeing every image first, the display image
-    /// included) and draws the 300-dpi rendering at the shown rectangle.
-    void DrawForPrint(QPainter& painter, int x, int y) override;
-    void DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas) override;
-    void DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas) override;
     void DrawOnSheet(QPainter& painter, QPoint origin, CSheetView* view) override;
-    /// Thumbnail and preview and the aspect; no placement, no rendering.
-    void LoadResources() override;
-    /// Frees all five images, the display image included.
+    /// Frees all five images, the display image included (so a print call frees it too).
     void FreeResources() override;
 
-    QString m_strFilePath;     // full path of the material file (stored form)
-    float m_fFullRatio = 0.0f; // width / height of the full image, set when it is loaded for printing
-    int m_typemask = 0;        // kind, see FolderOfKind
-    Image m_imgDisplay;        // the rendered picture: canvas, thumbnails, print sheet
-    Image m_imgPrint;          // 300-dpi rendering, for one print call
-    Image m_imgPreview;        // 800-pixel preview, the source of the display image
-    Image m_imgThumb;          // 200-pixel thumbnail
-    Image m_imgFull;           // full resolution, loaded for printing
-    QString m_strExt;          // image extension of the material
+    int m_typemask = 0; // kind, see FolderOfKind
+
+protected:
+    /// A path read from a file under a kind without a folder is never opened.
+    bool MayOpenMaterial() const override { return !m_bForeignPath; }
 
 private:
-    /// Reads the material file with the given routine; false when the file is missing, damaged or
-    /// its path came from a file with a kind that has no folder.
-    template <class Routine> bool ReadMaterial(Routine routine);
-    void LoadFullResolution();
-    void BuildPrintImage();
 
     // Set when a path was read from a file under a kind without a folder: such a path is kept for
     // writing back but never opened, so a file cannot point the program outside the library.

@@ -131,6 +131,15 @@ void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRec
     rotate(out);
 }
 
+// Step 1 of every pipeline: the frame rectangle starts as the object rectangle.
+void frameFromObject(CDrawObj& obj)
+{
+    obj.m_swi = obj.m_wi;
+    obj.m_shei = obj.m_hei;
+    obj.m_sxoffset = obj.m_xoffset;
+    obj.m_syoffset = obj.m_yoffset;
+}
+
 } // namespace
 
 int ToPrintPixels(int value)
@@ -165,10 +174,7 @@ void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image)
 
 void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view)
 {
-    obj.m_swi = obj.m_wi;
-    obj.m_shei = obj.m_hei;
-    obj.m_sxoffset = obj.m_xoffset;
-    obj.m_syoffset = obj.m_yoffset;
+    frameFromObject(obj);
 
     CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
@@ -184,12 +190,22 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
         [&](Image& img) { ApplyRotationAndShadow(obj, img, view); });
 }
 
+void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
+                         const CCanvas* zoomView)
+{
+    frameFromObject(obj);
+    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
+    CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
+    view.SheetToClient(photo);
+    view.SheetToClient(object);
+    runPipeline(
+        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
+        [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
+}
+
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
 {
-    obj.m_swi = obj.m_wi;
-    obj.m_shei = obj.m_hei;
-    obj.m_sxoffset = obj.m_xoffset;
-    obj.m_syoffset = obj.m_yoffset;
+    frameFromObject(obj);
 
     CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
     object.NormalizeRect();

@@ -4,6 +4,7 @@
 // resolution, and the two pipelines that turn a source picture into a display or print image.
 
 class CCanvas;
+class CSheetView;
 class CDrawObj;
 class Image;
 
@@ -23,6 +24,10 @@ void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image);
 /// `display`; rotation and shadow. An object without client size (or beyond the image limit) leaves
 /// `display` empty.
 void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view);
+/// The display pipeline with the object's rectangles scaled by a print-sheet view; the effects and
+/// the shadow keep the zoom of `zoomView` (the canvas).
+void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
+                         const CCanvas* zoomView);
 /// Print pipeline: the same at 300 dpi, every size and position converted on its own.
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 
