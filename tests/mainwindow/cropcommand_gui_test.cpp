@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include "editor/pageview.h"
 #include "mainwindowfixture.h"
@@ -67,4 +69,45 @@ TEST_F(CropCommand, RefusesWithoutAPhotoOrADesign)
     EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Information!"));
     EXPECT_FALSE(button()->isChecked());
     EXPECT_EQ(theApp.m_bCropMode, 0);
+}
+
+TEST_F(CropCommand, DraggingTheRealCropObjectMovesThePhotoInItsFrame)
+{
+    OpenDesign(); // a 2000 x 1000 page
+    dlg->m_view.resize(400, 200);
+    dlg->m_view.m_fZoom = 0.2f; // 2000 x 1000 units show as 400 x 200 pixels
+    dlg->m_view.m_pPage->m_ptOrigin = QPoint(0, 0);
+    auto* photo = new CDrawPhotoObj;
+    photo->m_xoffset = photo->m_sxoffset = 500;
+    photo->m_yoffset = photo->m_syoffset = 250;
+    photo->m_wi = photo->m_swi = 1000;
+    photo->m_hei = photo->m_shei = 500;
+    photo->m_pxoffset = 500;
+    photo->m_pyoffset = 250;
+    photo->m_pwi = 1000;
+    photo->m_phei = 500;
+    photo->m_imgPreview.Create(100, 50, 32);
+    photo->m_imgPreview.qimage().fill(qRgba(0, 0, 255, 255));
+    Select({photo});
+    click(true);
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+
+    // A drag inside the photo by 10 pixels right and 5 down moves it by 50 and 25 units.
+    CPageView& view = dlg->m_view;
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, QPoint p) {
+        QMouseEvent e(type, QPointF(p), view.mapToGlobal(QPointF(p)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 100));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(205, 102));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(210, 105));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(210, 105));
+    EXPECT_EQ(view.m_cropObj.m_rcPhoto.x, 550);
+    EXPECT_EQ(view.m_cropObj.m_rcPhoto.y, 275);
+
+    click(false);
+    EXPECT_EQ(photo->m_pxoffset, 550);
+    EXPECT_EQ(photo->m_pyoffset, 275);
+    EXPECT_EQ(photo->m_xoffset, 500); // the frame stays
 }
