@@ -1,5 +1,7 @@
 #include "editor/drawtool.h"
 
+#include "objects/canvas.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -33,6 +35,23 @@ void CDrawTool::OnLButtonUp(CPageView* view, unsigned, QPoint)
 void CDrawTool::OnMouseMove(CPageView* view, unsigned, QPoint point)
 {
     s_ptLast = PagePoint(view, point);
+}
+
+void CDrawTool::OnPreviewLButtonDown(CSheetView* view, unsigned, QPoint point)
+{
+    view->SetCapture();
+    s_ptDown = s_ptLast = view->ClientToSheetPoint(point);
+}
+
+void CDrawTool::OnPreviewLButtonUp(CSheetView* view, unsigned, QPoint)
+{
+    if (view->HasCapture())
+        view->ReleaseCapture();
+}
+
+void CDrawTool::OnPreviewMouseMove(CSheetView* view, unsigned, QPoint point)
+{
+    s_ptLast = view->ClientToSheetPoint(point);
 }
 
 void CDrawTool::OnRButtonDown(CPageView* view, unsigned, QPoint)

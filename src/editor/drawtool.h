@@ -8,6 +8,7 @@
 #include "platform/rect.h"
 
 class CCanvas;
+class CSheetView;
 class CPageView;
 
 class CDrawTool {
@@ -24,6 +25,14 @@ public:
     virtual void OnRButtonDown(CPageView* view, unsigned flags, QPoint point);
     /// Releases the capture when the view holds it.
     virtual void OnRButtonUp(CPageView* view, unsigned flags, QPoint point);
+
+    // On the print-sheet view (points in sheet units: client pixels / sheet zoom, no scroll).
+    /// Captures the mouse for the sheet view and records the sheet point as the press and last point.
+    virtual void OnPreviewLButtonDown(CSheetView* view, unsigned flags, QPoint point);
+    /// Releases the capture when the sheet view holds it.
+    virtual void OnPreviewLButtonUp(CSheetView* view, unsigned flags, QPoint point);
+    /// Records the sheet point as the last point.
+    virtual void OnPreviewMouseMove(CSheetView* view, unsigned flags, QPoint point);
 
     // The last press and the last mouse point, in canvas page units, shared by all tools.
     static QPoint s_ptDown;

@@ -165,3 +165,11 @@ void CSheetView::SheetToClient(CRect& r) const
               static_cast<int>(static_cast<float>(r.bottom) * m_fZoom));
     r.NormalizeRect();
 }
+
+QPoint CSheetView::ClientToSheetPoint(QPoint client) const
+{
+    if (!(m_fZoom > 0.0f))
+        return client;
+    return QPoint(static_cast<int>(static_cast<float>(client.x()) / m_fZoom),
+                  static_cast<int>(static_cast<float>(client.y()) / m_fZoom));
+}

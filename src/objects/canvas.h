@@ -101,4 +101,14 @@ public:
 
     /// Each coordinate times the zoom in single precision, truncated, then normalised; no offset.
     void SheetToClient(CRect& r) const;
+    /// A client point in sheet units: (int)(p / zoom) per axis, single precision, no scroll.
+    QPoint ClientToSheetPoint(QPoint client) const;
+
+    // Mouse capture as the move tool sees it on the sheet.
+    virtual void SetCapture() { m_bCaptured = true; }
+    virtual void ReleaseCapture() { m_bCaptured = false; }
+    bool HasCapture() const { return m_bCaptured; }
+
+private:
+    bool m_bCaptured = false;
 };

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
+#include "objects/drawobj.h"
 #include "platform/runtimeclass.h"
+#include "document/albumobj.h"
+#include "document/orgphotoobj.h"
+#include "support/fakecanvas.h"
 #include "support/testsupport.h"
 
 TEST(TalvorApp, InitialValues)
@@ -25,13 +29,27 @@ TEST(TalvorApp, InitialValues)
     EXPECT_TRUE(app.m_xmlContent.IsEmpty());
 }
 
-TEST(TalvorApp, SerialClassesRegisteredByName)
+TEST(TalvorApp, SerialClassesRegisteredByNameInOrder)
 {
-    for (const char* name : {"COrgPhotoObj", "CSizeInfoObj"}) {
-        const RuntimeClass* cls = RuntimeClass::Find(name);
-        ASSERT_NE(cls, nullptr) << name;
-        EXPECT_STREQ(cls->m_lpszClassName, name);
+    const QStringList nine = {"CDesignObj",   "CDrawFontObj", "CDrawObj",     "CDrawPhotoObj", "CDrawSealObj",
+                              "CDrawTextObj", "COrgPhotoObj", "CPageObj",     "CSizeInfoObj"};
+    QStringList registered;
+    for (const RuntimeClass* cls : RuntimeClass::Registered()) {
+        const QString name = QString::fromLatin1(cls->m_lpszClassName);
+        if (nine.contains(name))
+            registered << name;
+    }
+    EXPECT_EQ(registered, nine);
+    for (const QString& name : nine) {
+        const RuntimeClass* cls = RuntimeClass::Find(name.toStdString());
+        ASSERT_NE(cls, nullptr) << name.toStdString();
         EXPECT_EQ(cls->m_wSchema, 0u);
+        std::unique_ptr<CObject> made(cls->CreateObject());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetRuntimeClass(), cls);
+        // The four drawable kinds name CDrawObj as their base, the other five CObject.
+        const bool drawable = name.startsWith(QLatin1String("CDraw")) && name != QLatin1String("CDrawObj");
+        EXPECT_EQ(cls->m_pBaseClass, drawable ? RUNTIME_CLASS(CDrawObj) : RUNTIME_CLASS(CObject)) << name.toStdString();
     }
 }
 
@@ -163,4 +181,19 @@ TEST(Catalogue, MalformedFileLoadsButIsNeverSaved)
     QFile f(install.path(QStringLiteral("language/2052/content.xml")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), broken);
+}
+
+TEST(Catalogue, IsPhotoInAlbumComparesPathsExactly)
+{
+    EXPECT_FALSE(theApp.IsPhotoInAlbum(QStringLiteral("/p/a.jpg"))); // no canvas, no album
+    FakeCanvas canvas;
+    EXPECT_FALSE(theApp.IsPhotoInAlbum(QStringLiteral("/p/a.jpg")));
+    CAlbumObj album;
+    canvas.m_pAlbum = &album;
+    auto* photo = new COrgPhotoObj;
+    photo->m_strPath = QStringLiteral("/p/a.jpg");
+    album.m_listPhotos.append(photo);
+    EXPECT_TRUE(theApp.IsPhotoInAlbum(QStringLiteral("/p/a.jpg")));
+    EXPECT_FALSE(theApp.IsPhotoInAlbum(QStringLiteral("/p/A.jpg"))); // case-sensitive
+    EXPECT_FALSE(theApp.IsPhotoInAlbum(QStringLiteral("/p/a.jpg ")));
 }

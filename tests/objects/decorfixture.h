@@ -10,6 +10,7 @@
 
 #include "objects/materialimages.h"
 #include "platform/archive.h"
+#include "support/archivebytes.h"
 #include "platform/image.h"
 #include "support/testsupport.h"
 
@@ -17,30 +18,20 @@ namespace decor {
 
 inline QByteArray store(CObject& o)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    o.Serialize(ar);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) { o.Serialize(ar); });
 }
 
 inline void load(CObject& o, const QByteArray& bytes)
 {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    o.Serialize(ar);
+    LoadBytes(bytes, [&](Archive& ar) { o.Serialize(ar); });
 }
 
 /// The archive strings of a byte stream, in order (the descriptors an object wrote).
 inline QStringList strings(const QByteArray& bytes)
 {
     QStringList out;
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
+    LoadArchive la(bytes);
+    Archive& ar = la.ar();
     while (ar.Remaining() > 0)
         out << ar.ReadString();
     return out;
@@ -49,12 +40,10 @@ inline QStringList strings(const QByteArray& bytes)
 /// Archive bytes of strings written one after the other.
 inline QByteArray archiveStrings(const QStringList& texts)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    for (const QString& t : texts)
-        ar.WriteString(t);
-    return buf.data();
+    return StoreBytes([&](Archive& ar) {
+        for (const QString& t : texts)
+            ar.WriteString(t);
+    });
 }
 
 /// A "DrawObj" string with no children, so that the object body that follows is read alone.

@@ -15,26 +15,19 @@
 #include "objects/drawmaskobj.h"
 #include "platform/archive.h"
 #include "platform/image.h"
+#include "support/archivebytes.h"
 #include "support/testsupport.h"
 
 namespace photofix {
 
 template <class Body> QByteArray store(Body body)
 {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    Archive ar(&buf, Archive::Store);
-    body(ar);
-    return buf.data();
+    return StoreBytes(body);
 }
 
 template <class Body> void load(const QByteArray& bytes, Body body)
 {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    Archive ar(&buf, Archive::Load);
-    body(ar);
+    LoadBytes(bytes, body);
 }
 
 inline int32_t int32At(const QByteArray& b, qsizetype at)

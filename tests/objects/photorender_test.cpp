@@ -330,3 +330,20 @@ TEST_F(PhotoRender, MissingPhotoPrintsItsPlaceholder)
     EXPECT_NEAR(qRed(px(o.m_imgPrint, 150, 150)), 0, 2);
     EXPECT_EQ(o.photopath, inst.path("pics/gone.jpg"));
 }
+
+TEST_F(PhotoRender, ObjectRotationTurnsThePictureClockwise)
+{
+    CDrawPhotoObj o;
+    setUp(o, CRect::FromSize(0, 0, 200, 100), CRect::FromSize(0, 0, 200, 100));
+    o.m_imgPreview = halves(80, 40, kRed, kBlue); // red left, blue right
+    o.m_rotate = 90;
+    o.RenderImage();
+    const QSize size = o.m_imgDisplay.qimage().size();
+    ASSERT_GE(size.width(), 100);
+    ASSERT_LE(size.width(), 101);
+    ASSERT_GE(size.height(), 200);
+    ASSERT_LE(size.height(), 201);
+    // Turned clockwise, the left half lies on top and the right half below.
+    EXPECT_EQ(px(o.m_imgDisplay, 50, 40), kRed);
+    EXPECT_EQ(px(o.m_imgDisplay, 50, 160), kBlue);
+}
