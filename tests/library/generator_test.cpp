@@ -64,21 +64,19 @@ QStringList childNames(XmlDoc& xml, const QString& section)
     return names;
 }
 
-// Items of a material section: name and category.
-QList<QPair<QString, QString>> materialItems(XmlDoc& xml, const QString& section)
+// Items of a material section of the loaded catalogue: name, category and (backgrounds) extension.
+QList<MaterialItem> catalogueItems(const QString& kind)
 {
-    QList<QPair<QString, QString>> items;
-    xml.ResetPos();
-    xml.FindElem(QStringLiteral("root"));
-    xml.IntoElem();
-    if (!xml.FindElem(section))
+    QList<MaterialItem> items;
+    if (!theApp.EnterContentSection(kind))
         return items;
-    xml.IntoElem();
+    XmlDoc& xml = theApp.m_xmlContent;
     if (!xml.FindElem(QStringLiteral("item")))
         return items;
     xml.IntoElem();
     while (xml.FindElem())
-        items.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie"))});
+        items.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie")),
+                      xml.GetAttrib(QStringLiteral("m_extname"))});
     return items;
 }
 
@@ -200,28 +198,6 @@ TEST_F(GeneratedLibrary, LibraryPagesHaveCatalogueEntries)
     }
 }
 
-namespace {
-
-QList<MaterialItem> catalogueItems(const QString& kind)
-{
-    QList<MaterialItem> items;
-    XmlDoc& xml = theApp.m_xmlContent;
-    xml.ResetPos();
-    xml.FindElem(QStringLiteral("root"));
-    xml.IntoElem();
-    if (!xml.FindElem(kind))
-        return items;
-    xml.IntoElem();
-    if (!xml.FindElem(QStringLiteral("item")))
-        return items;
-    xml.IntoElem();
-    while (xml.FindElem())
-        items.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie")), xml.GetAttrib(QStringLiteral("m_extname"))});
-    return items;
-}
-
-} // namespace
-
 TEST_F(GeneratedLibrary, DecorationMaterialSetsAreComplete)
 {
     const struct {
@@ -322,10 +298,12 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
 TEST_F(GeneratedLibrary, MaskSamplesAreListedAndReadBack)
 {
     ScriptedPrompts prompts;
-    const auto items = materialItems(theApp.m_xmlContent, QStringLiteral("mask"));
+    const QList<MaterialItem> items = catalogueItems(QStringLiteral("mask"));
     ASSERT_GE(items.size(), 5);
     QSet<QString> categories;
-    for (const auto& [name, category] : items) {
+    for (const MaterialItem& item : items) {
+        const QString& name = item.name;
+        const QString& category = item.category;
         categories.insert(category);
         CDrawMaskObj mask;
         ASSERT_TRUE(readMaterial(s_install->path(QStringLiteral("masks/") + name + QStringLiteral(".lkk")),
@@ -342,11 +320,13 @@ TEST_F(GeneratedLibrary, MaskSamplesAreListedAndReadBack)
 TEST_F(GeneratedLibrary, BorderSamplesAreListedAndReadBack)
 {
     ScriptedPrompts prompts;
-    const auto items = materialItems(theApp.m_xmlContent, QStringLiteral("border"));
+    const QList<MaterialItem> items = catalogueItems(QStringLiteral("border"));
     ASSERT_GE(items.size(), 5);
     QSet<QString> categories;
     int underlays = 0, shapes = 0;
-    for (const auto& [name, category] : items) {
+    for (const MaterialItem& item : items) {
+        const QString& name = item.name;
+        const QString& category = item.category;
         categories.insert(category);
         CBorderDrawObj border;
         ASSERT_TRUE(readMaterial(s_install->path(QStringLiteral("borders/") + name + QStringLiteral(".lkk")),
