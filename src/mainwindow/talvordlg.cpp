@@ -26,24 +26,23 @@
 namespace {
 
 struct PanelSlot {
-    CPageBase CTALVORDlg::*member;
     const char* className;
     int tab;
 };
 
 // By panel index (m_nCurPanel).
 const PanelSlot kPanels[CTALVORDlg::kPanelCount] = {
-    {&CTALVORDlg::m_dlgPhoto, "CDlgChildPhoto", 1010},
-    {&CTALVORDlg::m_dlgMasks, "CDlgChildMasks", 1009},
-    {&CTALVORDlg::m_dlgBorder, "CDlgChildBorder", 1012},
-    {&CTALVORDlg::m_dlgSeal, "CDlgChildSeal", 1027},
-    {&CTALVORDlg::m_dlgBack, "CDlgChildBack", 1028},
-    {&CTALVORDlg::m_dlgAdjust, "CDlgChildAdjust", 1045},
-    {&CTALVORDlg::m_dlgColor, "CDlgChildColor", 1046},
-    {&CTALVORDlg::m_dlgShadow, "CDlgChildShadow", 1047},
-    {&CTALVORDlg::m_dlgText, "CDlgChildText", 1078},
-    {&CTALVORDlg::m_dlgFont, "CDlgChildFont", 1190},
-    {&CTALVORDlg::m_dlgTemplate, "CDlgChildTemplate", 1296},
+    {"CDlgChildPhoto", 1010},
+    {"CDlgChildMasks", 1009},
+    {"CDlgChildBorder", 1012},
+    {"CDlgChildSeal", 1027},
+    {"CDlgChildBack", 1028},
+    {"CDlgChildAdjust", 1045},
+    {"CDlgChildColor", 1046},
+    {"CDlgChildShadow", 1047},
+    {"CDlgChildText", 1078},
+    {"CDlgChildFont", 1190},
+    {"CDlgChildTemplate", 1296},
 };
 
 // The order in which the panels become child windows: masks, border, photo, seal, word-art,
@@ -153,7 +152,7 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     ReadHotKeys();
 
     for (int index : kCreationOrder) {
-        CPageBase& panel = this->*kPanels[index].member;
+        CPageBase& panel = *Panel(index);
         panel.setObjectName(QString::fromLatin1(kPanels[index].className));
         panel.setParent(this);
         panel.hide();
@@ -212,7 +211,10 @@ CPageBase* CTALVORDlg::Panel(int index)
 {
     if (index < 0 || index >= kPanelCount)
         return nullptr;
-    return &(this->*kPanels[index].member);
+    CPageBase* const panels[kPanelCount] = {&m_dlgPhoto,  &m_dlgMasks,  &m_dlgBorder, &m_dlgSeal,
+                                            &m_dlgBack,   &m_dlgAdjust, &m_dlgColor,  &m_dlgShadow,
+                                            &m_dlgText,   &m_dlgFont,   &m_dlgTemplate};
+    return panels[index];
 }
 
 int CTALVORDlg::PanelTabId(int index)
@@ -389,19 +391,19 @@ void CTALVORDlg::OnTabTemplate()
 
 CObjectPanel* CTALVORDlg::AdjustPanel()
 {
-    return nullptr;
+    return &m_dlgAdjust;
 }
 CObjectPanel* CTALVORDlg::ColorPanel()
 {
-    return nullptr;
+    return &m_dlgColor;
 }
 CObjectPanel* CTALVORDlg::ShadowPanel()
 {
-    return nullptr;
+    return &m_dlgShadow;
 }
 CObjectPanel* CTALVORDlg::TextPanel()
 {
-    return nullptr;
+    return &m_dlgText;
 }
 
 void CTALVORDlg::OnCanvasCommand(int id)

@@ -21,7 +21,17 @@
 #include "editor/pageview.h"
 #include "editor/viewshowarrow.h"
 #include "mainwindow/webbrowser2.h"
-#include "panels/pagebase.h"
+#include "panels/dlgchildadjust.h"
+#include "panels/dlgchildback.h"
+#include "panels/dlgchildborder.h"
+#include "panels/dlgchildcolor.h"
+#include "panels/dlgchildfont.h"
+#include "panels/dlgchildmasks.h"
+#include "panels/dlgchildphoto.h"
+#include "panels/dlgchildseal.h"
+#include "panels/dlgchildshadow.h"
+#include "panels/dlgchildtemplate.h"
+#include "panels/dlgchildtext.h"
 
 class CDrawObj;
 class CPageObj;
@@ -47,17 +57,17 @@ public:
     // Members in the order they are built (and destroyed in reverse).
     QList<QImage> m_imageListPages;    // 100 x 100 page-list cells
     QList<CDrawObj*> m_listSheetItems; // print-sheet items on their way to the print worker; owned
-    CPageBase m_dlgMasks{129};
-    CPageBase m_dlgBorder{130};
-    CPageBase m_dlgPhoto{132};
-    CPageBase m_dlgSeal{133};
-    CPageBase m_dlgBack{134};
-    CPageBase m_dlgAdjust{136};
-    CPageBase m_dlgColor{137};
-    CPageBase m_dlgShadow{138};
-    CPageBase m_dlgText{140};
-    CPageBase m_dlgFont{224};
-    CPageBase m_dlgTemplate{259};
+    CDlgChildMasks m_dlgMasks;
+    CDlgChildBorder m_dlgBorder;
+    CDlgChildPhoto m_dlgPhoto;
+    CDlgChildSeal m_dlgSeal;
+    CDlgChildBack m_dlgBack;
+    CDlgChildAdjust m_dlgAdjust;
+    CDlgChildColor m_dlgColor;
+    CDlgChildShadow m_dlgShadow;
+    CDlgChildText m_dlgText;
+    CDlgChildFont m_dlgFont;
+    CDlgChildTemplate m_dlgTemplate;
     int m_bPrintCenterLine = 0; // last print-all options
     int m_bPrintCenterHorz = 0;
     int m_bPrintCenterVert = 0;

@@ -66,10 +66,6 @@ void CTALVORDlg::OnSaveDesign()
     SaveDesign();
 }
 
-void CTALVORDlg::NewDesignOfKind(const QString&) {}
-
-void CTALVORDlg::OnNewDesign() {}
-
 void CTALVORDlg::OnOpenDesign()
 {
     if (m_view.m_pAlbum &&
@@ -320,5 +316,3 @@ void CTALVORDlg::OnShowCenterLine()
 }
 
 void CTALVORDlg::OnHelp() {}
-
-void CTALVORDlg::OnSaveAsTemplate() {}

@@ -103,6 +103,17 @@ struct AcceleratorResource {
     int command = 0;
 };
 
+// The dialog templates, one table file per group of windows (dialogs_*.cpp).
+std::vector<DialogResource> mainWindowDialogs(); // main window, start window, information box
+std::vector<DialogResource> pageDialogs();       // page properties
+std::vector<DialogResource> materialPanelDialogs(); // material and template panels
+std::vector<DialogResource> objectPanelDialogs();   // photo pool, adjust, colour, shadow
+std::vector<DialogResource> textPanelDialogs();     // text panel, fill type and texture pickers
+std::vector<DialogResource> wizardDialogs();        // new-design wizard, its pages, kind chooser
+std::vector<DialogResource> buildDialogs();         // build progress
+std::vector<DialogResource> printDialogs();         // sheet composer, print-all options, progress
+std::vector<DialogResource> templateDialogs();      // template category dialogs
+
 /// The dialog template with this id, or null when the program has none.
 const DialogResource* dialog(int id);
 /// The menu with this id, or null.

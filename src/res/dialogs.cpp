@@ -154,12 +154,19 @@ DialogResource aboutBox()
 
 } // namespace
 
+std::vector<DialogResource> mainWindowDialogs()
+{
+    return {mainDialog(), startWindow(), aboutBox()};
+}
+
 const DialogResource* dialog(int id)
 {
     static const std::map<int, DialogResource> all = [] {
         std::map<int, DialogResource> m;
-        for (DialogResource d : {mainDialog(), startWindow(), aboutBox()})
-            m.emplace(d.id, std::move(d));
+        for (auto group : {mainWindowDialogs, pageDialogs, materialPanelDialogs, objectPanelDialogs,
+                           textPanelDialogs, wizardDialogs, buildDialogs, printDialogs, templateDialogs})
+            for (DialogResource& d : group())
+                m.emplace(d.id, std::move(d));
         return m;
     }();
     const auto it = all.find(id);

@@ -1,0 +1,4 @@
+// The main window's save-as-template command.
+#include "mainwindow/talvordlg.h"
+
+void CTALVORDlg::OnSaveAsTemplate() {}
