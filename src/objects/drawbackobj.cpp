@@ -108,11 +108,24 @@ void CDrawBackObj::FreeResources()
 
 void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
 {
-    if (!canvas || m_imgPreview.ColorBits() != 32)
-        return; // a JPEG preview (24 bits) is not shown on the canvas
-    CRect r = CRect::FromSize(originX + m_xoffset, originY + m_yoffset, m_wi, m_hei);
+    const int bits = m_imgPreview.ColorBits();
+    if (!canvas || (bits != 32 && bits != 24))
+        return;
+    CRect r = CRect::FromSize(SaturateInt(int64_t(originX) + m_xoffset),
+                              SaturateInt(int64_t(originY) + m_yoffset), m_wi, m_hei);
     canvas->PageToClient(r);
-    m_imgPreview.AlphaBlendOn(painter, QRect(r.left, r.top, r.Width(), r.Height()), 100);
+    const QRect target(r.left, r.top, r.Width(), r.Height());
+    if (bits == 32) {
+        m_imgPreview.AlphaBlendOn(painter, target, 100);
+        return;
+    }
+    // A JPEG preview (24 bits) has no alpha: the canvas shows it opaque, as it prints.
+    if (target.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_imgPreview.qimage().size());
+    painter.drawImage(target, m_imgPreview.qimage());
+    painter.restore();
 }
 
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)

@@ -24,10 +24,11 @@ float zoomOf(const CCanvas* view)
     return view ? view->m_fZoom : 1.0f;
 }
 
-// A negative blur value (-1..-100 as the adjust panel stores it) chooses a block of 2 to 22 pixels.
+// A negative blur value (-1..-100 as the adjust panel stores it) chooses a block of 2 to 22 pixels;
+// values below -100 (from files) act as -100.
 int blurBlockLength(int v)
 {
-    return 2 + std::min(-v, kMaxBlurValue) / 5;
+    return 2 + -std::max(v, -kMaxBlurValue) / 5;
 }
 
 int toneChannel(int offset)
@@ -144,13 +145,14 @@ void frameFromObject(CDrawObj& obj)
 
 int ToPrintPixels(int value)
 {
-    return static_cast<int>(static_cast<float>(value / 254.0 * 300.0));
+    // Values from files may be anything: beyond the int range the result saturates.
+    return CCanvas::TruncToInt(static_cast<float>(value / 254.0 * 300.0));
 }
 
 void ApplyEffectChain(const CDrawObj& obj, Image& image, const CCanvas* view)
 {
     // The edge width is zoomed in single precision and truncated.
-    const int width = static_cast<int>(static_cast<float>(obj.m_smoothedge) * zoomOf(view));
+    const int width = CCanvas::TruncToInt(static_cast<float>(obj.m_smoothedge) * zoomOf(view));
     applyChain(obj, image, std::max(1, width));
 }
 
@@ -162,8 +164,8 @@ void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
 void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view)
 {
     const double zoom = zoomOf(view);
-    const int d = static_cast<int>(static_cast<float>(obj.m_shadow_offset * zoom));
-    const int s = static_cast<int>(static_cast<float>(obj.m_shadow_smooth * zoom));
+    const int d = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_offset * zoom));
+    const int s = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_smooth * zoom));
     rotateAndShadow(obj, image, d, s);
 }
 
@@ -176,7 +178,9 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
 {
     frameFromObject(obj);
 
-    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
+    CRect photo =
+        CRect::FromSize(SaturateInt(int64_t(obj.m_pxoffset) - obj.m_xoffset),
+                        SaturateInt(int64_t(obj.m_pyoffset) - obj.m_yoffset), obj.m_pwi, obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     if (view) {
         view->PageToClient(photo);
@@ -194,7 +198,9 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
                          const CCanvas* zoomView)
 {
     frameFromObject(obj);
-    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi, obj.m_phei);
+    CRect photo =
+        CRect::FromSize(SaturateInt(int64_t(obj.m_pxoffset) - obj.m_xoffset),
+                        SaturateInt(int64_t(obj.m_pyoffset) - obj.m_yoffset), obj.m_pwi, obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     view.SheetToClient(photo);
     view.SheetToClient(object);
@@ -209,8 +215,8 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
 
     CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
     object.NormalizeRect();
-    const int left = ToPrintPixels(obj.m_pxoffset) - ToPrintPixels(obj.m_xoffset);
-    const int top = ToPrintPixels(obj.m_pyoffset) - ToPrintPixels(obj.m_yoffset);
+    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
+    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
     CRect photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
     photo.NormalizeRect();
     runPipeline(

@@ -75,6 +75,12 @@ int64_t Archive::Remaining() const
     return left > 0 ? left : 0;
 }
 
+void Archive::NoteDamage(const char* what)
+{
+    if (m_damage.isEmpty())
+        m_damage = QString::fromUtf8(what);
+}
+
 void Archive::Require(int64_t size) const
 {
     if (size < 0)

@@ -1,13 +1,17 @@
 #include "platform/image.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
 #include <new>
+
+#include "platform/fileset.h"
+#include "platform/fspath.h"
 
 namespace {
 
@@ -362,7 +366,13 @@ bool Image::FromPayload(const QByteArray& payload)
 bool Image::Load(const QString& path)
 {
     Destroy();
-    QImageReader reader(path);
+    // Only regular files: a FIFO or a device named as a picture would block the reader or never end.
+    QFile file;
+    if (!fspath::openRegular(file, path))
+        return false;
+    // The extension is only a hint, as for a reader given the path: the content decides when the
+    // hinted format does not read.
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     // The program's designs keep crop rectangles against the pixels as stored, so orientation tags
     // are not applied (Qt does not apply them by default either).
     reader.setAutoTransform(false);
@@ -391,7 +401,7 @@ bool Image::Load(const QString& path)
     return true;
 }
 
-bool Image::Save(const QString& path, int quality) const
+bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook) const
 {
     if (!IsValid())
         return false;
@@ -435,15 +445,18 @@ bool Image::Save(const QString& path, int quality) const
     if (m_yPelsPerMeter > 0)
         out.setDotsPerMeterY(m_yPelsPerMeter);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    if (jpeg)
-        writer.setQuality(quality);
-    if (!writer.write(out)) {
-        file.cancelWriting();
-        return false;
+    // Encoded in memory first: some writers seek, and the file is then written in one checked go.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (jpeg)
+            writer.setQuality(quality);
+        if (!writer.write(out))
+            return false;
     }
-    return file.commit();
+    if (encodedHook && !encodedHook(encoded))
+        return false;
+    return WriteFile(path, encoded);
 }

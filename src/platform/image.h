@@ -13,6 +13,7 @@
 class QPainter;
 
 #include <cstdint>
+#include <functional>
 
 class Image {
 public:
@@ -83,11 +84,14 @@ public:
     bool FromPayload(const QByteArray& payload);
 
     /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
-    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path. False leaves the image empty.
+    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path; only a regular file is read.
+    /// False leaves the image empty.
     bool Load(const QString& path);
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
-    /// premultiplied). Written through a temporary file and a rename.
-    bool Save(const QString& path, int quality = -1) const;
+    /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
+    /// given, may change the encoded bytes before they are written (false refuses the save).
+    bool Save(const QString& path, int quality = -1,
+              const std::function<bool(QByteArray&)>& encodedHook = nullptr) const;
 
     /// Largest image accepted from files or created: 2^28 pixels (16384 x 16384).
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;
