@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/pageobj.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
 #include "objects/rotatepoint.h"
@@ -149,11 +150,51 @@ int ToPrintPixels(int value)
     return CCanvas::TruncToInt(static_cast<float>(value / 254.0 * 300.0));
 }
 
-void ApplyEffectChain(const CDrawObj& obj, Image& image, const CCanvas* view)
+double DisplayScale(const CCanvas* view, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return 1.0;
+    double side = kMinDisplaySide;
+    if (view && view->m_pPage) {
+        const double page = std::max(view->m_pPage->m_wi, view->m_pPage->m_hei) * double(view->m_fZoom);
+        side = std::max(side, 2.0 * page);
+    }
+    double f = std::min({1.0, side / w, side / h});
+    const double pixels = double(w) * f * double(h) * f;
+    if (pixels > double(kMaxDisplayPixels))
+        f *= std::sqrt(double(kMaxDisplayPixels) / pixels);
+    return f;
+}
+
+double FitDisplayRects(CDrawObj& obj, const CCanvas* view, CRect& object, CRect& picture)
+{
+    const double f = DisplayScale(view, object.Width(), object.Height());
+    obj.m_fDisplayScale = static_cast<float>(f);
+    const int64_t dx = picture.left - int64_t(object.left);
+    const int64_t dy = picture.top - int64_t(object.top);
+    if (f >= 1.0) {
+        picture = CRect::FromSize(SaturateInt(dx), SaturateInt(dy), picture.Width(), picture.Height());
+        object = CRect(0, 0, object.Width(), object.Height());
+        return 1.0;
+    }
+    // Rounded, so that the limited side comes out at the limit exactly.
+    const auto scaled = [f](int64_t v) { return CCanvas::TruncToInt(std::round(double(v) * f)); };
+    picture = CRect::FromSize(scaled(dx), scaled(dy), std::max(1, scaled(picture.Width())),
+                              std::max(1, scaled(picture.Height())));
+    object = CRect(0, 0, std::max(1, scaled(object.Width())), std::max(1, scaled(object.Height())));
+    return f;
+}
+
+void ApplyEffectChainAtZoom(const CDrawObj& obj, Image& image, float zoom)
 {
     // The edge width is zoomed in single precision and truncated.
-    const int width = CCanvas::TruncToInt(static_cast<float>(obj.m_smoothedge) * zoomOf(view));
+    const int width = CCanvas::TruncToInt(static_cast<float>(obj.m_smoothedge) * zoom);
     applyChain(obj, image, std::max(1, width));
+}
+
+void ApplyEffectChain(const CDrawObj& obj, Image& image, const CCanvas* view)
+{
+    ApplyEffectChainAtZoom(obj, image, zoomOf(view));
 }
 
 void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
@@ -161,12 +202,17 @@ void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
     applyChain(obj, image, std::max(1, obj.m_smoothedge));
 }
 
+void ApplyRotationAndShadowAtZoom(CDrawObj& obj, Image& image, float zoom)
+{
+    const double z = zoom;
+    const int d = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_offset * z));
+    const int s = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_smooth * z));
+    rotateAndShadow(obj, image, d, s);
+}
+
 void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view)
 {
-    const double zoom = zoomOf(view);
-    const int d = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_offset * zoom));
-    const int s = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_smooth * zoom));
-    rotateAndShadow(obj, image, d, s);
+    ApplyRotationAndShadowAtZoom(obj, image, zoomOf(view));
 }
 
 void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image)
@@ -189,9 +235,10 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
         photo.NormalizeRect();
         object.NormalizeRect();
     }
+    const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, view); },
-        [&](Image& img) { ApplyRotationAndShadow(obj, img, view); });
+        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
 void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
@@ -204,6 +251,7 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     view.SheetToClient(photo);
     view.SheetToClient(object);
+    obj.m_fDisplayScale = 1.0f;
     runPipeline(
         obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });

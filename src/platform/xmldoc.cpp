@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/fileset.h"
+#include "platform/fspath.h"
 #include "platform/xmlencoding.h"
 #include "platform/xmlnode.h"
 #include "platform/xmlparser.h"
@@ -97,8 +98,8 @@ bool XmlDoc::IsEmpty() const
 
 bool XmlDoc::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!fspath::openRegular(file, path)) {
         SetDoc(QString());
         m_encoding = Encoding::Utf8;
         m_utf8Bom = false;
