@@ -107,14 +107,32 @@ TEST(EffectChain, OpacityAndDepthOfTheSource)
     EXPECT_EQ(qAlpha(display.qimage().pixel(5, 5)), 0);
 }
 
-TEST(EffectChain, SizesWithoutAreaOrBeyondTheLimitBuildNothing)
+TEST(EffectChain, SizesWithoutAreaBuildNothingHugeOnesStayWithinTheDisplayLimit)
 {
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{2000000000, 2000000000}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}}) {
         CDrawObj o;
         objectRect(o, 0, 0, w, h);
         Image display = solid(3, 3, 0);
         RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
         EXPECT_FALSE(display.IsValid()) << w << "x" << h;
+    }
+    // Sizes from a file far beyond any page render at the largest side the canvas can show.
+    struct Case {
+        int w, h;
+        QSize display;
+    } cases[] = {
+        {2000000000, 2000000000, QSize(kMinDisplaySide, kMinDisplaySide)},
+        {2000000000, 1000, QSize(kMinDisplaySide, 1)},
+        {16384, 8192, QSize(kMinDisplaySide, kMinDisplaySide / 2)},
+        {2048, 1000, QSize(2048, 1000)},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        objectRect(o, 0, 0, c.w, c.h);
+        Image display;
+        RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
+        EXPECT_EQ(QSize(display.Width(), display.Height()), c.display) << c.w << "x" << c.h;
+        EXPECT_EQ(qAlpha(display.qimage().pixel(0, 0)), 255) << c.w << "x" << c.h;
     }
 }
 
