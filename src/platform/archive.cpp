@@ -47,8 +47,13 @@ void Archive::raw_write(const void* data, int64_t size)
         throw ArchiveException(ArchiveException::BadData, "negative write size");
     if (size == 0)
         return;
-    if (!m_device || m_device->write(static_cast<const char*>(data), size) != size)
+    if (!m_device)
         throw ArchiveException(ArchiveException::BadData, "cannot write to the archive device");
+    if (m_device->write(static_cast<const char*>(data), size) != size) {
+        // The device knows why (a full disk): the message carries it to the user.
+        const QByteArray why = ("cannot write to the archive device: " + m_device->errorString()).toUtf8();
+        throw ArchiveException(ArchiveException::BadData, why.constData());
+    }
 }
 
 void Archive::raw_read(void* data, int64_t size)
