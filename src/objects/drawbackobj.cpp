@@ -131,10 +131,11 @@ void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanv
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
 {
     const float z = theApp.m_fZoom;
-    const QRect target(x + static_cast<int>(static_cast<float>(m_xoffset * static_cast<double>(z))),
-                       y + static_cast<int>(static_cast<float>(m_yoffset * static_cast<double>(z))),
-                       static_cast<int>(static_cast<float>(m_wi * static_cast<double>(z))),
-                       static_cast<int>(static_cast<float>(m_hei * static_cast<double>(z))));
+    const auto scaled = [z](int v) {
+        return CCanvas::TruncToInt(static_cast<float>(v * static_cast<double>(z)));
+    };
+    const QRect target(SaturateInt(int64_t(x) + scaled(m_xoffset)),
+                       SaturateInt(int64_t(y) + scaled(m_yoffset)), scaled(m_wi), scaled(m_hei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     const CPageObj* page = canvas ? canvas->m_pPage : nullptr;
@@ -178,7 +179,8 @@ void CDrawBackObj::DrawForPrint(QPainter& painter, int x, int y)
     LoadFullImage();
     if (!m_imgPrint.IsValid())
         return;
-    painter.drawImage(QPoint(x + ToPrintPixels(m_xoffset), y + ToPrintPixels(m_yoffset)),
+    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(m_xoffset)),
+                             SaturateInt(int64_t(y) + ToPrintPixels(m_yoffset))),
                       m_imgPrint.qimage());
     m_imgPrint.Destroy();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/talvorapp.h"
+#include "objects/canvas.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/materialsize.h"
 #include "platform/archive.h"
@@ -238,13 +239,14 @@ void CDrawPhotoObj::ReplacePhotoFile(const QString& path)
         const float a = static_cast<float>(W) / static_cast<float>(H);
         if (s >= a) {
             m_phei = H;
-            m_pwi = static_cast<int>(H * s);
+            m_pwi = CCanvas::TruncToInt(H * s);
         } else {
             m_pwi = W;
-            m_phei = static_cast<int>(W / s);
+            m_phei = CCanvas::TruncToInt(W / s);
         }
-        m_pxoffset = W / 2 + m_xoffset - m_pwi / 2;
-        m_pyoffset = H / 2 + m_yoffset - m_phei / 2;
+        // The frame comes from a file and may reach the ends of the int range.
+        m_pxoffset = SaturateInt(int64_t(W / 2) + m_xoffset - m_pwi / 2);
+        m_pyoffset = SaturateInt(int64_t(H / 2) + m_yoffset - m_phei / 2);
     }
     RenderImage();
 }
