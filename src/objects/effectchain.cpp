@@ -19,6 +19,8 @@ constexpr int kMaxEdgeWidth = 1000;
 constexpr int kMaxGlowRadius = 200;
 constexpr int kMaxShadowDistance = 4000;
 constexpr int kMaxShadowSoftness = 1000;
+constexpr int kMaxDisplayShadowDistance = 1024; // client pixels
+constexpr int kMaxDisplayShadowSoftness = 256;
 
 float zoomOf(const CCanvas* view)
 {
@@ -207,7 +209,10 @@ void ApplyRotationAndShadowAtZoom(CDrawObj& obj, Image& image, float zoom)
     const double z = zoom;
     const int d = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_offset * z));
     const int s = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_smooth * z));
-    rotateAndShadow(obj, image, d, s);
+    // On the canvas the shadow grows the display image by its distance and twice its softness: both
+    // are held to what a canvas shows (the panel sets at most 100 and 32 screen pixels).
+    rotateAndShadow(obj, image, std::min(d, kMaxDisplayShadowDistance),
+                    std::min(s, kMaxDisplayShadowSoftness));
 }
 
 void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view)

@@ -82,12 +82,19 @@ TEST(EffectChain, ExtremeValuesFromFilesSaturate)
     // A shadow distance that the zoom takes beyond the int range is the largest distance.
     FakeCanvas canvas(2.0f);
     CDrawObj far, farthest;
-    far.m_shadow_offset = 4000; // the largest distance used
+    far.m_shadow_offset = 4000; // beyond the largest distance used
     farthest.m_shadow_offset = INT_MAX;
     Image a = filtertest::Noise(4, 4, 8, true), b = a;
     ApplyRotationAndShadow(far, a, &canvas);
     ApplyRotationAndShadow(farthest, b, &canvas);
     EXPECT_TRUE(filtertest::SamePixels(a, b));
+    // On the canvas the shadow grows the display image by at most 1024 pixels of distance and
+    // 256 of softness on each side, whatever the file says (the panel sets 100 and 32 at most).
+    farthest.m_shadow_smooth = INT_MAX;
+    Image c = filtertest::Noise(4, 4, 8, true);
+    ApplyRotationAndShadow(farthest, c, &canvas);
+    EXPECT_EQ(c.Width(), 4 + 1024 + 256); // down-right: the softness adds on the far side only
+    EXPECT_EQ(c.Height(), 4 + 1024 + 256);
 
     // Objects at the far ends of the int range, turned about their centres: the sums and the turned
     // corners saturate (the sanitizer build checks that no step overflows), and the frame is a
