@@ -122,7 +122,7 @@ const MenuResource* menu(int id);
 const std::vector<AcceleratorResource>& accelerators(int id);
 /// The string with this id; empty when there is none.
 QString string(int id);
-/// The icon resource with this id at 16 x 16 (128, the program's icon, also larger); a null icon
+/// The icon resource with this id at 16 x 16 (some also larger: 128, 231, 237); a null icon
 /// when there is none.
 QIcon icon(int id);
 
