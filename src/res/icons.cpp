@@ -1,13 +1,14 @@
 // Icon resources: the freedesktop theme's icon where one fits, otherwise a small picture drawn
-// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48, the wizard's list icons at 32.
+// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48, the wizard's list icons
+// at 32.
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <cmath>
-#include <numbers>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "res/dialogresource.h"
 

@@ -4,6 +4,7 @@
 // modal dialog once it is up.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
