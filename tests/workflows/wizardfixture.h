@@ -3,12 +3,15 @@
 // writers, catalogue entries added in memory, the generated sample library, and a way to act on a
 // modal dialog once it is up.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -90,20 +93,51 @@ inline QStringList WriteTemplate(const TemplateSpec& spec)
     return files;
 }
 
-/// Runs `fn` on the next modal dialog of class T once it is up (from the event loop).
-template <class T> void OnNextModal(std::function<void(T*)> fn)
+/// Acts on the next modal dialog of class T (that `accept` approves) once it is up, from the event
+/// loop; the script stops waiting when it goes out of scope.
+template <class T> class ModalScript {
+public:
+    explicit ModalScript(std::function<void(T*)> fn, std::function<bool(T*)> accept = {})
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fn, accept] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || (accept && !accept(dialog)))
+                return;
+            m_timer.stop();
+            m_bRan = true;
+            fn(dialog);
+        });
+        m_timer.start();
+    }
+    bool ran() const { return m_bRan; }
+
+private:
+    QTimer m_timer;
+    bool m_bRan = false;
+};
+
+/// Clicks an entry of a list with the mouse.
+inline void ClickRow(QListWidget* list, int row)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(dialog);
-    });
-    timer->start();
+    ASSERT_TRUE(list);
+    ASSERT_LT(row, list->count());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+/// The row of the entry with this text, or -1.
+inline int RowOf(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+/// Clicks a visible button with the mouse.
+inline void ClickButton(QWidget* widget)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 /// Ends every modal dialog still up after `ms` (a test that lost its way fails instead of hanging).

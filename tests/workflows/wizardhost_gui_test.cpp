@@ -363,7 +363,7 @@ TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
     ModalWatchdog watchdog;
     for (const auto& [buttonId, kind] : {std::pair{1292, "album"}, std::pair{1321, "photobook"}}) {
         Open(0);
-        OnNextModal<CDlgNewDlgCustom>([id = buttonId](CDlgNewDlgCustom* chooser) {
+        ModalScript<CDlgNewDlgCustom> script([id = buttonId](CDlgNewDlgCustom* chooser) {
             EXPECT_EQ(chooser->windowTitle(), QStringLiteral("自定义产品"));
             QTest::mouseClick(
                 qobject_cast<QAbstractButton*>(chooser->findChild<QWidget*>(QString::number(id))),
@@ -376,8 +376,9 @@ TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
     }
     // Closing the chooser chooses nothing.
     Open(0);
-    OnNextModal<CDlgNewDlgCustom>([](CDlgNewDlgCustom* chooser) { chooser->reject(); });
+    ModalScript<CDlgNewDlgCustom> script([](CDlgNewDlgCustom* chooser) { chooser->reject(); });
     Click(1209);
+    EXPECT_TRUE(script.ran());
     EXPECT_EQ(wizard->result(), CDlgNewDsgBase::IDCANCEL);
     EXPECT_TRUE(wizard->m_strChosenCustomKind.isEmpty());
 }
