@@ -70,6 +70,7 @@ inline QStringList WriteTemplate(const TemplateSpec& spec)
 {
     const QString fsPath = fspath::toFs(theApp.GetTemplateFolder() + spec.name);
     QDir().mkpath(QFileInfo(fsPath).path());
+    QDir().mkpath(fspath::toFs(theApp.GetPageFolder()));
     CAlbumObj album;
     QImage thumb(spec.thumb, QImage::Format_ARGB32);
     thumb.fill(spec.colour);
