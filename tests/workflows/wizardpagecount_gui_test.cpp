@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "workflows/dlgnewdsgbase.h"
 #include "wizardfixture.h"
+#include "workflows/dlgnewdsgbase.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ protected:
         if (wizard->m_dlgLeibie.m_listTemplates->count())
             ClickRow(wizard->m_dlgLeibie.m_listTemplates, 0);
         else
-            wizard->m_dlgLeibie.m_listTemplates->addItem(QStringLiteral("stand-in")); // a kind without templates
+            wizard->m_dlgLeibie.m_listTemplates->addItem(
+                QStringLiteral("stand-in")); // a kind without templates
         wizard->m_dlgLeibie.m_listTemplates->item(0)->setSelected(true);
         ClickButton(wizard->GetDlgItem(1265));
         ASSERT_EQ(wizard->m_nStep, 3);
@@ -51,8 +52,9 @@ protected:
     {
         const CChildDlgNewDsgAlbumSelParam& p = wizard->m_dlgAlbumSelParam;
         QString s;
-        for (QWidget* w : {static_cast<QWidget*>(p.m_comboAlbumPages), static_cast<QWidget*>(p.m_boxAlbumPages),
-                           static_cast<QWidget*>(p.m_comboPhotobookPages), static_cast<QWidget*>(p.m_boxPhotobookPages)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(p.m_comboAlbumPages), static_cast<QWidget*>(p.m_boxAlbumPages),
+              static_cast<QWidget*>(p.m_comboPhotobookPages), static_cast<QWidget*>(p.m_boxPhotobookPages)})
             s += w->isVisible() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
@@ -67,8 +69,8 @@ TEST_F(PageCount, AlbumCountsAndTypedText)
     ToStep3(0); // 影楼相册
     EXPECT_EQ(Shown(), QStringLiteral("1100"));
     EXPECT_EQ(Entries(page().m_comboAlbumPages),
-              QStringList({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-                           QStringLiteral("12")}));
+              QStringList({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+                           QStringLiteral("11"), QStringLiteral("12")}));
     EXPECT_EQ(page().m_strPageCount, QStringLiteral("8"));
     EXPECT_EQ(page().m_boxAlbumPages->title(), QStringLiteral("请选择影楼相册跨页数量（不包含封面封底）"));
 
@@ -94,9 +96,10 @@ TEST_F(PageCount, PhotobookCountsStartAgainOnEveryVisit)
     Open(0);
     ToStep3(1); // 照片书
     EXPECT_EQ(Shown(), QStringLiteral("0011"));
-    EXPECT_EQ(Entries(page().m_comboPhotobookPages),
-              QStringList({QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("24"), QStringLiteral("28"),
-                           QStringLiteral("32"), QStringLiteral("36"), QStringLiteral("40")}));
+    EXPECT_EQ(
+        Entries(page().m_comboPhotobookPages),
+        QStringList({QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("24"), QStringLiteral("28"),
+                     QStringLiteral("32"), QStringLiteral("36"), QStringLiteral("40")}));
     page().m_comboPhotobookPages->setFocus();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(page().m_comboPhotobookPages, Qt::Key_Down);
@@ -137,8 +140,8 @@ TEST_F(PageCount, CustomPagesOfferTheirCounts)
     Open(2, QStringLiteral("album"));
     CChildDlgNewDsgCustomSizeAlbum& album = wizard->m_dlgCustomAlbum;
     EXPECT_EQ(Entries(album.m_comboPageCount),
-              QStringList({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
-                           QStringLiteral("12")}));
+              QStringList({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+                           QStringLiteral("11"), QStringLiteral("12")}));
     EXPECT_TRUE(album.m_comboPageCount->isEditable());
     EXPECT_EQ(qobject_cast<QLineEdit*>(album.GetDlgItem(1035))->text(), QStringLiteral("0"));
 
@@ -146,9 +149,9 @@ TEST_F(PageCount, CustomPagesOfferTheirCounts)
     CChildDlgNewDsgCustomSizePhotobook& book = wizard->m_dlgCustomPhotobook;
     EXPECT_FALSE(book.m_comboPageCount->isEditable());
     EXPECT_EQ(Entries(book.m_comboPageCount),
-              QStringList({QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("20"),
-                           QStringLiteral("24"), QStringLiteral("28"), QStringLiteral("32"), QStringLiteral("36"),
-                           QStringLiteral("40")}));
+              QStringList({QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16"),
+                           QStringLiteral("20"), QStringLiteral("24"), QStringLiteral("28"),
+                           QStringLiteral("32"), QStringLiteral("36"), QStringLiteral("40")}));
     EXPECT_EQ(Entries(book.m_comboPageMode), QStringList({QStringLiteral("对裱"), QStringLiteral("单页")}));
     EXPECT_EQ(book.m_strPageTypeTag, QStringLiteral("double"));
 }

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "document/orgphotoobj.h"
+#include "wizardfixture.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
 #include "workflows/wizardtiles.h"
-#include "wizardfixture.h"
 
 namespace {
 
@@ -34,7 +34,10 @@ protected:
         prompts.files.push_back(paths);
         ClickButton(page->GetDlgItem(1022));
     }
-    void Wait() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsLoadingThumbnails(); }, 20000)); }
+    void Wait()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsLoadingThumbnails(); }, 20000));
+    }
     QStringList Listed() const
     {
         QStringList texts;
@@ -71,7 +74,7 @@ TEST_F(PhotosPage, AddingSkipsListedPathsAndRebuildsAllThumbnails)
     EXPECT_EQ(request.filter, QStringLiteral("图像文件(*.jpeg *.jpg *.bmp *.png)"));
     EXPECT_EQ(theApp.m_strLastPhotoFolder, dir.path() + QLatin1Char('/'));
 
-    Add({c, b, upper}); // b is listed; B differs in case only and is another path
+    Add({c, b, upper});                      // b is listed; B differs in case only and is another path
     EXPECT_EQ(page->m_listCtrl->count(), 0); // every thumbnail is made anew
     Wait();
     EXPECT_EQ(prompts.fileRequests[1].folder, dir.path() + QLatin1Char('/'));

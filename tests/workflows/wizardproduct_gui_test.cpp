@@ -1,9 +1,9 @@
 // The wizard's product page on hand-made catalogues: document order, duplicates, empty categories.
 #include <QTest>
 
+#include "wizardfixture.h"
 #include "workflows/childdlgnewdsgseldsg.h"
 #include "workflows/dlgnewdsgbase.h"
-#include "wizardfixture.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST_F(ProductPage, ListsInDocumentOrderWhateverTheSortStyle)
 {
     Open();
     EXPECT_TRUE(page().m_listCategory.IsSorted());
-    EXPECT_EQ(Texts(page().m_listCategory),
-              QStringList({QStringLiteral("相册"), QStringLiteral("照片书"), QStringLiteral("相册"), QStringLiteral("空的")}));
+    EXPECT_EQ(Texts(page().m_listCategory), QStringList({QStringLiteral("相册"), QStringLiteral("照片书"),
+                                                         QStringLiteral("相册"), QStringLiteral("空的")}));
     // The first category and its first product are chosen at start.
     EXPECT_EQ(page().m_listCategory.GetCurSel(), 0);
     EXPECT_EQ(Texts(page().m_listProduct),
@@ -79,7 +79,8 @@ TEST_F(ProductPage, SelectionsFollowTheCatalogueRules)
     const Row rows[] = {
         {"product without kind and size", 0, 2, "p6", "", "", "zz"},
         {"same name in two categories: the first in document order", 1, 1, "p1", "album", "s1", "aa"},
-        {"category named like an earlier one lists the earlier one's products", 2, -1, "p1", "album", "s1", "zz"},
+        {"category named like an earlier one lists the earlier one's products", 2, -1, "p1", "album", "s1",
+         "zz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,8 +92,8 @@ TEST_F(ProductPage, SelectionsFollowTheCatalogueRules)
         EXPECT_EQ(page().m_strDesignKind, row.kind);
         EXPECT_EQ(page().m_strProductSizeTag, row.sizeTag);
     }
-    EXPECT_EQ(Texts(page().m_listProduct), QStringList({QStringLiteral("大相册"), QStringLiteral("B小相册"),
-                                                        QStringLiteral("A无类型")}));
+    EXPECT_EQ(Texts(page().m_listProduct),
+              QStringList({QStringLiteral("大相册"), QStringLiteral("B小相册"), QStringLiteral("A无类型")}));
     // The keyboard chooses as the mouse does.
     page().m_listProduct.setFocus();
     QTest::keyClick(&page().m_listProduct, Qt::Key_Down);

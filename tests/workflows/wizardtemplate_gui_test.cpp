@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
 #include "workflows/dlgnewdsgbase.h"
-#include "wizardfixture.h"
 
 namespace {
 
@@ -33,33 +33,56 @@ protected:
     void SetUp() override
     {
         install.setCatalogue(kCatalogue);
-        pagesOfA = WriteTemplate({QStringLiteral("k1\\a.lkm"), QStringLiteral("k1"), QStringLiteral("s1"), {200, 100},
-                                  QColor(30, 120, 200), 2});
-        WriteTemplate({QStringLiteral("plain.lkm"), QStringLiteral("k2"), QStringLiteral("s1"), {100, 60},
-                       QColor(200, 120, 30), 1});
+        pagesOfA = WriteTemplate({QStringLiteral("k1\\a.lkm"),
+                                  QStringLiteral("k1"),
+                                  QStringLiteral("s1"),
+                                  {200, 100},
+                                  QColor(30, 120, 200),
+                                  2});
+        WriteTemplate({QStringLiteral("plain.lkm"),
+                       QStringLiteral("k2"),
+                       QStringLiteral("s1"),
+                       {100, 60},
+                       QColor(200, 120, 30),
+                       1});
         // Listed, but no file.
         AddCatalogueEntry(QStringLiteral("template"), QStringLiteral("k1\\missing.lkm"),
-                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")}, {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
+                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")},
+                           {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
         // Not an album at all.
         install.write(QStringLiteral("templet/k1/damaged.lkm"), QByteArray("not a template"));
         AddCatalogueEntry(QStringLiteral("template"), QStringLiteral("k1\\damaged.lkm"),
-                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")}, {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
+                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")},
+                           {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
         // A name that would leave the template folder.
         WritePhoto(install.path(QStringLiteral("outside.lkm")), 10, 10);
         AddCatalogueEntry(QStringLiteral("template"), QStringLiteral("..\\outside.lkm"),
-                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")}, {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
+                          {{QStringLiteral("m_leibie"), QStringLiteral("k1")},
+                           {QStringLiteral("sizeinfo"), QStringLiteral("s1")}});
         // Another origin: the thumbnail reads, the album reader refuses it.
-        WriteTemplate({QStringLiteral("k2\\foreign.lkm"), QStringLiteral("k2"), QStringLiteral("s1"), {80, 200},
-                       QColor(20, 200, 20), 1});
+        WriteTemplate({QStringLiteral("k2\\foreign.lkm"),
+                       QStringLiteral("k2"),
+                       QStringLiteral("s1"),
+                       {80, 200},
+                       QColor(20, 200, 20),
+                       1});
         Patch(QStringLiteral("templet/k2/foreign.lkm"), [](QByteArray& bytes) {
             bytes.replace(utf16(QStringLiteral("RondixAlb")), utf16(QStringLiteral("ForeignXX")));
         });
         // Cut off inside its pages.
-        WriteTemplate({QStringLiteral("k2\\cut.lkm"), QStringLiteral("k2"), QStringLiteral("s1"), {200, 100},
-                       QColor(90, 90, 200), 2});
+        WriteTemplate({QStringLiteral("k2\\cut.lkm"),
+                       QStringLiteral("k2"),
+                       QStringLiteral("s1"),
+                       {200, 100},
+                       QColor(90, 90, 200),
+                       2});
         Patch(QStringLiteral("templet/k2/cut.lkm"), [](QByteArray& bytes) { bytes.chop(20); });
-        WriteTemplate({QStringLiteral("k3\\other.lkm"), QStringLiteral("k3"), QStringLiteral("s2"), {200, 80},
-                       QColor(200, 200, 20), 1});
+        WriteTemplate({QStringLiteral("k3\\other.lkm"),
+                       QStringLiteral("k3"),
+                       QStringLiteral("s2"),
+                       {200, 80},
+                       QColor(200, 200, 20),
+                       1});
         // One page of a.lkm lost its library file.
         QFile::remove(install.path(QStringLiteral("page/") + pagesOfA[1]));
     }
@@ -92,7 +115,10 @@ protected:
         ASSERT_EQ(wizard->m_nStep, 2);
         Wait();
     }
-    void Wait() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page().IsLoadingThumbnails(); }, 10000)); }
+    void Wait()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page().IsLoadingThumbnails(); }, 10000));
+    }
     CChildDlgNewDsgLeibie& page() { return wizard->m_dlgLeibie; }
     QStringList Names(QListWidget* list) const
     {
@@ -101,7 +127,10 @@ protected:
             names << list->item(i)->text();
         return names;
     }
-    static QImage Tile(QListWidget* list, int row) { return list->item(row)->icon().pixmap(200, 200).toImage(); }
+    static QImage Tile(QListWidget* list, int row)
+    {
+        return list->item(row)->icon().pixmap(200, 200).toImage();
+    }
     void ChooseCategory(int row)
     {
         ClickRow(&page().m_listCategory, row);
@@ -135,8 +164,8 @@ TEST_F(TemplatePage, CategoriesOfTheProductsSize)
     // Every template of the size in catalogue order; files that cannot be read, and names that
     // leave the template folder, get no item.
     EXPECT_EQ(Names(page().m_listTemplates),
-              QStringList({QStringLiteral("k1\\a.lkm"), QStringLiteral("plain.lkm"), QStringLiteral("k2\\foreign.lkm"),
-                           QStringLiteral("k2\\cut.lkm")}));
+              QStringList({QStringLiteral("k1\\a.lkm"), QStringLiteral("plain.lkm"),
+                           QStringLiteral("k2\\foreign.lkm"), QStringLiteral("k2\\cut.lkm")}));
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
@@ -217,7 +246,8 @@ TEST_F(TemplatePage, ASelectedTemplateIsTheChosenOne)
     // A click on empty space chooses nothing.
     ChooseTemplate(QStringLiteral("plain.lkm"));
     QListWidget* list = page().m_listTemplates;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 3, list->viewport()->height() - 3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->viewport()->width() - 3, list->viewport()->height() - 3));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_TRUE(page().m_strTemplatePath.isEmpty());
     EXPECT_EQ(page().m_listInnerPages->count(), 0);
