@@ -94,7 +94,11 @@ void CTALVORDlg::SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner)
 
 void CTALVORDlg::NewDesignOfKind(const QString& kind)
 {
-    RunWizardAndBuild(*this, 2, kind);
+    // "自定义产品" in the custom-size wizard starts it again for the newly chosen kind.
+    QString next = kind;
+    do
+        next = RunWizardAndBuild(*this, 2, next);
+    while (!next.isEmpty());
 }
 
 void CTALVORDlg::OnNewDesign()

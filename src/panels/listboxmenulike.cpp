@@ -112,7 +112,7 @@ void CListBoxMenuLike::PaintMenuItem(QPainter& painter, const QRect& rect, int g
     painter.fillRect(rect, pal.color(QPalette::Window));
     const QRect gutterRect(rect.left(), rect.top(), std::min(gutter, rect.width()), rect.height());
     painter.fillRect(gutterRect, pal.color(QPalette::Button));
-    painter.setPen(pal.color(QPalette::Mid));
+    painter.setPen(pal.color(QPalette::Dark));
     painter.drawLine(gutterRect.right(), rect.top(), gutterRect.right(), rect.bottom());
     if (hot) {
         painter.setRenderHint(QPainter::Antialiasing);

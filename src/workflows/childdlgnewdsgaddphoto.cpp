@@ -46,8 +46,10 @@ CChildDlgNewDsgAddPhoto::~CChildDlgNewDsgAddPhoto()
 void CChildDlgNewDsgAddPhoto::OnInitDialog()
 {
     m_listCtrl->setIconSize(QSize(wizardtiles::kPhotoTile, wizardtiles::kPhotoTile));
-    m_listCtrl->setSpacing(4);
-    m_listCtrl->setWordWrap(true);
+    // One cell per tile with the photo's path below, elided in the middle.
+    m_listCtrl->setGridSize(QSize(wizardtiles::kPhotoTile + 12, wizardtiles::kPhotoTile + 28));
+    m_listCtrl->setTextElideMode(Qt::ElideMiddle);
+    m_listCtrl->setWordWrap(false);
     QPalette pal = m_listCtrl->palette();
     pal.setColor(QPalette::Base, QColor(0x74, 0x74, 0x74));
     pal.setColor(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));

@@ -65,8 +65,10 @@ void CChildDlgNewDsgLeibie::OnInitDialog()
 {
     for (QListWidget* list : {m_listTemplates, m_listInnerPages}) {
         list->setIconSize(QSize(wizardtiles::kTemplateTile, wizardtiles::kTemplateTile));
-        list->setSpacing(4);
-        list->setWordWrap(true);
+        // One cell per tile with its name below, long names elided in the middle.
+        list->setGridSize(QSize(wizardtiles::kTemplateTile + 12, wizardtiles::kTemplateTile + 28));
+        list->setTextElideMode(Qt::ElideMiddle);
+        list->setWordWrap(false);
     }
     setListColours(m_listTemplates, 0xFF747474);
     setListColours(m_listInnerPages, 0xFF787878);

@@ -26,7 +26,7 @@ QPalette TestPalette()
     p.setColor(QPalette::Button, QColor(0x50, 0x50, 0x50));
     p.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
     p.setColor(QPalette::Highlight, QColor(0x00, 0x60, 0xc0));
-    p.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
+    p.setColor(QPalette::Dark, QColor(0x40, 0x40, 0x40));
     return p;
 }
 
@@ -63,7 +63,7 @@ TEST(ListBoxMenuLike, EmptyListIsAnEmptyMenuItemWithATenPixelGutter)
     for (int y : {0, 70, image.height() - 1}) {
         EXPECT_EQ(image.pixelColor(0, y), p.color(QPalette::Button)) << y;
         EXPECT_EQ(image.pixelColor(8, y), p.color(QPalette::Button)) << y;
-        EXPECT_EQ(image.pixelColor(9, y), p.color(QPalette::Mid)) << y;
+        EXPECT_EQ(image.pixelColor(9, y), p.color(QPalette::Dark)) << y;
         EXPECT_EQ(image.pixelColor(10, y), p.color(QPalette::Window)) << y;
         EXPECT_EQ(image.pixelColor(image.width() - 1, y), p.color(QPalette::Window)) << y;
     }

@@ -231,6 +231,34 @@ TEST_F(NewDesign, CancellingLeavesTheOpenDesign)
     EXPECT_EQ(dlg->m_view.m_pAlbum, album);
 }
 
+TEST_F(NewDesign, CustomProductAgainFromTheCustomWizard)
+{
+    ModalWatchdog watchdog;
+    QStringList kindsShown;
+    int chooserRuns = 0;
+    ModalScript<CDlgNewDlgCustom> chooser([&](CDlgNewDlgCustom* c) {
+        ++chooserRuns;
+        ClickButton(c->findChild<QWidget*>(QStringLiteral("1292"))); // 影楼相册
+    });
+    ModalScript<CDlgNewDsgBase> first(
+        [&](CDlgNewDsgBase* w) {
+            kindsShown << w->m_strDesignKind;
+            ClickButton(w->GetDlgItem(1209));
+        },
+        [](CDlgNewDsgBase* w) { return w->m_strDesignKind == QLatin1String("photobook"); });
+    ModalScript<CDlgNewDsgBase> second(
+        [&](CDlgNewDsgBase* w) {
+            kindsShown << w->m_strDesignKind;
+            EXPECT_TRUE(w->m_dlgCustomAlbum.isVisible());
+            w->reject();
+        },
+        [](CDlgNewDsgBase* w) { return w->m_strDesignKind == QLatin1String("album"); });
+    dlg->NewDesignOfKind(QStringLiteral("photobook"));
+    EXPECT_EQ(kindsShown, QStringList({QStringLiteral("photobook"), QStringLiteral("album")}));
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_TRUE(requests.isEmpty());
+}
+
 TEST_F(NewDesign, SaveThatDoesNotHappenStopsTheCommand)
 {
     ModalWatchdog watchdog;
