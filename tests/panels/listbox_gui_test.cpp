@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/listboxcustompainted.h"
+#include "platform/dialogtemplate_gui.h"
 #include "panels/listboxmenulike.h"
 
 namespace {
@@ -207,6 +208,38 @@ TEST(ListBoxMenuLike, ThemeChangeRepaintsInTheNewColours)
     const QImage image = Grab(*list);
     EXPECT_EQ(image.pixelColor(probe), QColor(0x80, 0x10, 0x10));
     EXPECT_EQ(image.pixelColor(2, probe.y()), QColor(0x10, 0x80, 0x10));
+}
+
+TEST(ListBoxCustomPainted, TakesThePlaceOfItsTemplateControl)
+{
+    res::DialogResource resource;
+    resource.id = 9001;
+    resource.width = 100;
+    resource.height = 80;
+    resource.controls.push_back({7, res::ControlKind::Custom, {}, 10, 10, 40, 50, res::Sorted, true,
+                                 QStringLiteral("tip"), 0, res::kAnchorLeftColumn, 0});
+    resource.controls.push_back({8, res::ControlKind::Custom, {}, 60, 10, 30, 50, res::NoStyle, false, {}, 0,
+                                 res::kNotAnchored, 0});
+    QWidget window;
+    DialogTemplate tmpl(resource, &window);
+    CListBoxMenuLike list(&window);
+    CListBoxMenuLike hidden;
+    ASSERT_TRUE(list.SubclassDlgItem(7, &tmpl));
+    ASSERT_TRUE(hidden.SubclassDlgItem(8, &tmpl));
+    EXPECT_FALSE(list.SubclassDlgItem(99, &tmpl));
+    EXPECT_EQ(tmpl.control(7), &list);
+    EXPECT_EQ(list.objectName(), QStringLiteral("7"));
+    EXPECT_EQ(list.toolTip(), QStringLiteral("tip"));
+    EXPECT_TRUE(list.IsSorted());
+    EXPECT_FALSE(hidden.IsSorted());
+    EXPECT_EQ(hidden.parentWidget(), &window);
+    EXPECT_TRUE(hidden.isHidden());
+    EXPECT_EQ(list.geometry(), DialogTemplate::toPixels(10, 10, 40, 50));
+    EXPECT_EQ(window.findChildren<QFrame*>(QStringLiteral("7")).size(), 1); // the placeholder is gone
+    // The anchor now moves the list box.
+    window.show();
+    window.resize(window.width() + 30, window.height() + 40);
+    EXPECT_EQ(list.geometry(), QRect(20, 20, 80, 140));
 }
 
 } // namespace
