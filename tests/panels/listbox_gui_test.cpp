@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "panels/listboxcustompainted.h"
-#include "platform/dialogtemplate_gui.h"
 #include "panels/listboxmenulike.h"
+#include "platform/dialogtemplate_gui.h"
 
 namespace {
 
@@ -216,10 +216,21 @@ TEST(ListBoxCustomPainted, TakesThePlaceOfItsTemplateControl)
     resource.id = 9001;
     resource.width = 100;
     resource.height = 80;
-    resource.controls.push_back({7, res::ControlKind::Custom, {}, 10, 10, 40, 50, res::Sorted, true,
-                                 QStringLiteral("tip"), 0, res::kAnchorLeftColumn, 0});
-    resource.controls.push_back({8, res::ControlKind::Custom, {}, 60, 10, 30, 50, res::NoStyle, false, {}, 0,
-                                 res::kNotAnchored, 0});
+    resource.controls.push_back({7,
+                                 res::ControlKind::Custom,
+                                 {},
+                                 10,
+                                 10,
+                                 40,
+                                 50,
+                                 res::Sorted,
+                                 true,
+                                 QStringLiteral("tip"),
+                                 0,
+                                 res::kAnchorLeftColumn,
+                                 0});
+    resource.controls.push_back(
+        {8, res::ControlKind::Custom, {}, 60, 10, 30, 50, res::NoStyle, false, {}, 0, res::kNotAnchored, 0});
     QWidget window;
     DialogTemplate tmpl(resource, &window);
     CListBoxMenuLike list(&window);
