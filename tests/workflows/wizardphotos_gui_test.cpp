@@ -1,4 +1,5 @@
 // The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
@@ -217,16 +218,20 @@ TEST_F(PhotosWhileLoading, FinishRightAfterAddingKeepsUnmeasuredRatios)
 
 TEST_F(PhotosWhileLoading, RemovedRecordsAreNeverTouched)
 {
-    const QStringList paths = ManyPhotos(24);
+    const QStringList paths = ManyPhotos(64);
     Add(paths);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->m_listCtrl->count() > 0; }, 20000));
+    // Act as soon as the first thumbnail is listed.
+    QElapsedTimer clock;
+    clock.start();
+    while (page->m_listCtrl->count() == 0 && clock.elapsed() < 20000)
+        QCoreApplication::processEvents();
     ASSERT_TRUE(page->IsLoadingThumbnails());
     ClickRow(page->m_listCtrl, 0);
     ClickButton(page->GetDlgItem(1206)); // OK: removed while the others load
     const QString removed = paths[0];
     EXPECT_FALSE(Records().contains(removed));
     Wait();
-    EXPECT_EQ(page->m_listPhotos.size(), 23);
+    EXPECT_EQ(page->m_listPhotos.size(), 63);
     EXPECT_EQ(Listed(), Records());
     for (const COrgPhotoObj* photo : page->m_listPhotos)
         EXPECT_FLOAT_EQ(photo->m_fAspect, 0.75f);
