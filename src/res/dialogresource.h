@@ -34,7 +34,7 @@ enum Style : unsigned {
     ShowSelAlways = 1 << 2,   // list view: selection shown without focus
     ReadOnly = 1 << 3,        // edit
     DefaultButton = 1 << 4,   // push button
-    Sorted = 1 << 5,          // combo box
+    Sorted = 1 << 5,          // combo box, list box
     DropDownList = 1 << 6,    // combo box without an edit field
 };
 
