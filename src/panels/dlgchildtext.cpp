@@ -15,7 +15,6 @@
 #include "document/pageobj.h"
 #include "editor/pageview.h"
 #include "objects/drawtextobj.h"
-#include "objects/textlayer.h"
 #include "panels/dlgfullstyle.h"
 #include "panels/fontpreviewcombo.h"
 
@@ -87,7 +86,7 @@ CDlgChildText::CDlgChildText(QWidget* parent)
     m_comboSize->setEditable(true);
     m_comboSize->setInsertPolicy(QComboBox::NoInsert);
     m_comboSize->setCompleter(nullptr);
-    m_comboSize->lineEdit()->setValidator(new QIntValidator(1, TextLayer::kMaxPointSize, m_comboSize));
+    m_comboSize->lineEdit()->setValidator(new QIntValidator(1, 999, m_comboSize));
 
     m_editText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editText->setTabChangesFocus(true);
@@ -147,7 +146,9 @@ void CDlgChildText::UpdateData(bool save)
     if (save) {
         m_strFace = m_comboFont->currentText();
         m_strStyle = m_comboStyle->currentText();
-        m_strSize = m_comboSize->currentText();
+        // A box left empty (or holding a stored size beyond what can be typed) keeps the size.
+        if (m_comboSize->lineEdit()->hasAcceptableInput())
+            m_strSize = m_comboSize->currentText();
         m_strText = fromEdit(m_editText->toPlainText());
         return;
     }
@@ -156,7 +157,8 @@ void CDlgChildText::UpdateData(bool save)
         blockText(m_editText);
     if (!m_strFace.isEmpty())
         m_comboFont->SelectFace(m_strFace);
-    if (const int style = m_comboStyle->findText(m_strStyle, Qt::MatchExactly | Qt::MatchCaseSensitive); style >= 0)
+    if (const int style = m_comboStyle->findText(m_strStyle, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        style >= 0)
         m_comboStyle->setCurrentIndex(style);
     const int size = m_comboSize->findText(m_strSize, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (size >= 0)

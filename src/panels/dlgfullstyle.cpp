@@ -140,7 +140,8 @@ CDlgFullStyle::CDlgFullStyle(QWidget* parent) : QDialog(parent)
     click(2, &CDlgFullStyle::reject);
     for (int id : {kColor, kStart, kEnd})
         if (auto* button = qobject_cast<CColorPickButton*>(GetDlgItem(id)))
-            connect(button, &CColorPickButton::colorChangedFinally, this, &CDlgFullStyle::OnColorChangedFinally);
+            connect(button, &CColorPickButton::colorChangedFinally, this,
+                    &CDlgFullStyle::OnColorChangedFinally);
 }
 
 CDlgFullStyle::~CDlgFullStyle() = default;
@@ -174,8 +175,8 @@ void CDlgFullStyle::OnInitDialog()
     show(kEnd, m_nEndR, m_nEndG, m_nEndB);
     if (auto* shapes = qobject_cast<QComboBox*>(GetDlgItem(kShapes))) {
         shapes->clear();
-        shapes->addItems({QStringLiteral("垂直方向填充"), QStringLiteral("水平方向填充"), QStringLiteral("矩形填充"),
-                          QStringLiteral("椭圆形填充")});
+        shapes->addItems({QStringLiteral("垂直方向填充"), QStringLiteral("水平方向填充"),
+                          QStringLiteral("矩形填充"), QStringLiteral("椭圆形填充")});
     }
     UpdateData(false);
 }
@@ -201,7 +202,8 @@ void CDlgFullStyle::UpdateData(bool save)
             radio->setAutoExclusive(true);
         }
     if (shapes)
-        shapes->setCurrentIndex(m_nGradientStyle >= 0 && m_nGradientStyle < shapes->count() ? m_nGradientStyle : -1);
+        shapes->setCurrentIndex(m_nGradientStyle >= 0 && m_nGradientStyle < shapes->count() ? m_nGradientStyle
+                                                                                            : -1);
 }
 
 void CDlgFullStyle::OnSolid()

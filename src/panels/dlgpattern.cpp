@@ -106,7 +106,8 @@ void CDlgPattern::LoadPatterns(const QString& search)
         return;
     WaitCursor wait;
     m_list->clear();
-    const qsizetype cut = std::max(search.lastIndexOf(QLatin1Char('\\')), search.lastIndexOf(QLatin1Char('/'))) + 1;
+    const qsizetype cut =
+        std::max(search.lastIndexOf(QLatin1Char('\\')), search.lastIndexOf(QLatin1Char('/'))) + 1;
     m_strFolder = search.left(cut);
     const QString filter = search.mid(cut);
     const QString folder = m_strFolder.isEmpty() ? QStringLiteral(".") : fspath::toFs(m_strFolder);

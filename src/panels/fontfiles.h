@@ -14,7 +14,7 @@ constexpr int kTrueTypeFont = 4;
 constexpr int kSignedFont = 0x10;
 
 struct Face {
-    QString name; // the face name as the user sees it: the Chinese name where the font has one
+    QString name;  // the face name as the user sees it: the Chinese name where the font has one
     int flags = 0; // kTrueTypeFont when any style of the face is a TrueType or OpenType font
 };
 

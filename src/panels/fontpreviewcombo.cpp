@@ -46,9 +46,7 @@ int compareNames(const QString& a, const QString& b)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const auto han = [](const QString& s) {
-        return !s.isEmpty() && s.at(0).script() == QChar::Script_Han;
-    };
+    const auto han = [](const QString& s) { return !s.isEmpty() && s.at(0).script() == QChar::Script_Han; };
     if (han(a) != han(b))
         return han(a) ? 1 : -1;
     return collator.compare(a, b);
@@ -112,7 +110,8 @@ void CFontPreviewCombo::FillFontList()
         QString display, file;
         if (fontfiles::FindFontFileInRegistry(face.name, &display, &file)) {
             const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-            const bool bitmapFont = dot >= 0 && file.mid(dot).compare(QLatin1String(".fon"), Qt::CaseInsensitive) == 0;
+            const bool bitmapFont =
+                dot >= 0 && file.mid(dot).compare(QLatin1String(".fon"), Qt::CaseInsensitive) == 0;
             if (dot >= 0 && !bitmapFont && fontfiles::FontFileHasDsigTable(file))
                 flags |= kSignedFlag;
         }
@@ -263,7 +262,8 @@ const QPixmap& CFontPreviewCombo::TextPicture(const QString& text, const QFont& 
     return m_pictures.insert(key, picture).value();
 }
 
-void CFontPreviewCombo::DrawItem(QPainter& painter, QRect rect, int index, bool selected, bool focus, bool editPart)
+void CFontPreviewCombo::DrawItem(QPainter& painter, QRect rect, int index, bool selected, bool focus,
+                                 bool editPart)
 {
     if (focus) {
         QStyleOptionFocusRect option;
@@ -338,6 +338,7 @@ void CFontPreviewCombo::paintEvent(QPaintEvent*)
     option.currentText.clear();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect edit =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     DrawItem(painter, edit, currentIndex(), hasFocus(), hasFocus(), true);
 }

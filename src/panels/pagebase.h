@@ -12,7 +12,8 @@ class CPageBase : public QWidget {
 public:
     /// Builds the controls of dialog template `templateId` when the program has that template;
     /// otherwise the page starts empty. `factory` makes the page's own kinds of controls.
-    explicit CPageBase(int templateId, QWidget* parent = nullptr, const DialogTemplate::Factory& factory = {});
+    explicit CPageBase(int templateId, QWidget* parent = nullptr,
+                       const DialogTemplate::Factory& factory = {});
     ~CPageBase() override;
 
     int TemplateId() const { return m_nTemplateId; }

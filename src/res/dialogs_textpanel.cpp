@@ -9,8 +9,8 @@ using K = ControlKind;
 
 struct Add {
     DialogResource& d;
-    void operator()(int id, K kind, const QString& caption, int x, int y, int w, int h, unsigned style = NoStyle,
-                    Anchor anchor = kNotAnchored) const
+    void operator()(int id, K kind, const QString& caption, int x, int y, int w, int h,
+                    unsigned style = NoStyle, Anchor anchor = kNotAnchored) const
     {
         d.controls.push_back({id, kind, caption, x, y, w, h, style, true, {}, 0, anchor, 0});
     }

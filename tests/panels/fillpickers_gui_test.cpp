@@ -180,7 +180,7 @@ TEST_F(FillPickers, TexturePickerListsThePatternFolder)
         ASSERT_TRUE(texture.open(QIODevice::ReadOnly));
         install.write(QStringLiteral("pattern/sub/d.lk"), texture.readAll());
     }
-    writeTexture(QStringLiteral("1.ll"), 100, 100, Qt::green);     // not a texture of the list
+    writeTexture(QStringLiteral("1.ll"), 100, 100, Qt::green); // not a texture of the list
     install.write(QStringLiteral("pattern/a_broken.lk"), QByteArray("\xff\xff\xff\xff\x7f garbage", 12));
     install.write(QStringLiteral("pattern/a_empty.lk"), QByteArray());
     // A texture whose thumbnail is black in its left half.
@@ -192,7 +192,8 @@ TEST_F(FillPickers, TexturePickerListsThePatternFolder)
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 50; ++x)
                 thumb.setPixel(x, y, qRgb(0, 0, 0));
-        ASSERT_TRUE(SaveImageFile(material::ThumbnailPath(path, QStringLiteral(".png")), Image::FromQImage(thumb, 32)));
+        ASSERT_TRUE(SaveImageFile(material::ThumbnailPath(path, QStringLiteral(".png")),
+                                  Image::FromQImage(thumb, 32)));
     }
 
     CDlgPattern picker;

@@ -75,7 +75,8 @@ TEST(FontPreviewCombo, ListsTheInstalledTrueTypeFacesSorted)
         if (i > 0 && !inChinese) {
             EXPECT_LE(combo.itemText(i - 1).compare(name, Qt::CaseInsensitive), 0) << name.toStdString();
         }
-        EXPECT_TRUE(combo.itemData(i, CFontPreviewCombo::kFlagsRole).toInt() & CFontPreviewCombo::kTrueTypeFlag);
+        EXPECT_TRUE(combo.itemData(i, CFontPreviewCombo::kFlagsRole).toInt() &
+                    CFontPreviewCombo::kTrueTypeFlag);
     }
     EXPECT_TRUE(isHan(combo.itemText(combo.count() - 1)));
     // An OpenType font with a signature table but PostScript outlines gets no signed mark.
@@ -225,7 +226,8 @@ TEST(FontPreviewCombo, SampleStyles)
     // In the list the sample starts after the widest name; in the box after the entry's own name.
     const int sampleX = 15 + combo.m_nMaxNameWidth + 20;
     ASSERT_LT(sampleX, 290);
-    const int ownSampleX = 15 + QFontMetrics(combo.font()).horizontalAdvance(QStringLiteral("DejaVu Sans")) + 20;
+    const int ownSampleX =
+        15 + QFontMetrics(combo.font()).horizontalAdvance(QStringLiteral("DejaVu Sans")) + 20;
     EXPECT_EQ(inkColumns(list, sampleX - 8, sampleX, base), 0);
     EXPECT_GT(inkColumns(list, sampleX, 300, base), 10);
     const QImage box = drawEntry(combo, i, false, true);
