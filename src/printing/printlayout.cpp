@@ -50,8 +50,9 @@ int LengthFromCentimetres(const QString& text)
     const double cm = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok)
         return 0;
-    // A float field times 100, truncated.
-    return CCanvas::TruncToInt(static_cast<double>(static_cast<float>(cm)) * 100.0);
+    // Truncated toward zero, but a typed decimal counts as written: 4.85 is 485, not 484.99999.
+    const double units = cm * 100.0;
+    return CCanvas::TruncToInt(units + (units >= 0 ? 1e-6 : -1e-6));
 }
 
 namespace {

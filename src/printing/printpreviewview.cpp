@@ -46,9 +46,11 @@ void CPrintPreviewView::ComputeFit(int cw, int ch, int W, int H, float& zoom, QP
         const double o = static_cast<int>((low + high) / 2.0) - scaled * 0.5;
         return o < 0 ? 0.0 : o;
     };
-    const double ox = offset(0, cw, W * static_cast<double>(zoom));
-    const double oy = offset(0, ch, H * static_cast<double>(zoom));
-    origin = QPoint(static_cast<int>(ox / zoom), static_cast<int>(oy / zoom));
+    // The offsets are kept in single precision (the worked A4 fit depends on it).
+    const float ox = static_cast<float>(offset(0, cw, W * static_cast<double>(zoom)));
+    const float oy = static_cast<float>(offset(0, ch, H * static_cast<double>(zoom)));
+    origin = QPoint(static_cast<int>(static_cast<double>(ox) / zoom),
+                    static_cast<int>(static_cast<double>(oy) / zoom));
 }
 
 void CPrintPreviewView::FitSheet()
