@@ -84,7 +84,7 @@ DefaultAuthType None
 WebInterface No
 LogLevel debug
 MaxJobs 0
-PreserveJobHistory No
+PreserveJobHistory Yes
 <Location />
   Order allow,deny
   Allow all

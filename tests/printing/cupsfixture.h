@@ -146,22 +146,29 @@ inline QImage RenderPdfPage(const QString& path, int page, int dpi)
     return QImage(prefix + QStringLiteral(".png"));
 }
 
-/// Tests that print through the private scheduler: one scheduler per test process.
+/// The scheduler of this test process, started at first use and stopped when the process ends
+/// (the print system keeps some of its paths for the whole process).
+inline Scheduler& SharedScheduler()
+{
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+/// Points this process at the shared scheduler and empties its output; a test fails when the
+/// scheduler could not start.
+inline void UseScheduler()
+{
+    Scheduler& s = SharedScheduler();
+    ASSERT_TRUE(s.running()) << "the private CUPS scheduler did not start: " << s.error().toStdString();
+    s.use();
+    s.clearOutput();
+}
+
+/// Tests that print through the private scheduler.
 class SchedulerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_scheduler = std::make_unique<Scheduler>(); }
-    static void TearDownTestSuite() { s_scheduler.reset(); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_scheduler && s_scheduler->running())
-            << "the private CUPS scheduler did not start: " << s_scheduler->error().toStdString();
-        s_scheduler->use();
-        s_scheduler->clearOutput();
-    }
-    static Scheduler& scheduler() { return *s_scheduler; }
-
-private:
-    static inline std::unique_ptr<Scheduler> s_scheduler;
+    void SetUp() override { UseScheduler(); }
+    static Scheduler& scheduler() { return SharedScheduler(); }
 };
 
 /// A local port that nothing listens on (the kernel's pick, released at once).
