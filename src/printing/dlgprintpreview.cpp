@@ -43,6 +43,23 @@ QIcon thumbCell(const CPageObj& page)
 const int kItemControls[] = {1308, 1312, 1320, 1319, 1313, 1306, 1315, 1314, 1304, 1316, 1310, 1311,
                              1258, 1033, 1317, 1259, 1034, 1318, 1148, 1039, 1040, 1041, 1309};
 
+// Pages other than the current one may never have been drawn in this run (a page read from a file
+// brings only its list thumbnail): render their thumbnails once, with their images loaded for the
+// time of it.
+void ensureThumbnails(CPageObj& page, CCanvas* canvas)
+{
+    if (page.m_imgScaledThumb.IsValid() && page.m_imgListThumb.IsValid())
+        return;
+    const bool current = canvas && canvas->m_pPage == &page;
+    if (!current) {
+        page.LoadResources();
+        page.RenderAllObjects();
+    }
+    page.UpdateThumbnail(canvas);
+    if (!current)
+        page.FreeResources();
+}
+
 } // namespace
 
 CDlgPrintPreview::CDlgPrintPreview(CCanvas* canvas, QWidget* parent) : QDialog(parent), m_pCanvas(canvas)
@@ -133,6 +150,7 @@ void CDlgPrintPreview::FillPageThumbnails()
     if (m_pCanvas->m_pPage)
         m_pCanvas->m_pPage->UpdateThumbnail(m_pCanvas);
     for (CPageObj* page : album->m_listPages) {
+        ensureThumbnails(*page, m_pCanvas);
         auto* item = new QListWidgetItem(thumbCell(*page), page->m_name, m_listThumbs);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(page)));
     }
