@@ -169,6 +169,32 @@ TEST_F(PrintCommandsTest, CancellingTheComposerPrintsNothing)
     EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
 }
 
+TEST_F(PrintCommandsTest, ThePrinterSetupButtonStoresThePrintersDefaults)
+{
+    CDlgPrintPreview c(&dlg->m_view, dlg.get());
+    c.OnInitDialog();
+    EXPECT_TRUE(c.GetDlgItem(1307)->isHidden()); // created hidden
+    // Cancelling the printer's settings dialog changes nothing.
+    c.OnPrinterSetup();
+    EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(), QStringLiteral("21.00 厘米 × 29.70 厘米"));
+    // Accepted with landscape paper: stored for the printer, and the sheet turns.
+    prompts.printAnswers.push_back([](QPrinter& printer) {
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    c.OnPrinterSetup();
+    EXPECT_EQ(prompts.printRequests, QList<bool>({true, true}));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(), QStringLiteral("29.70 厘米 × 21.00 厘米"));
+    EXPECT_EQ(QSize(c.m_view.m_nSheetWidth, c.m_view.m_nSheetHeight), QSize(2970, 2100));
+    CPrinterSettings stored;
+    ASSERT_TRUE(GetPrinterDevModeAndNames(QString::fromLatin1(cupstest::kQueue), stored));
+    EXPECT_EQ(stored.m_nOrientation, 2);
+    // Back to portrait for the other tests of this process.
+    stored.m_nOrientation = 1;
+    EXPECT_TRUE(SetPrinterDevMode(QString::fromLatin1(cupstest::kQueue), stored));
+}
+
 TEST_F(PrintCommandsTest, AnEmptySheetIsNotPrinted)
 {
     OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) { c.OnOK(); });
