@@ -34,8 +34,9 @@ TEST_F(PrinterSettingsTest, ReadsTheQueuesPaperAndResolution)
 TEST_F(PrinterSettingsTest, StoredDefaultsAreReadBack)
 {
     const QString name = QString::fromLatin1(cupstest::kQueue);
-    CPrinterSettings s;
-    ASSERT_TRUE(GetPrinterDevModeAndNames(name, s));
+    CPrinterSettings original;
+    ASSERT_TRUE(GetPrinterDevModeAndNames(name, original));
+    CPrinterSettings s = original;
     s.m_nOrientation = 2;
     s.m_strFormName = QStringLiteral("A5");
     s.m_nCopies = 3;
@@ -64,6 +65,8 @@ TEST_F(PrinterSettingsTest, StoredDefaultsAreReadBack)
     const QByteArray text = store.readAll();
     EXPECT_TRUE(text.contains("orientation-requested=4")) << text.constData();
     EXPECT_TRUE(text.contains("copies=3")) << text.constData();
+    // The queue as it was, for the other tests of this process.
+    EXPECT_TRUE(SetPrinterDevMode(name, original));
 }
 
 TEST_F(PrinterSettingsTest, NamesAreMatchedExactly)
