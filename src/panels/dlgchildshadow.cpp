@@ -1,12 +1,10 @@
 #include "panels/dlgchildshadow.h"
 
 #include <QAbstractButton>
-#include <QPainter>
-#include <QPixmap>
 #include <QSlider>
 
 #include "objects/drawobj.h"
-#include "platform/prompts.h"
+#include "panels/colorpickbutton.h"
 
 using namespace effectmap;
 
@@ -16,7 +14,17 @@ constexpr int kColorButton = 1075;
 
 } // namespace
 
-CDlgChildShadow::CDlgChildShadow(QWidget* parent) : CEffectPanelBase(138, parent)
+QWidget* CDlgChildShadow::CreateControl(const res::ControlResource& c, QWidget* parent)
+{
+    if (c.id != kColorButton)
+        return nullptr;
+    auto* button = new CColorPickButton(c.caption, parent);
+    button->m_nCookie = kColorButton; // the button's own id comes back with each choice
+    return button;
+}
+
+CDlgChildShadow::CDlgChildShadow(QWidget* parent)
+    : CEffectPanelBase(138, parent, &CDlgChildShadow::CreateControl)
 {
     BindSlider(1048, &m_nOpacity, 0, 100);
     BindSlider(1035, &m_nDistance, 0, 100);
@@ -26,7 +34,9 @@ CDlgChildShadow::CDlgChildShadow(QWidget* parent) : CEffectPanelBase(138, parent
     BindEdit(1077, &m_nEditSoftness, 1036);
 
     OnClicked(1065, [this] { OnReset(); });
-    OnClicked(kColorButton, [this] { OnPickColor(); });
+    if (auto* colour = qobject_cast<CColorPickButton*>(GetDlgItem(kColorButton)))
+        connect(colour, &CColorPickButton::colorChangedFinally, this,
+                &CDlgChildShadow::OnColorChangedFinally);
     for (int d = 0; d < 8; ++d) {
         const int id = ButtonOfDirection(d);
         if (QAbstractButton* button = Button(id))
@@ -110,17 +120,7 @@ void CDlgChildShadow::OnReset()
     Apply();
 }
 
-void CDlgChildShadow::OnPickColor()
-{
-    const QColor chosen = prompts::getColor(QColor(m_nRed & 0xff, m_nGreen & 0xff, m_nBlue & 0xff), this);
-    if (!chosen.isValid())
-        return;
-    const uint32_t packed =
-        uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
-    OnColorChangedFinally(packed, kColorButton);
-}
-
-void CDlgChildShadow::OnColorChangedFinally(uint32_t color, int cookie)
+void CDlgChildShadow::OnColorChangedFinally(unsigned color, int cookie)
 {
     if (cookie != kColorButton)
         return;
@@ -133,16 +133,6 @@ void CDlgChildShadow::OnColorChangedFinally(uint32_t color, int cookie)
 
 void CDlgChildShadow::ShowColor()
 {
-    QAbstractButton* button = Button(kColorButton);
-    if (!button)
-        return;
-    // The button shows its colour as a swatch before the caption.
-    QPixmap swatch(16, 16);
-    swatch.fill(QColor(m_nRed & 0xff, m_nGreen & 0xff, m_nBlue & 0xff));
-    QPainter painter(&swatch);
-    painter.setPen(QColor(0xdc, 0xdc, 0xdc));
-    painter.drawRect(0, 0, 15, 15);
-    painter.end();
-    button->setIcon(QIcon(swatch));
-    button->setIconSize(QSize(16, 16));
+    if (auto* button = qobject_cast<CColorPickButton*>(GetDlgItem(kColorButton)))
+        button->SetColor(QColor(m_nRed & 0xff, m_nGreen & 0xff, m_nBlue & 0xff));
 }

@@ -2,8 +2,6 @@
 // The shadow panel: distance, softness, opacity, colour and one of eight directions of the selected
 // objects' drop shadow.
 
-#include <cstdint>
-
 #include "panels/effectmapping.h"
 #include "panels/effectpanelbase.h"
 
@@ -18,7 +16,7 @@ public:
     /// The colour button's notification that a colour was chosen: `color` packs red, green and blue
     /// in its low three bytes (red lowest), `cookie` names the button. Only the cookie 1075 of this
     /// panel's button sets the colour and applies.
-    void OnColorChangedFinally(uint32_t color, int cookie);
+    void OnColorChangedFinally(unsigned color, int cookie);
     /// Checks the button of the current direction and clears the seven others; a direction outside
     /// 0..7 changes nothing.
     void UpdateDirectionButtons();
@@ -39,14 +37,13 @@ public slots:
     void OnReset(); // 1065
     /// A direction button was clicked.
     void OnDirection(int buttonId);
-    /// The colour button: asks for a colour and hands it on as the button's notification.
-    void OnPickColor();
 
 protected:
     void Apply() override;
 
 private:
     void ShowColor();
+    static QWidget* CreateControl(const res::ControlResource& c, QWidget* parent);
 
     CKeptField<int> m_keptOpacity;
     CKeptField<int> m_keptDistance;

@@ -36,7 +36,10 @@ bool isKindOf(const CObject* object, const char* name)
 
 } // namespace
 
-CEffectPanelBase::CEffectPanelBase(int templateId, QWidget* parent) : CPageBase(templateId, parent) {}
+CEffectPanelBase::CEffectPanelBase(int templateId, QWidget* parent, const DialogTemplate::Factory& factory)
+    : CPageBase(templateId, parent, factory)
+{
+}
 
 bool CEffectPanelBase::IsEffectTarget(const CDrawObj* object)
 {

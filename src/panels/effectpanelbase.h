@@ -32,7 +32,7 @@ public:
     void WriteControls();
 
 protected:
-    CEffectPanelBase(int templateId, QWidget* parent);
+    CEffectPanelBase(int templateId, QWidget* parent, const DialogTemplate::Factory& factory = {});
 
     /// Binds slider `id` to `value` and gives it its range.
     void BindSlider(int id, int* value, int minimum, int maximum);
