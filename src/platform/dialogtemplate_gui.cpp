@@ -61,6 +61,28 @@ QWidget* DialogTemplate::control(int id) const
     return nullptr;
 }
 
+bool DialogTemplate::replaceControl(int id, QWidget* widget)
+{
+    for (std::size_t i = 0; i < m_placed.size(); ++i) {
+        if (m_resource.controls[i].id != id)
+            continue;
+        QWidget* old = m_placed[i].widget;
+        if (old == widget)
+            return true;
+        if (widget->parentWidget() != m_parent)
+            widget->setParent(m_parent);
+        widget->setObjectName(old->objectName());
+        widget->setGeometry(old->geometry());
+        widget->setToolTip(old->toolTip());
+        widget->setVisible(!old->isHidden());
+        widget->stackUnder(old);
+        m_placed[i].widget = widget;
+        delete old;
+        return true;
+    }
+    return false;
+}
+
 QSize DialogTemplate::baseSize() const
 {
     return toPixels(0, 0, m_resource.width, m_resource.height).size();

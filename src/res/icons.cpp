@@ -1,13 +1,14 @@
 // Icon resources: the freedesktop theme's icon where one fits, otherwise a small picture drawn
-// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48.
+// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48, the wizard's list icons
+// at 32.
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <cmath>
-#include <numbers>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "res/dialogresource.h"
 
@@ -278,6 +279,29 @@ const std::map<int, IconDef>& definitions()
               p.setBrush(QColor(0xfa, 0xfa, 0xfa));
               p.drawRect(QRectF(4.5, 10.5, 7, 4));
           }}},
+        // Wizard list entries, shown at 32 x 32: a category (a stack of pages) and a product (an album).
+        {231,
+         {nullptr,
+          [](QPainter& p) {
+              p.setPen(QPen(kInk, 0.8));
+              p.setBrush(QColor(0x90, 0x90, 0x90));
+              p.drawRect(QRectF(4.5, 1.5, 10, 9));
+              p.setBrush(kAccent);
+              p.drawRect(QRectF(1.5, 5.5, 10, 9));
+          }}},
+        {237,
+         {nullptr,
+          [](QPainter& p) {
+              p.setPen(QPen(kInk, 0.8));
+              p.setBrush(kBlue);
+              p.drawRect(QRectF(1.5, 3.5, 6.5, 10));
+              p.drawRect(QRectF(8, 3.5, 6.5, 10));
+              p.setPen(Qt::NoPen);
+              p.setBrush(kAccent);
+              p.drawEllipse(QPointF(11.2, 7.5), 1.6, 1.6);
+              p.setBrush(kGreen);
+              p.drawPolygon(QPolygonF({{2.5, 12.5}, {4.5, 8.5}, {7, 12.5}}));
+          }}},
         {205,
          {"document-open",
           [](QPainter& p) {
@@ -303,6 +327,8 @@ QIcon icon(int id)
     if (id == 128) {
         drawn.addPixmap(paint(32, it->second.draw));
         drawn.addPixmap(paint(48, it->second.draw));
+    } else if (id == 231 || id == 237) {
+        drawn.addPixmap(paint(32, it->second.draw));
     }
     if (it->second.theme)
         return QIcon::fromTheme(QString::fromLatin1(it->second.theme), drawn);
