@@ -127,6 +127,7 @@ public:
         bool selection = false;  // the current page's selection is not empty
         bool photoFirst = false; // the first selected object is a photo
         int curPanel = 0;
+        int sealMode = 0; // the kind of the decoration slot
         int tool = 0;
         int undoEntries = 0;
         int redoEntries = 0;

@@ -122,6 +122,7 @@ CTALVORDlg::UiState CTALVORDlg::CurrentUiState() const
     s.selection = !selection.isEmpty();
     s.photoFirst = s.designOpen && s.hasPage && s.selection && selection.first()->IsPhotoObject();
     s.curPanel = m_nCurPanel;
+    s.sealMode = m_nSealMode;
     s.tool = CanvasTool();
     s.undoEntries = UndoEntries();
     s.redoEntries = RedoEntries();
@@ -168,6 +169,15 @@ bool CTALVORDlg::UpdateRule(int id, const UiState& s, ControlUpdate& u)
         u.enabled = tri(s.designOpen && !s.cropping);
         u.checked = tri(s.curPanel == 10);
         u.visible = notCropping;
+        return true;
+    case 1410:
+    case 1411:
+    case 1412:
+    case 1413:
+        // The kinds of the decoration slot, shown above its panel.
+        u.enabled = tri(s.designOpen);
+        u.checked = tri(s.sealMode == id - 1410);
+        u.visible = tri(!s.cropping && s.curPanel == 3);
         return true;
     case 1021:
     case 1022:

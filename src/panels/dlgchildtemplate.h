@@ -31,6 +31,11 @@ public:
 
     /// The thumbnail block at the head of a library page file.
     static Image ReadThumbnail(const QString& path);
+    /// Fits an object of a library page to the page it replaces: the object rectangle and the photo
+    /// rectangle's offsets times the factors, the photo rectangle's size times sx and sy, or for a
+    /// photo times the larger factor on both axes (so that the photo keeps covering its frame); each
+    /// product truncated. The shown rectangle is left as it is.
+    static void Rescale(CDrawObj& object, float sx, float sy, bool photo);
 
 public slots:
     void OnCategorySelChange() override;
@@ -42,9 +47,6 @@ private:
     const QHash<QString, QStringList>& PagesByTemplate();
     /// Reads the library page, rescales it to the current page and puts it in its place.
     void ReplaceCurrentPage(const QString& pageFile);
-    /// Multiplies the object's rectangles by the factors (the photo rectangle of a photo by the
-    /// larger one on both axes); each product truncated.
-    static void Rescale(CDrawObj& object, float sx, float sy, bool photo);
 
     struct PageIndex {
         QString path;

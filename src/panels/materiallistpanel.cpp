@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -107,10 +108,21 @@ void CMaterialListPanel::PrepareControls()
 
 bool CMaterialListPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // Anywhere on the list, as the list's own double-click notification: the press before it has
-    // chosen the item (or cleared the choice on the empty part).
-    if (m_listItems && watched == m_listItems->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        OnItemListDblClk();
+    // Anywhere on the list, as the list's own double-click notification. The handler runs once the
+    // list has taken the click, so that it sees the item chosen (or the choice cleared on the empty
+    // part of the list).
+    if (!m_listItems || watched != m_listItems->viewport())
+        return CPageBase::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // A click on the empty part of the list leaves no item chosen.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_listItems->itemAt(mouse->position().toPoint()))
+            m_listItems->clearSelection();
+    }
+    if (type == QEvent::MouseButtonDblClick)
+        QMetaObject::invokeMethod(
+            this, [this] { OnItemListDblClk(); }, Qt::QueuedConnection);
     return CPageBase::eventFilter(watched, event);
 }
 
