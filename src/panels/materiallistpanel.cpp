@@ -95,6 +95,9 @@ void CMaterialListPanel::PrepareControls()
 
     m_listItems->setIconSize(QSize(kTileSide, kTileSide));
     m_listItems->setUniformItemSizes(true);
+    // Cells of one size, so that long names (the template pages') are cut, not widening the list.
+    m_listItems->setGridSize(QSize(kTileSide + 24, kTileSide + 28));
+    m_listItems->setTextElideMode(Qt::ElideMiddle);
     QPalette palette = m_listItems->palette();
     palette.setColor(QPalette::Base, QColor::fromRgb(kListColour));
     palette.setColor(QPalette::Window, QColor::fromRgb(kListColour));
