@@ -6,13 +6,13 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app/talvorapp.h"
@@ -30,37 +30,53 @@
 
 namespace mattest {
 
-/// The generated sample library (an install folder), made on first use and kept for the program.
+/// The generated sample library (an install folder). It is made once for each build of the test
+/// program and kept beside it, so that the test processes of one run share it; each test copies it.
 inline const QString& MasterLibrary()
 {
-    static QTemporaryDir* dir = nullptr;
     static QString root;
-    if (!dir) {
-        dir = new QTemporaryDir;
+    if (!root.isEmpty())
+        return root;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString stamp = QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
+                          QString::number(program.size());
+    const QString cache = program.absolutePath() + QStringLiteral("/panels-sample-library/");
+    const QString ready = cache + stamp;
+    if (!QFileInfo::exists(ready)) {
+        // Libraries of former builds go; this one is made aside and moved into place whole.
+        QDir(cache).mkpath(QStringLiteral("."));
+        for (const QString& old : QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!old.startsWith(stamp))
+                QDir(cache + old).removeRecursively();
+        const QString work =
+            ready + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
         const QString cwd = QDir::currentPath();
         QString error;
         // The generator writes through the program's folder getters, so the library is its install.
-        CTALVORApp::SetExecutablePathForTesting(dir->path() + QStringLiteral("/rondix"));
-        if (!GenerateLibrary(dir->path(), &error))
-            ADD_FAILURE() << "sample library: " << error.toStdString();
+        CTALVORApp::SetExecutablePathForTesting(work + QStringLiteral("/rondix"));
+        const bool made = GenerateLibrary(work, &error);
         CTALVORApp::SetExecutablePathForTesting(QString());
         theApp.m_xmlContent = XmlDoc();
         theApp.m_strDesignSource = QStringLiteral("client");
         QDir::setCurrent(cwd);
-        root = dir->path() + QLatin1Char('/');
+        if (!made)
+            ADD_FAILURE() << "sample library: " << error.toStdString();
+        // Kept only when whole; another test process may have been quicker.
+        if (!made || !QDir().rename(work, ready))
+            QDir(work).removeRecursively();
     }
+    root = ready + QLatin1Char('/');
     return root;
 }
 
 inline void CopyFolder(const QString& from, const QString& to)
 {
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
+    std::error_code error;
+    std::filesystem::copy(
+        from.toStdString(), to.toStdString(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        ADD_FAILURE() << "copying the sample library: " << error.message();
 }
 
 /// The main window, recording what the panels ask of it beyond the canvas.
