@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -73,6 +74,18 @@ void CDlgChildTemplate::RefillCategories()
 {
     if (!m_comboCategory)
         return;
+    if (theApp.m_pView && theApp.m_pView->IsBusy()) {
+        // A worker is changing the open design (and may be reading the catalogue): the refill
+        // waits until it has done.
+        if (!m_bRefillPending) {
+            m_bRefillPending = true;
+            QTimer::singleShot(50, this, [this] {
+                m_bRefillPending = false;
+                RefillCategories();
+            });
+        }
+        return;
+    }
     const CPageObj* page = CurrentPage();
     QStringList names;
     XmlDoc& xml = theApp.m_xmlContent;

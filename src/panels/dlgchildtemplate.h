@@ -55,6 +55,7 @@ private:
         QHash<QString, QStringList> pagesByTemplate;
     };
     PageIndex m_pageIndex;
+    bool m_bRefillPending = false; // a refill waits for the canvas to stop being busy
     struct TileCache;
     std::shared_ptr<TileCache> m_tileCache;
 };

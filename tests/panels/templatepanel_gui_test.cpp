@@ -286,6 +286,18 @@ TEST_F(TemplatePanelTest, CatalogueChangesAreSeenAndSizesWithoutCategoriesKeepTh
     EXPECT_EQ(panel.m_strCategory, QStringLiteral("tc1"));
     EXPECT_EQ(ItemTexts(panel), QStringList({"LLe1.lkkp"}));
 
+    // While a worker keeps the canvas busy the refill waits, then takes place.
+    page->m_sizeinfotag = kSize;
+    d.m_view.BeginBusy();
+    d.m_view.FitPage(1);
+    EXPECT_EQ(panel.m_comboCategory->count(), 0);
+    QTest::qWait(120);
+    EXPECT_EQ(panel.m_comboCategory->count(), 0);
+    d.m_view.EndBusy();
+    QTest::qWait(120);
+    EXPECT_EQ(ComboTexts(panel), QStringList({"测试模板", "第二类", "测试模板"}));
+    EXPECT_EQ(ItemTexts(panel), QStringList({"LLa1.lkkp", "LLa2.lkkp"}));
+
     // Without a current page the panel is empty.
     d.m_view.m_pPage = nullptr;
     panel.RefillCategories();
