@@ -123,7 +123,7 @@ bool CMaterialListPanel::eventFilter(QObject* watched, QEvent* event)
         if (!m_listItems->itemAt(mouse->position().toPoint()))
             m_listItems->clearSelection();
     }
-    if (type == QEvent::MouseButtonDblClick)
+    if (type == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         QMetaObject::invokeMethod(
             this, [this] { OnItemListDblClk(); }, Qt::QueuedConnection);
     return CPageBase::eventFilter(watched, event);
@@ -209,15 +209,19 @@ void CMaterialListPanel::BeginFill()
 
 void CMaterialListPanel::AppendItem(const QString& text, const QImage& tile)
 {
-    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(tile)), text);
-    m_listItems->addItem(item);
+    m_listItems->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(tile)), text));
     m_imageList.append(tile);
 }
 
 void CMaterialListPanel::AppendItem(const QString& text, std::function<QImage()> makeTile)
 {
     const int row = static_cast<int>(m_imageList.size());
-    AppendItem(text, PlainTile(m_ground));
+    if (m_plainIcon.isNull()) {
+        m_plainTile = PlainTile(m_ground);
+        m_plainIcon = QIcon(QPixmap::fromImage(m_plainTile));
+    }
+    m_listItems->addItem(new QListWidgetItem(m_plainIcon, text));
+    m_imageList.append(m_plainTile);
     ++m_nPending;
     const std::shared_ptr<TileSink> sink = m_sink;
     const int generation = m_nGeneration;

@@ -8,6 +8,7 @@
 // from the thumbnail images on worker threads and handed to the list on the window's thread. A fill
 // that has been replaced by a newer one drops what is still arriving for it.
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -125,6 +126,8 @@ private:
 
     struct TileSink;
     QRgb m_ground;
+    QImage m_plainTile; // the tile of an item whose picture has not arrived, and its icon
+    QIcon m_plainIcon;
     int m_nGeneration = 0;
     int m_nPending = 0; // tiles of the current fill still being made
     std::shared_ptr<TileSink> m_sink;
