@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 
 DialogTemplate::DialogTemplate(const res::DialogResource& resource, QWidget* parent, const Factory& factory)
     : QObject(parent), m_resource(resource), m_parent(parent)
@@ -167,6 +168,8 @@ QWidget* DialogTemplate::createDefault(const res::ControlResource& c, QWidget* p
             combo->setInsertPolicy(QComboBox::InsertAlphabetically);
         return combo;
     }
+    case K::Slider:
+        return new QSlider(Qt::Horizontal, parent);
     case K::Hyperlink: {
         auto* link = new QPushButton(c.caption, parent);
         link->setFlat(true);

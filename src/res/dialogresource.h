@@ -23,6 +23,7 @@ enum class ControlKind {
     CheckBox,
     GroupBox,
     ComboBox,
+    Slider,    // a horizontal track bar
     Hyperlink, // a flat text button that opens an address
     Custom,    // made by the window itself (canvas, browser ...)
 };

@@ -106,6 +106,24 @@ const std::map<int, IconDef>& definitions()
               letter(p, QStringLiteral("R"), kAccent, true);
           }}},
         {173, {"image-x-generic", picture}},
+        // The photo pool's add button: a picture with a plus.
+        {203,
+         {nullptr,
+          [](QPainter& p) {
+              picture(p);
+              p.setPen(QPen(kAccent, 2));
+              p.drawLine(QPointF(12, 9), QPointF(12, 15));
+              p.drawLine(QPointF(9, 12), QPointF(15, 12));
+          }}},
+        // The shadow panel's direction buttons: an arrow from the centre toward where the shadow falls.
+        {180, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(11, 11), QPointF(4, 4)); }}},
+        {181, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(8, 13), QPointF(8, 3)); }}},
+        {182, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(5, 11), QPointF(12, 4)); }}},
+        {183, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(13, 8), QPointF(3, 8)); }}},
+        {184, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(3, 8), QPointF(13, 8)); }}},
+        {192, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(11, 5), QPointF(4, 12)); }}},
+        {194, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(8, 3), QPointF(8, 13)); }}},
+        {195, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(5, 5), QPointF(12, 12)); }}},
         {175,
          {nullptr,
           [](QPainter& p) {
