@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "document/designfile.h"
+#include "document/orgphotoobj.h"
 #include "materialfixture.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
@@ -339,6 +340,12 @@ TEST_F(TemplatePanelTest, ReplacementRescalesCarriesProductObjectsAndGivesPhotos
     productSeal->m_bFromProduct = 1;
     current->m_listObjects << productText << userSeal << productSeal;
     current->m_listSelected = {userSeal};
+    // The photo in the album's pool, used by both frames and by one on another page.
+    auto* record = new COrgPhotoObj;
+    record->m_strPath = userPhoto;
+    record->m_nUseCount = 3;
+    album->m_listPhotos.append(record);
+    d.m_dlgPhoto.RefreshPhotoList();
 
     ShowWindow(10);
     ASSERT_EQ(ItemTexts(Panel()), QStringList({"LLa1.lkkp"}));
@@ -392,6 +399,7 @@ TEST_F(TemplatePanelTest, ReplacementRescalesCarriesProductObjectsAndGivesPhotos
 
     // Each photo deleted with the old page gives one use back.
     EXPECT_EQ(d.photosGivenBack, QStringList({userPhoto, userPhoto}));
+    EXPECT_EQ(record->m_nUseCount, 1);
     EXPECT_EQ(d.refreshed, 1);
     EXPECT_EQ(theApp.m_nSerializeMode, 1);
 }
