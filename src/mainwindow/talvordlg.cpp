@@ -492,11 +492,11 @@ void CTALVORDlg::OnCanvasCommand(int id)
 
 void CTALVORDlg::ReplacePageInList(CPageObj* oldPage, CPageObj* newPage)
 {
-    // Items carry their page as item data (Qt::UserRole, the page's address).
+    // Items carry their page as item data (Qt::UserRole, the page's address as a quintptr).
     for (int i = 0; i < m_listPages->count(); ++i) {
         QListWidgetItem* item = m_listPages->item(i);
-        if (item->data(Qt::UserRole).value<void*>() == static_cast<void*>(oldPage)) {
-            item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(newPage)));
+        if (item->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(oldPage)) {
+            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(newPage)));
             return;
         }
     }

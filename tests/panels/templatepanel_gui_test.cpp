@@ -146,7 +146,7 @@ protected:
         QListWidget* list = d.findChild<QListWidget*>(QStringLiteral("1000"));
         for (CPageObj* page : std::as_const(album->m_listPages)) {
             auto* item = new QListWidgetItem(page->m_name, list);
-            item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(page)));
+            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
         }
         return current;
     }
@@ -359,9 +359,10 @@ TEST_F(TemplatePanelTest, ReplacementRescalesCarriesProductObjectsAndGivesPhotos
     // The page list's item keeps its label and place and shows the new page.
     QListWidget* list = PageList();
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(1)->data(Qt::UserRole).value<void*>(), static_cast<void*>(page));
+    EXPECT_EQ(list->item(1)->data(Qt::UserRole).value<quintptr>(), reinterpret_cast<quintptr>(page));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("封面"));
-    EXPECT_EQ(list->item(0)->data(Qt::UserRole).value<void*>(), static_cast<void*>(album->m_listPages.at(0)));
+    EXPECT_EQ(list->item(0)->data(Qt::UserRole).value<quintptr>(),
+              reinterpret_cast<quintptr>(album->m_listPages.at(0)));
 
     // The current page's size, place, name, kind, size tag and cut lines; the page defaults for the
     // spine and the centre line, which library pages do not hold.
@@ -456,7 +457,8 @@ TEST_F(TemplatePanelTest, UnusablePagesLeaveTheDesignAsItWas)
         EXPECT_EQ(d.m_view.m_pPage, current);
         EXPECT_EQ(album->m_listPages, pages);
         EXPECT_EQ(current->m_listObjects, QList<CDrawObj*>({seal}));
-        EXPECT_EQ(PageList()->item(1)->data(Qt::UserRole).value<void*>(), static_cast<void*>(current));
+        EXPECT_EQ(PageList()->item(1)->data(Qt::UserRole).value<quintptr>(),
+                  reinterpret_cast<quintptr>(current));
     }
     // A page whose file has gone since the list was filled: nothing, and nothing said.
     QFile::remove(install->path(QStringLiteral("page/LLa4.lkkp")));
