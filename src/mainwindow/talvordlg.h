@@ -147,6 +147,8 @@ public:
     /// Saves the open design to a file the user chooses; a failure is reported.
     SaveResult SaveDesign();
     void NewDesignOfKind(const QString& kind);
+    /// Empties and frees the open design and leaves the canvas without one.
+    void CloseDesign();
 
     /// Runs the start window modally, then reloads the banner.
     void RunStartWindow();
@@ -251,8 +253,6 @@ private:
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
-    /// Empties and frees the open design and leaves the canvas without one.
-    void CloseDesign();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
     /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.
