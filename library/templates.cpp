@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include "app/talvorapp.h"
 #include "catalogue.h"
 #include "document/albumobj.h"
@@ -11,8 +13,10 @@
 #include "document/pageobj.h"
 #include "librarywriter.h"
 #include "objects/canvas.h"
+#include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
 #include "objects/materialsize.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
@@ -100,6 +104,10 @@ void fillAndRender(TemplateCanvas& canvas, CPageObj& page, int index)
     canvas.m_pPage = &page;
     AddDecorations(page, index);
     AddPhotoFrames(page, index);
+    // Titles (text and word-art) over the photos, as templates show them.
+    std::stable_partition(page.m_listObjects.begin(), page.m_listObjects.end(), [](const CDrawObj* o) {
+        return !o->IsKindOf(RUNTIME_CLASS(CDrawTextObj)) && !o->IsKindOf(RUNTIME_CLASS(CDrawFontObj));
+    });
     page.KeepTopObjectsLast();
     // The decorations come with their pictures loaded; the frames' photos and materials are read.
     for (CDrawObj* o : page.m_listObjects) {

@@ -80,6 +80,7 @@ void deletePage(CPageObj* page)
     delete page;
 }
 
+// A library page's file-system path.
 QString pageFileText(const QString& name)
 {
     return fspath::toFs(theApp.GetPageFolder() + name);
@@ -88,7 +89,7 @@ QString pageFileText(const QString& name)
 void requireSize(const CPageObj& page, const QString& file)
 {
     if (page.m_wi <= 0 || page.m_hei <= 0)
-        throw CBuildError(QStringLiteral("模板页面的尺寸无效，无法应用模板!\n") + file);
+        throw CBuildError(QStringLiteral("模板页面的尺寸无效，无法应用模板!\n") + fspath::toFs(file));
 }
 
 // The inner pages still missing for the count: album n - counter; photobook by its size type.
@@ -120,17 +121,17 @@ public:
         const QString fs = fspath::toFs(templateFile);
         QFile probe(fs);
         if (!probe.open(QIODevice::ReadOnly))
-            throw CBuildError(QStringLiteral("无法打开模板文件!\n") + templateFile);
+            throw CBuildError(QStringLiteral("无法打开模板文件!\n") + fs);
         probe.close();
         if (IsForeignAlbumFile(fs, false))
             throw CBuildError(QStringLiteral("出错，检测到非法模板！"), QStringLiteral("错误！"));
         QString error;
         if (!LoadTemplateFile(fs, m_template.album, &error))
-            throw CBuildError(QStringLiteral("模板文件已损坏，无法读取!\n") + templateFile + QLatin1Char('\n') + error);
+            throw CBuildError(QStringLiteral("模板文件已损坏，无法读取!\n") + fs + QLatin1Char('\n') + error);
         if (m_template.album.m_listPages.isEmpty())
-            throw CBuildError(QStringLiteral("模板中没有页面，无法应用模板!\n") + templateFile);
+            throw CBuildError(QStringLiteral("模板中没有页面，无法应用模板!\n") + fs);
         for (const CPageObj* page : m_template.album.m_listPages)
-            requireSize(*page, templateFile);
+            requireSize(*page, fs);
     }
 
     void Apply()
@@ -244,9 +245,9 @@ private:
                     continue;
                 QString error;
                 if (!LoadPageLibraryFile(*page, &error))
-                    throw CBuildError(QStringLiteral("模板页面文件已损坏，无法读取!\n") + theApp.GetPageFolder() +
-                                      entry.tag + QLatin1Char('\n') + error);
-                requireSize(*page, theApp.GetPageFolder() + entry.tag);
+                    throw CBuildError(QStringLiteral("模板页面文件已损坏，无法读取!\n") + pageFileText(entry.tag) +
+                                      QLatin1Char('\n') + error);
+                requireSize(*page, pageFileText(entry.tag));
                 ++counter;
                 FitTemplatePage(*page, p, QString::number(counter));
                 if (counter >= m_limit)

@@ -103,8 +103,8 @@ std::unique_ptr<CNewDesignResult> CDesignBuilder::Run(Base base)
             // The template name comes from the catalogue: it may name a sub-folder, never leave the
             // template folder.
             if (!fspath::isSafeRelative(m_request.strTemplatePath))
-                throw CBuildError(QStringLiteral("无法打开模板文件!\n") + theApp.GetTemplateFolder() +
-                                  m_request.strTemplatePath);
+                throw CBuildError(QStringLiteral("无法打开模板文件!\n") +
+                                  fspath::toFs(theApp.GetTemplateFolder() + m_request.strTemplatePath));
             ApplyTemplate(*result->m_pDesign, theApp.GetTemplateFolder() + m_request.strTemplatePath,
                           m_request.strPageCount, m_request.bMerge, result->m_strBuildName, result->m_listNewPages);
         }
@@ -135,7 +135,7 @@ void CDesignBuilder::ReadProduct(CNewDesignResult& result)
     const QString fs = fspath::toFs(path);
     // The product tag comes from the catalogue and names one file of the product folder.
     if (!fspath::isSafeComponent(name) || !QFile(fs).open(QIODevice::ReadOnly))
-        throw CBuildError(QStringLiteral("无法打开产品文件!\n") + path);
+        throw CBuildError(QStringLiteral("无法打开产品文件!\n") + fs);
     if (IsForeignAlbumFile(fs, true))
         throw CBuildError(QStringLiteral("出错，检测到非法模板！"), QStringLiteral("错误！"));
 
@@ -144,11 +144,11 @@ void CDesignBuilder::ReadProduct(CNewDesignResult& result)
     result.m_pDesign->m_pAlbum = result.m_pAlbum;
     QString error;
     if (!LoadDesignFile(fs, *result.m_pDesign, &error))
-        throw CBuildError(QStringLiteral("产品文件已损坏，无法读取!\n") + path + QLatin1Char('\n') + error);
+        throw CBuildError(QStringLiteral("产品文件已损坏，无法读取!\n") + fs + QLatin1Char('\n') + error);
     result.m_pAlbum->m_strTemplateCategory = m_request.strTemplateCategory;
     result.m_pAlbum->m_strSizeInfoTag = m_request.strSizeInfoTag;
     if (result.m_pAlbum->m_listPages.isEmpty())
-        throw CBuildError(QStringLiteral("产品设计中没有页面，无法新建设计!\n") + path);
+        throw CBuildError(QStringLiteral("产品设计中没有页面，无法新建设计!\n") + fs);
 }
 
 void CDesignBuilder::MakeCustomBase(CNewDesignResult& result)

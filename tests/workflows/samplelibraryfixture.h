@@ -146,10 +146,11 @@ inline CNewDesignRequest CatalogueRequest(const QString& product, const QString&
 
 /// One page of a test template: its size, and the photo frames (x, y, w, h in 0.1 mm) it holds.
 struct TestPage {
+    TestPage() { frames.append(QRect(300, 300, 2000, 1500)); }
     int width = 6000;
     int height = 2400;
     QString type = QStringLiteral("albumpage");
-    QList<QRect> frames = {QRect(300, 300, 2000, 1500)};
+    QList<QRect> frames;
 };
 
 /// A template album written with the program's writers into "templet\<category>\", its pages into
