@@ -40,7 +40,7 @@ bool WriteProducts(LibraryWriter& w)
         album.m_strSizeInfoTag = product.sizeTag;
 
         // Albums and photo books are a base design for the templates: one cover and one inner page
-        // that give the sizes and carry the product's mark.
+        // that give the sizes and carry the product's mark (its frames are not taken over).
         const bool templated = product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook");
         int index = 0;
         if (const SampleSize* cover = FindSampleSize(product.coverSizeTag)) {
@@ -49,10 +49,12 @@ bool WriteProducts(LibraryWriter& w)
             page->m_sizeinfotag = cover->tag;
             page->m_spine_wi = 200;
             page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 30;
-            if (templated)
+            if (templated) {
+                AddPhotoFrames(*page, index++);
                 AddProductMark(*page);
-            else
+            } else {
                 fillPage(*page, index++);
+            }
         }
         const int innerPages = product.kind == QLatin1String("calendar") ? 12 : templated ? 1 : 4;
         for (int i = 1; i <= innerPages; ++i) {
@@ -61,6 +63,7 @@ bool WriteProducts(LibraryWriter& w)
                 page->m_pagetypetag = QStringLiteral("normal");
             if (templated) {
                 page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 30;
+                AddPhotoFrames(*page, index++);
                 AddProductMark(*page);
             } else {
                 fillPage(*page, index++);

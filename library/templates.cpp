@@ -234,22 +234,59 @@ bool WriteTemplates(LibraryWriter& w)
     return true;
 }
 
+namespace {
+
+// Places a loaded picture object in a square of `side` at (x, y), keeping its aspect.
+void placeIn(CDrawObj& o, int x, int y, int side)
+{
+    const double scale = o.m_photo_scale > 0.0f ? o.m_photo_scale : 1.0;
+    const int w = scale >= 1.0 ? side : static_cast<int>(side * scale);
+    const int h = scale >= 1.0 ? static_cast<int>(side / scale) : side;
+    o.m_xoffset = o.m_sxoffset = o.m_pxoffset = x;
+    o.m_yoffset = o.m_syoffset = o.m_pyoffset = y;
+    o.m_wi = o.m_swi = o.m_pwi = w;
+    o.m_hei = o.m_shei = o.m_phei = h;
+}
+
+} // namespace
+
 void AddProductMark(CPageObj& page)
 {
     TemplateCanvas canvas;
     canvas.m_pPage = &page;
+    canvas.m_fZoom = 0.5f;
+    const int shorter = std::min(page.m_wi, page.m_hei);
+    const int margin = shorter / 20;
+
+    // The product's paper (not copied onto template pages: they bring their own background).
+    page.m_backObj.LoadMaterialFile(theApp.GetBackFolder() + QStringLiteral("paper.lkk"));
+
+    // A small brand line at the bottom left, the product's word-art at the top left and its seal
+    // at the bottom right: these go onto every page of the template.
+    auto* text = new CDrawTextObj;
+    text->m_font = QStringLiteral("微软雅黑");
+    text->m_fontsize = 16;
+    text->m_text = QStringLiteral("Quillary 影像");
+    text->m_fr = 90;
+    text->m_fg = 90;
+    text->m_fb = 90;
+    page.m_listObjects.append(text);
+    text->BuildTextImage();
+    text->FitToLayer();
+    text->m_xoffset = text->m_sxoffset = text->m_pxoffset = margin;
+    text->m_yoffset = text->m_syoffset = text->m_pyoffset = page.m_hei - text->m_hei - margin;
+
+    auto* art = new CDrawFontObj;
+    art->LoadMaterialFile(theApp.GetFontFolder() + QStringLiteral("love.lkk"));
+    placeIn(*art, margin, margin, shorter / 8);
+    page.m_listObjects.append(art);
+
     auto* seal = new CDrawSealObj;
     seal->LoadMaterialFile(theApp.GetSealFolder() + QStringLiteral("star.lkk"));
-    // A tenth of the page's shorter side, a twentieth from the bottom-right corner.
-    const int side = std::min(page.m_wi, page.m_hei) / 10;
-    const int margin = std::min(page.m_wi, page.m_hei) / 20;
-    const double scale = seal->m_photo_scale > 0.0f ? seal->m_photo_scale : 1.0;
-    const int w = scale >= 1.0 ? side : static_cast<int>(side * scale);
-    const int h = scale >= 1.0 ? static_cast<int>(side / scale) : side;
-    seal->m_xoffset = seal->m_sxoffset = seal->m_pxoffset = page.m_wi - w - margin;
-    seal->m_yoffset = seal->m_syoffset = seal->m_pyoffset = page.m_hei - h - margin;
-    seal->m_wi = seal->m_swi = seal->m_pwi = w;
-    seal->m_hei = seal->m_shei = seal->m_phei = h;
-    seal->FreeResources();
+    placeIn(*seal, page.m_wi - shorter / 10 - margin, page.m_hei - shorter / 10 - margin, shorter / 10);
     page.m_listObjects.append(seal);
+
+    for (CDrawObj* o : page.m_listObjects)
+        o->FreeResources();
+    page.m_backObj.FreeResources();
 }

@@ -305,7 +305,10 @@ TEST_F(BuildThroughWindow, PhotosArePlacedByOrientation)
     first.frames = {QRect(100, 100, 1800, 1200), QRect(2100, 100, 1000, 1800)};
     TestPage second;
     second.frames = {QRect(100, 100, 1000, 1800), QRect(2100, 100, 1800, 1200)};
-    const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), {first, second});
+    TestPage cover; // without frames: the photos go to the inner pages only
+    cover.type = QStringLiteral("albumcover");
+    cover.frames.clear();
+    const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), {cover, first, second});
     const QString p1 = Photo(QStringLiteral("P1"), false), p2 = Photo(QStringLiteral("P2"), false);
     const QString l1 = Photo(QStringLiteral("L1"), true), l2 = Photo(QStringLiteral("L2"), true);
     const int rc = Run([&](CDlgStateNewDsg& s) {
@@ -318,7 +321,7 @@ TEST_F(BuildThroughWindow, PhotosArePlacedByOrientation)
     ASSERT_EQ(rc, CDlgStateNewDsg::IDOK);
     ExpectFinished();
     const QList<CPageObj*>& pages = dlg->m_view.m_pAlbum->m_listPages;
-    ASSERT_EQ(pages.size(), 3); // the product cover, "1", "2"
+    ASSERT_EQ(pages.size(), 3); // "F", "1", "2"
     auto photoOf = [](const CPageObj* page, int i) {
         return static_cast<const CDrawPhotoObj*>(page->m_listObjects[i])->photopath;
     };

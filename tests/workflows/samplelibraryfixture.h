@@ -24,6 +24,12 @@
 #include "support/testsupport.h"
 #include "workflows/newdesignrequest.h"
 
+// Readable strings in the test messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace buildtest {
 
 /// The folder of the generated sample library (empty when generation failed).
