@@ -157,35 +157,50 @@ TEST_F(BuildThroughWindow, CatalogueBuildOfEachSampleProductKind)
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
-TEST_F(BuildThroughWindow, CustomSizeBuild)
+TEST_F(BuildThroughWindow, CustomSizeBuilds)
 {
-    FillUndoLists();
-    const QString tpl = SampleTemplate(QStringLiteral("pb2020d"), QStringLiteral("c2020a"));
-    const int rc = Run([&](CDlgStateNewDsg& s) {
-        s.m_nMode = 2;
-        s.m_strDesignKind = QStringLiteral("photobook");
-        s.m_strSizeInfoTag = QStringLiteral("pb2020d");
-        s.m_strTemplateCategory = QStringLiteral("c2020a");
-        s.m_strTemplatePath = tpl;
-        s.m_strPageCount = QStringLiteral("20");
-        s.m_nCoverWidth = 6300;
-        s.m_nCoverHeight = 3000;
-        s.m_nInnerWidth = 6000;
-        s.m_nInnerHeight = 3000;
-        s.m_nSpineWidth = 150;
-        s.m_nCoverCutL = s.m_nCoverCutT = s.m_nCoverCutR = s.m_nCoverCutB = 20;
-        s.m_nInnerCutL = s.m_nInnerCutT = s.m_nInnerCutR = s.m_nInnerCutB = 10;
-    });
-    EXPECT_EQ(rc, CDlgStateNewDsg::IDOK);
-    ExpectFinished();
-    EXPECT_EQ(dlg->m_nNewDesignMode, 2);
-    const QList<CPageObj*>& pages = dlg->m_view.m_pAlbum->m_listPages;
-    ASSERT_EQ(pages.size(), 1 + 9);
-    EXPECT_EQ(pages[0]->m_name, QStringLiteral("F"));
-    EXPECT_EQ(QSize(pages[0]->m_wi, pages[0]->m_hei), QSize(6300, 3000));
-    EXPECT_EQ(pages[0]->m_spine_wi, 150);
-    EXPECT_EQ(QSize(pages[1]->m_wi, pages[1]->m_hei), QSize(6000, 3000));
-    EXPECT_EQ(pages[1]->m_cutline_r, 10);
+    struct Case {
+        const char* kind;
+        const char* size;
+        const char* category;
+        const char* count;
+        int spine;
+        int inner;
+    };
+    for (const Case& c : {Case{"album", "xc3024d", "c3024a", "10", 0, 10},
+                          Case{"photobook", "pb2020d", "c2020a", "20", 150, 9}}) {
+        SCOPED_TRACE(c.kind);
+        FillUndoLists();
+        const QString landscape = Photo(QStringLiteral("custom_") + QLatin1String(c.kind), true);
+        const int rc = Run([&](CDlgStateNewDsg& s) {
+            s.m_nMode = 2;
+            s.m_strDesignKind = QString::fromLatin1(c.kind);
+            s.m_strSizeInfoTag = QString::fromLatin1(c.size);
+            s.m_strTemplateCategory = QString::fromLatin1(c.category);
+            s.m_strTemplatePath = SampleTemplate(s.m_strSizeInfoTag, s.m_strTemplateCategory);
+            s.m_strPageCount = QString::fromLatin1(c.count);
+            s.m_nCoverWidth = 6300;
+            s.m_nCoverHeight = 3000;
+            s.m_nInnerWidth = 6000;
+            s.m_nInnerHeight = 3000;
+            s.m_nSpineWidth = c.spine;
+            s.m_nCoverCutL = s.m_nCoverCutT = s.m_nCoverCutR = s.m_nCoverCutB = 20;
+            s.m_nInnerCutL = s.m_nInnerCutT = s.m_nInnerCutR = s.m_nInnerCutB = 10;
+            s.m_listLandscape = {PhotoRecord(landscape, 1.5f)};
+        });
+        EXPECT_EQ(rc, CDlgStateNewDsg::IDOK);
+        ExpectFinished();
+        EXPECT_EQ(dlg->m_nNewDesignMode, 2);
+        const QList<CPageObj*>& pages = dlg->m_view.m_pAlbum->m_listPages;
+        ASSERT_EQ(pages.size(), 1 + c.inner);
+        EXPECT_EQ(pages[0]->m_name, QStringLiteral("F"));
+        EXPECT_EQ(QSize(pages[0]->m_wi, pages[0]->m_hei), QSize(6300, 3000));
+        EXPECT_EQ(pages[0]->m_spine_wi, c.spine);
+        EXPECT_EQ(QSize(pages[1]->m_wi, pages[1]->m_hei), QSize(6000, 3000));
+        EXPECT_EQ(pages[1]->m_cutline_r, 10);
+        // Every frame shows the one photo.
+        EXPECT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.first()->m_nUseCount, dlg->m_view.m_pAlbum->CountPhotoObjects());
+    }
 }
 
 TEST_F(BuildThroughWindow, MergeOffReplacesTheOpenDesign)
