@@ -41,7 +41,8 @@ bool WriteProducts(LibraryWriter& w)
 
         // Albums and photo books are a base design for the templates: one cover and one inner page
         // that give the sizes and carry the product's mark (its frames are not taken over).
-        const bool templated = product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook");
+        const bool templated =
+            product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook");
         int index = 0;
         if (const SampleSize* cover = FindSampleSize(product.coverSizeTag)) {
             CPageObj* page = album.AddTypedPage(QStringLiteral("封面"), cover->wi, cover->hei,

@@ -59,7 +59,8 @@ public:
             if (photo.Load(fspath::toFs(path))) {
                 const int w = photo.Width(), h = photo.Height();
                 const QSize size = LongerSideSize(w, h, 800);
-                entry.ok = !size.isEmpty() && photo.ConvertTo32Bit() && photo.SmoothStretch(size.width(), size.height());
+                entry.ok = !size.isEmpty() && photo.ConvertTo32Bit() &&
+                           photo.SmoothStretch(size.width(), size.height());
                 entry.preview = photo;
                 entry.scale = static_cast<float>(w) / static_cast<float>(h);
             }
@@ -144,13 +145,13 @@ void listUnderSize(const QString& pageFile, const QString& sizeTag)
 }
 
 struct TemplatePlan {
-    const SampleSize* size;     // the template's page size
-    const SampleSize* cover;    // its cover size, or null
+    const SampleSize* size;  // the template's page size
+    const SampleSize* cover; // its cover size, or null
     QString category;
-    int coverPages;             // 0 or 1 for ordinary templates; kCoverPages for cover templates
+    int coverPages; // 0 or 1 for ordinary templates; kCoverPages for cover templates
     int innerPages;
     int extraPages;
-    int firstIndex;             // varies layouts and decorations between templates
+    int firstIndex; // varies layouts and decorations between templates
 };
 
 bool writeTemplate(LibraryWriter& w, TemplateCanvas& canvas, const TemplatePlan& plan)
@@ -168,7 +169,8 @@ bool writeTemplate(LibraryWriter& w, TemplateCanvas& canvas, const TemplatePlan&
     QStringList coverFiles;
     const SampleSize* cover = plan.cover ? plan.cover : plan.size;
     for (int i = 0; i < plan.coverPages; ++i) {
-        CPageObj* page = album.AddTypedPage(QStringLiteral("封面"), cover->wi, cover->hei, QStringLiteral("albumcover"));
+        CPageObj* page =
+            album.AddTypedPage(QStringLiteral("封面"), cover->wi, cover->hei, QStringLiteral("albumcover"));
         page->m_sizeinfotag = cover->tag;
         page->m_spine_wi = 200;
         fillAndRender(canvas, *page, index++);
@@ -221,8 +223,8 @@ bool WriteTemplates(LibraryWriter& w)
             }
             const SampleSize* cover = coverSizeFor(size);
             for (int t = 0; t < 2; ++t) {
-                const TemplatePlan plan{&size, cover, category.first, cover ? 1 : 0, kInnerPages, kExtraPages,
-                                        firstIndex};
+                const TemplatePlan plan{&size,       cover,       category.first, cover ? 1 : 0,
+                                        kInnerPages, kExtraPages, firstIndex};
                 if (!writeTemplate(w, canvas, plan))
                     return false;
                 firstIndex += 1 + kInnerPages + kExtraPages;

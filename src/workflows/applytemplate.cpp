@@ -47,7 +47,8 @@ QList<CatalogueEntry> sectionEntries(const QString& section, const QString& firs
         return entries;
     xml.IntoElem();
     while (xml.FindElem())
-        entries.append({xml.GetTagName(), xml.GetAttrib(first), second.isEmpty() ? QString() : xml.GetAttrib(second)});
+        entries.append(
+            {xml.GetTagName(), xml.GetAttrib(first), second.isEmpty() ? QString() : xml.GetAttrib(second)});
     return entries;
 }
 
@@ -110,8 +111,8 @@ class TemplateApplication {
 public:
     TemplateApplication(CDesignObj& base, bool merge, const QString& buildName, QList<CPageObj*>& target,
                         int pageCount)
-        : m_album(*base.m_pAlbum), m_merge(merge), m_buildName(buildName), m_target(target),
-          m_n(pageCount), m_kind(base.m_dsgtypetag), m_sizeType(CatalogueSizeType(base.m_sizeinfotag)),
+        : m_album(*base.m_pAlbum), m_merge(merge), m_buildName(buildName), m_target(target), m_n(pageCount),
+          m_kind(base.m_dsgtypetag), m_sizeType(CatalogueSizeType(base.m_sizeinfotag)),
           m_limit(PageLimit(m_kind, m_n, m_sizeType))
     {
     }
@@ -211,7 +212,8 @@ private:
         CAlbumObj& album = m_template.album;
         if (album.m_listPages.isEmpty())
             return; // no page tells the category
-        const QList<CatalogueEntry> templates = sectionEntries(QStringLiteral("template"), QStringLiteral("m_leibie"), {});
+        const QList<CatalogueEntry> templates =
+            sectionEntries(QStringLiteral("template"), QStringLiteral("m_leibie"), {});
         const QList<CatalogueEntry> pages =
             sectionEntries(QStringLiteral("page"), QStringLiteral("template"), QStringLiteral("m_pagetype"));
 
@@ -241,12 +243,13 @@ private:
                 CPageObj* page = album.AddTypedPage(QStringLiteral("aa"), p.m_wi, p.m_hei, kAlbumPage);
                 page->m_strPageFile = entry.tag;
                 // A page file that does not open stays as a blank page and is not counted.
-                if (!fspath::isSafeComponent(entry.tag) || !QFile(pageFileText(entry.tag)).open(QIODevice::ReadOnly))
+                if (!fspath::isSafeComponent(entry.tag) ||
+                    !QFile(pageFileText(entry.tag)).open(QIODevice::ReadOnly))
                     continue;
                 QString error;
                 if (!LoadPageLibraryFile(*page, &error))
-                    throw CBuildError(QStringLiteral("模板页面文件已损坏，无法读取!\n") + pageFileText(entry.tag) +
-                                      QLatin1Char('\n') + error);
+                    throw CBuildError(QStringLiteral("模板页面文件已损坏，无法读取!\n") +
+                                      pageFileText(entry.tag) + QLatin1Char('\n') + error);
                 requireSize(*page, pageFileText(entry.tag));
                 ++counter;
                 FitTemplatePage(*page, p, QString::number(counter));
@@ -284,7 +287,8 @@ int PageLimit(const QString& designKind, int pageCount, const QString& sizeType)
 
 QString CatalogueSizeType(const QString& sizeInfoTag)
 {
-    const QList<CatalogueEntry> sizes = sectionEntries(QStringLiteral("sizeinfo"), QStringLiteral("m_type"), {});
+    const QList<CatalogueEntry> sizes =
+        sectionEntries(QStringLiteral("sizeinfo"), QStringLiteral("m_type"), {});
     const CatalogueEntry* e = findEntry(sizes, sizeInfoTag);
     return e ? e->first : QStringLiteral("double");
 }

@@ -31,7 +31,10 @@ bool isTemplateKind(const QString& kind)
 // The build's previews serve the photo objects of this thread for the scope's lifetime.
 class PreviewSourceScope {
 public:
-    explicit PreviewSourceScope(CDrawPhotoObj::PreviewSource* source) { CDrawPhotoObj::SetThreadPreviewSource(source); }
+    explicit PreviewSourceScope(CDrawPhotoObj::PreviewSource* source)
+    {
+        CDrawPhotoObj::SetThreadPreviewSource(source);
+    }
     ~PreviewSourceScope() { CDrawPhotoObj::SetThreadPreviewSource(nullptr); }
     PreviewSourceScope(const PreviewSourceScope&) = delete;
     PreviewSourceScope& operator=(const PreviewSourceScope&) = delete;
@@ -55,7 +58,8 @@ std::unique_ptr<CNewDesignResult> CDesignBuilder::Build()
     if (m_request.nMode == 2)
         return BuildCustomDesign();
     auto result = std::make_unique<CNewDesignResult>();
-    result->m_listPhotos = std::exchange(m_request.listPortrait, {}) + std::exchange(m_request.listLandscape, {});
+    result->m_listPhotos =
+        std::exchange(m_request.listPortrait, {}) + std::exchange(m_request.listLandscape, {});
     result->m_error = CBuildError(QStringLiteral("无法执行指定操作!"), QStringLiteral("Information!"),
                                   prompts::Information);
     return result;
@@ -98,7 +102,8 @@ std::unique_ptr<CNewDesignResult> CDesignBuilder::Run(Base base)
             MakeCustomBase(*result);
         result->m_strBuildName = theApp.NewGuidName();
 
-        const QString kind = base == Base::Product ? m_request.strDesignKind : result->m_pDesign->m_dsgtypetag;
+        const QString kind =
+            base == Base::Product ? m_request.strDesignKind : result->m_pDesign->m_dsgtypetag;
         if (isTemplateKind(kind)) {
             // The template name comes from the catalogue: it may name a sub-folder, never leave the
             // template folder.
@@ -106,20 +111,23 @@ std::unique_ptr<CNewDesignResult> CDesignBuilder::Run(Base base)
                 throw CBuildError(QStringLiteral("无法打开模板文件!\n") +
                                   fspath::toFs(theApp.GetTemplateFolder() + m_request.strTemplatePath));
             ApplyTemplate(*result->m_pDesign, theApp.GetTemplateFolder() + m_request.strTemplatePath,
-                          m_request.strPageCount, m_request.bMerge, result->m_strBuildName, result->m_listNewPages);
+                          m_request.strPageCount, m_request.bMerge, result->m_strBuildName,
+                          result->m_listNewPages);
         }
         if (!m_request.bMerge && result->m_pAlbum->m_listPages.isEmpty())
             throw CBuildError(QStringLiteral("新建的设计中没有页面，无法打开!"));
 
         // Merging fills only the new pages: the open album's pages keep their photos.
-        const QList<CPageObj*> pages = m_request.bMerge ? result->m_listNewPages : result->m_pAlbum->m_listPages;
+        const QList<CPageObj*> pages =
+            m_request.bMerge ? result->m_listNewPages : result->m_pAlbum->m_listPages;
         canvas.m_pAlbum = m_request.bMerge ? nullptr : result->m_pAlbum;
         PlacePhotos(pages, portrait, landscape, canvas);
         canvas.m_pAlbum = nullptr;
     } catch (const CBuildError& e) {
         result->m_error = e;
     } catch (const ArchiveException& e) {
-        result->m_error = CBuildError(QStringLiteral("读取文件时出错，无法完成设计!\n") + QString::fromUtf8(e.what()));
+        result->m_error =
+            CBuildError(QStringLiteral("读取文件时出错，无法完成设计!\n") + QString::fromUtf8(e.what()));
     } catch (const std::bad_alloc&) {
         result->m_error = CBuildError(QStringLiteral("内存不足，无法完成设计!"));
     } catch (const std::exception& e) {
@@ -156,7 +164,8 @@ void CDesignBuilder::MakeCustomBase(CNewDesignResult& result)
     const CNewDesignRequest& r = m_request;
     // Only studio albums and photo books have a custom size.
     if (!isTemplateKind(r.strDesignKind))
-        throw CBuildError(QStringLiteral("无法执行指定操作!"), QStringLiteral("Information!"), prompts::Information);
+        throw CBuildError(QStringLiteral("无法执行指定操作!"), QStringLiteral("Information!"),
+                          prompts::Information);
 
     result.m_pDesign = new CDesignObj;
     result.m_pAlbum = new CAlbumObj;

@@ -150,7 +150,8 @@ void CDlgStateNewDsg::OnBuildDone()
     m_pBuilder.reset();
     int code = IDCANCEL;
     if (!result) {
-        prompts::messageBox(QStringLiteral("无法完成设计!"), QStringLiteral("错误!"), prompts::Ok, prompts::Error, this);
+        prompts::messageBox(QStringLiteral("无法完成设计!"), QStringLiteral("错误!"), prompts::Ok,
+                            prompts::Error, this);
     } else if (!result->Succeeded()) {
         const CBuildError& error = *result->m_error;
         prompts::messageBox(error.text(), error.caption(), prompts::Ok, error.icon(), this);

@@ -9,13 +9,13 @@
 class COrgPhotoObj;
 
 struct CNewDesignRequest {
-    int nMode = 0; // 0 catalogue product, 2 custom size
-    QString strProductName;      // product tag: "product\" + tag + ".lkks"
+    int nMode = 0;          // 0 catalogue product, 2 custom size
+    QString strProductName; // product tag: "product\" + tag + ".lkks"
     QString strSizeInfoTag;
     QString strTemplateCategory;
-    QString strTemplatePath;     // relative to the template folder
-    QString strDesignKind;       // "album", "photobook" or another kind
-    QString strPageCount;        // decimal text
+    QString strTemplatePath; // relative to the template folder
+    QString strDesignKind;   // "album", "photobook" or another kind
+    QString strPageCount;    // decimal text
     // Custom sizes, 0.1 mm.
     int nInnerWidth = 0;
     int nInnerHeight = 0;

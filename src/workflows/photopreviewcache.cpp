@@ -35,7 +35,8 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
         const int w = whole.Width();
         const int h = whole.Height();
         const QSize target = LongerSideSize(w, h, kPreviewSide);
-        if (target.isEmpty() || !whole.ConvertTo32Bit() || !whole.SmoothStretch(target.width(), target.height()))
+        if (target.isEmpty() || !whole.ConvertTo32Bit() ||
+            !whole.SmoothStretch(target.width(), target.height()))
             return false;
         preview = whole;
         scale = static_cast<float>(w) / static_cast<float>(h);

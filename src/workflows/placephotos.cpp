@@ -17,8 +17,8 @@ bool isLandscapeFrame(const CDrawObj& frame)
 
 } // namespace
 
-void PlacePhotos(const QList<CPageObj*>& pages, QList<COrgPhotoObj*>& portrait, QList<COrgPhotoObj*>& landscape,
-                 CCanvas& canvas)
+void PlacePhotos(const QList<CPageObj*>& pages, QList<COrgPhotoObj*>& portrait,
+                 QList<COrgPhotoObj*>& landscape, CCanvas& canvas)
 {
     // Copies to start the lists over from once both are used up.
     const QList<COrgPhotoObj*> portraitCopy = portrait;

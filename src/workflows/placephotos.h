@@ -16,5 +16,5 @@ class CPageObj;
 /// record's use count grows by the number of frames that received it (the caller puts the records,
 /// portrait ones first, into the album's photo pool). `canvas` is the calling thread's render
 /// canvas (CRenderCanvasScope); its album, when set, receives the first page's thumbnail.
-void PlacePhotos(const QList<CPageObj*>& pages, QList<COrgPhotoObj*>& portrait, QList<COrgPhotoObj*>& landscape,
-                 CCanvas& canvas);
+void PlacePhotos(const QList<CPageObj*>& pages, QList<COrgPhotoObj*>& portrait,
+                 QList<COrgPhotoObj*>& landscape, CCanvas& canvas);

@@ -57,8 +57,8 @@ protected:
         m_stillVisible = state.isVisible();
         return rc;
     }
-    static void Catalogue(CDlgStateNewDsg& s, const QString& product, const QString& kind, const QString& size,
-                          const QString& category, const QString& count)
+    static void Catalogue(CDlgStateNewDsg& s, const QString& product, const QString& kind,
+                          const QString& size, const QString& category, const QString& count)
     {
         const CNewDesignRequest r = CatalogueRequest(product, kind, size, category, count);
         s.m_nMode = 0;
@@ -135,8 +135,9 @@ TEST_F(BuildThroughWindow, CatalogueBuildOfEachSampleProductKind)
         const QString portrait = Photo(QStringLiteral("p_") + QLatin1String(c.product), false);
         const QString landscape = Photo(QStringLiteral("l_") + QLatin1String(c.product), true);
         const int rc = Run([&](CDlgStateNewDsg& s) {
-            Catalogue(s, QString::fromLatin1(c.product), QString::fromLatin1(c.kind), QString::fromLatin1(c.size),
-                      QString::fromLatin1(c.category), QString::fromLatin1(c.count));
+            Catalogue(s, QString::fromLatin1(c.product), QString::fromLatin1(c.kind),
+                      QString::fromLatin1(c.size), QString::fromLatin1(c.category),
+                      QString::fromLatin1(c.count));
             s.m_listPortrait = {PhotoRecord(portrait, 2.0f / 3.0f)};
             s.m_listLandscape = {PhotoRecord(landscape, 1.5f)};
         });
@@ -199,7 +200,8 @@ TEST_F(BuildThroughWindow, CustomSizeBuilds)
         EXPECT_EQ(QSize(pages[1]->m_wi, pages[1]->m_hei), QSize(6000, 3000));
         EXPECT_EQ(pages[1]->m_cutline_r, 10);
         // Every frame shows the one photo.
-        EXPECT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.first()->m_nUseCount, dlg->m_view.m_pAlbum->CountPhotoObjects());
+        EXPECT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.first()->m_nUseCount,
+                  dlg->m_view.m_pAlbum->CountPhotoObjects());
     }
 }
 
@@ -327,8 +329,8 @@ TEST_F(BuildThroughWindow, PhotosArePlacedByOrientation)
     const QString p1 = Photo(QStringLiteral("P1"), false), p2 = Photo(QStringLiteral("P2"), false);
     const QString l1 = Photo(QStringLiteral("L1"), true), l2 = Photo(QStringLiteral("L2"), true);
     const int rc = Run([&](CDlgStateNewDsg& s) {
-        Catalogue(s, QStringLiteral("xc3024"), QStringLiteral("album"), QStringLiteral("xc3024d"), TestCategory(),
-                  QStringLiteral("2"));
+        Catalogue(s, QStringLiteral("xc3024"), QStringLiteral("album"), QStringLiteral("xc3024d"),
+                  TestCategory(), QStringLiteral("2"));
         s.m_strTemplatePath = tpl;
         s.m_listPortrait = {PhotoRecord(p1, 0.667f), PhotoRecord(p2, 0.667f)};
         s.m_listLandscape = {PhotoRecord(l1, 1.5f), PhotoRecord(l2, 1.5f)};

@@ -117,8 +117,9 @@ TEST_F(BuilderTest, KindsWithoutTemplatesNeverOpenTheTemplate)
 {
     for (const char* kind : {"calendar", "poker", "mug"}) {
         SCOPED_TRACE(kind);
-        CNewDesignRequest r = CatalogueRequest(QStringLiteral("tl2115"), QString::fromLatin1(kind),
-                                               QStringLiteral("tl2115s"), QStringLiteral("c2115a"), QString());
+        CNewDesignRequest r =
+            CatalogueRequest(QStringLiteral("tl2115"), QString::fromLatin1(kind), QStringLiteral("tl2115s"),
+                             QStringLiteral("c2115a"), QString());
         r.strTemplatePath = QStringLiteral("nowhere\\missing.lkm");
         auto result = Build(r);
         ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
@@ -132,14 +133,17 @@ TEST_F(BuilderTest, KindsWithoutTemplatesNeverOpenTheTemplate)
 
 TEST_F(BuilderTest, MergeAppendsTheFittedPagesNamedAfterTheBuild)
 {
-    CNewDesignRequest r = CatalogueRequest(QStringLiteral("xc3024"), QStringLiteral("album"), QStringLiteral("xc3024d"),
-                                           QStringLiteral("c3024a"), QStringLiteral("8"));
+    CNewDesignRequest r =
+        CatalogueRequest(QStringLiteral("xc3024"), QStringLiteral("album"), QStringLiteral("xc3024d"),
+                         QStringLiteral("c3024a"), QStringLiteral("8"));
     r.bMerge = true;
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QString build = result->m_strBuildName;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^LL[0-9A-Fa-f]{32}$")).match(build).hasMatch()) << build.toStdString();
-    EXPECT_EQ(names(result->m_listNewPages), QStringList{QStringLiteral("F_") + build} + numbered(1, 8, QLatin1Char('_') + build));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^LL[0-9A-Fa-f]{32}$")).match(build).hasMatch())
+        << build.toStdString();
+    EXPECT_EQ(names(result->m_listNewPages),
+              QStringList{QStringLiteral("F_") + build} + numbered(1, 8, QLatin1Char('_') + build));
     // The base design is only the source of pages: its own pages stay with it.
     ASSERT_TRUE(result->m_pAlbum);
     for (const CPageObj* page : result->m_listNewPages) {
@@ -170,10 +174,16 @@ TEST(PageLimitTest, ByKindCountAndSizeType)
         int limit;
     };
     const Case cases[] = {
-        {"album", 10, "double", 10},  {"album", 10, "", 10},           {"album", 0, "double", 0},
-        {"photobook", 20, "double", 9}, {"photobook", 21, "double", 9}, {"photobook", 20, "single", 19},
-        {"photobook", 2, "double", 0}, {"photobook", 20, "albumcover", kNoPageLimit},
-        {"photobook", 20, "", kNoPageLimit}, {"poker", 20, "double", kNoPageLimit},
+        {"album", 10, "double", 10},
+        {"album", 10, "", 10},
+        {"album", 0, "double", 0},
+        {"photobook", 20, "double", 9},
+        {"photobook", 21, "double", 9},
+        {"photobook", 20, "single", 19},
+        {"photobook", 2, "double", 0},
+        {"photobook", 20, "albumcover", kNoPageLimit},
+        {"photobook", 20, "", kNoPageLimit},
+        {"poker", 20, "double", kNoPageLimit},
         {"calendar", 12, "single", kNoPageLimit},
     };
     for (const Case& c : cases)
@@ -197,13 +207,15 @@ TEST_F(BuilderTest, SizeTypeOfTheCatalogue)
     EXPECT_EQ(CatalogueSizeType(QStringLiteral("pb2020s")), QStringLiteral("single"));
     // A size the catalogue does not know counts as double; an empty tag takes the first entry.
     EXPECT_EQ(CatalogueSizeType(QStringLiteral("unknown")), QStringLiteral("double"));
-    EXPECT_EQ(CatalogueSizeType(QString()), CatalogueChildren(QStringLiteral("sizeinfo"), QStringLiteral("m_type")).first().second);
+    EXPECT_EQ(CatalogueSizeType(QString()),
+              CatalogueChildren(QStringLiteral("sizeinfo"), QStringLiteral("m_type")).first().second);
 }
 
 // The album of a photo book of single pages takes count - 1 inner pages.
 TEST_F(BuilderTest, PhotoBookOfSinglePagesTakesOneLessThanTheCount)
 {
-    const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("pb2020s"), InnerPages(30, 2000, 2000));
+    const QString tpl =
+        WriteTestTemplate(TestCategory(), QStringLiteral("pb2020s"), InnerPages(30, 2000, 2000));
     CNewDesignRequest r;
     r.nMode = 2;
     r.strDesignKind = QStringLiteral("photobook");
@@ -241,7 +253,8 @@ protected:
 TEST_F(TemplateApplicationTest, MoreTemplatePagesThanTheCountStayBehind)
 {
     QStringList files;
-    const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(12), {}, &files);
+    const QString tpl =
+        WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(12), {}, &files);
     auto result = BuildAlbum(tpl, QStringLiteral("10"));
     ASSERT_TRUE(result->Succeeded());
     const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
@@ -256,7 +269,8 @@ TEST_F(TemplateApplicationTest, CompletionTakesTheLaterTemplatesOfTheCategoryInO
 {
     QStringList a, b, c, other;
     const QString tplA = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(6), {}, &a);
-    WriteTestTemplate(TestCategory() + QStringLiteral("_other"), QStringLiteral("xc3024d"), InnerPages(3), {}, &other);
+    WriteTestTemplate(TestCategory() + QStringLiteral("_other"), QStringLiteral("xc3024d"), InnerPages(3), {},
+                      &other);
     WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(2), InnerPages(1), &b);
     WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(3), {}, &c);
     auto result = BuildAlbum(tplA, QStringLiteral("10"));
@@ -286,7 +300,8 @@ TEST_F(TemplateApplicationTest, PageCountThatIsNoNumberTakesOnePage)
     const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), InnerPages(4));
     auto result = BuildAlbum(tpl, QStringLiteral("abc"));
     ASSERT_TRUE(result->Succeeded());
-    EXPECT_EQ(names(result->m_pAlbum->m_listPages), (QStringList{QStringLiteral("封面"), QStringLiteral("1")}));
+    EXPECT_EQ(names(result->m_pAlbum->m_listPages),
+              (QStringList{QStringLiteral("封面"), QStringLiteral("1")}));
 }
 
 TEST_F(TemplateApplicationTest, LibraryPageThatDoesNotOpenStaysAsABlankUncountedPage)
@@ -314,8 +329,8 @@ TEST_F(TemplateApplicationTest, TemplateCoverReplacesTheProductCover)
     cover.type = QStringLiteral("albumcover");
     cover.frames = {QRect(100, 100, 1000, 1000)};
     QStringList files;
-    const QString tpl =
-        WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{cover} + InnerPages(2), {}, &files);
+    const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"),
+                                          QList<TestPage>{cover} + InnerPages(2), {}, &files);
     auto result = BuildAlbum(tpl, QStringLiteral("2"));
     ASSERT_TRUE(result->Succeeded());
     const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
@@ -340,7 +355,8 @@ TEST_F(TemplateApplicationTest, TemplatePageWithoutSizeIsRefused)
     const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{flat});
     auto result = BuildAlbum(tpl, QStringLiteral("8"));
     ASSERT_FALSE(result->Succeeded());
-    EXPECT_TRUE(result->m_error->text().startsWith(QStringLiteral("模板页面的尺寸无效"))) << result->m_error->text().toStdString();
+    EXPECT_TRUE(result->m_error->text().startsWith(QStringLiteral("模板页面的尺寸无效")))
+        << result->m_error->text().toStdString();
 }
 
 TEST(FitTemplatePageTest, ScalesObjectsPhotosAndBackgroundAndCopiesTheDecorations)
@@ -389,7 +405,8 @@ TEST(FitTemplatePageTest, ScalesObjectsPhotosAndBackgroundAndCopiesTheDecoration
     EXPECT_EQ(t.m_name, QStringLiteral("7"));
     EXPECT_EQ(t.m_wi, 2000);
     EXPECT_EQ(t.m_hei, 1000);
-    EXPECT_EQ((QList<int>{t.m_cutline_l, t.m_cutline_t, t.m_cutline_r, t.m_cutline_b, t.m_spine_wi, t.m_showcenterline}),
+    EXPECT_EQ((QList<int>{t.m_cutline_l, t.m_cutline_t, t.m_cutline_r, t.m_cutline_b, t.m_spine_wi,
+                          t.m_showcenterline}),
               (QList<int>{11, 12, 13, 14, 150, 0}));
     // x and widths halve, y and heights stay; the photo rectangle keeps its size (the larger
     // factor is 1.0) while its left edge halves; the shown rectangle is not touched.
@@ -401,7 +418,8 @@ TEST(FitTemplatePageTest, ScalesObjectsPhotosAndBackgroundAndCopiesTheDecoration
     // Odd values truncate: 333 x 0.5 = 166, 401 x 0.5 = 200; other objects scale each axis.
     EXPECT_EQ((QList<int>{text->m_xoffset, text->m_pxoffset, text->m_wi, text->m_pwi, text->m_phei}),
               (QList<int>{166, 166, 200, 200, 300}));
-    EXPECT_EQ((QList<int>{t.m_backObj.m_wi, t.m_backObj.m_pwi, t.m_backObj.m_hei}), (QList<int>{2000, 2000, 1000}));
+    EXPECT_EQ((QList<int>{t.m_backObj.m_wi, t.m_backObj.m_pwi, t.m_backObj.m_hei}),
+              (QList<int>{2000, 2000, 1000}));
 
     // The product's word-art, text and seal follow on top, in the product's order and at the
     // product's coordinates; its photo is not copied.
@@ -463,7 +481,8 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
         const char* category;
         int spine;
     };
-    for (const Case& c : {Case{"album", "xc3024d", "c3024a", 0}, Case{"photobook", "pb2020d", "c2020a", 150}}) {
+    for (const Case& c :
+         {Case{"album", "xc3024d", "c3024a", 0}, Case{"photobook", "pb2020d", "c2020a", 150}}) {
         SCOPED_TRACE(c.kind);
         CNewDesignRequest r;
         r.nMode = 2;
@@ -494,8 +513,9 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
         EXPECT_EQ(cover->m_name, QStringLiteral("F"));
         EXPECT_EQ(cover->m_wi, 3000);
         EXPECT_EQ(cover->m_hei, 3000);
-        EXPECT_EQ((QList<int>{cover->m_cutline_l, cover->m_cutline_t, cover->m_cutline_r, cover->m_cutline_b}),
-                  (QList<int>{31, 32, 33, 34}));
+        EXPECT_EQ(
+            (QList<int>{cover->m_cutline_l, cover->m_cutline_t, cover->m_cutline_r, cover->m_cutline_b}),
+            (QList<int>{31, 32, 33, 34}));
         EXPECT_EQ(cover->m_spine_wi, c.spine);
         for (const CPageObj* page : pages.mid(1)) {
             EXPECT_EQ(page->m_wi, 6000);
@@ -569,7 +589,8 @@ TEST_F(BuilderTest, CustomMergeAddsOnlyTheFittedTemplatePages)
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QString suffix = QLatin1Char('_') + result->m_strBuildName;
-    EXPECT_EQ(names(result->m_listNewPages), QStringList{QStringLiteral("F") + suffix} + numbered(1, 3, suffix));
+    EXPECT_EQ(names(result->m_listNewPages),
+              QStringList{QStringLiteral("F") + suffix} + numbered(1, 3, suffix));
 }
 
 // Failures: one message each, nothing installed, the records go with the result.
@@ -618,8 +639,9 @@ TEST_F(BuilderTest, FilesThatCannotBeUsedStopTheBuild)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.product) + " " + c.templatePath);
-        CNewDesignRequest r = CatalogueRequest(QString::fromLatin1(c.product), QStringLiteral("album"),
-                                               QStringLiteral("xc3024d"), QStringLiteral("c3024a"), QStringLiteral("8"));
+        CNewDesignRequest r =
+            CatalogueRequest(QString::fromLatin1(c.product), QStringLiteral("album"),
+                             QStringLiteral("xc3024d"), QStringLiteral("c3024a"), QStringLiteral("8"));
         if (*c.templatePath)
             r.strTemplatePath = QString::fromLatin1(c.templatePath);
         r.listPortrait = {PhotoRecord(QStringLiteral("/nowhere/p.jpg"), 0.5f)};

@@ -48,8 +48,8 @@ protected:
     // A chosen photo: its name, and its file of that orientation.
     COrgPhotoObj* Photo(const QString& name, bool landscape)
     {
-        const QString path = WritePhoto(m_dir.path(), name + QStringLiteral(".jpg"), landscape ? 60 : 40,
-                                        landscape ? 40 : 60);
+        const QString path =
+            WritePhoto(m_dir.path(), name + QStringLiteral(".jpg"), landscape ? 60 : 40, landscape ? 40 : 60);
         COrgPhotoObj* record = PhotoRecord(path, landscape ? 1.5f : 0.667f);
         m_records.append(record);
         (landscape ? m_landscape : m_portrait).append(record);
@@ -121,19 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"L1", true}, {"L2", true}, {"L3", true}},
                   {"L1", "L2", "L3"}},
         // A square frame is a landscape frame.
-        OrderCase{"square_is_landscape",
-                  {{kSquare, kPortrait}},
-                  {{"P1", false}, {"L1", true}},
-                  {"L1", "P1"}},
+        OrderCase{"square_is_landscape", {{kSquare, kPortrait}}, {{"P1", false}, {"L1", true}}, {"L1", "P1"}},
         // A new cycle starts only when both lists are used up.
         OrderCase{"cycle_after_both_used",
                   {{kPortrait, kPortrait, kPortrait, kLandscape, kPortrait}},
                   {{"P1", false}, {"L1", true}},
                   {"P1", "L1", "P1", "L1", "P1"}},
-        OrderCase{"no_photos",
-                  {{kLandscape, kPortrait}},
-                  {},
-                  {"template", "template"}}),
+        OrderCase{"no_photos", {{kLandscape, kPortrait}}, {}, {"template", "template"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlacePhotosTest, UseCountsSayHowManyFramesReceivedEachPhoto)

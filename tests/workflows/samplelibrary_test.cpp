@@ -40,7 +40,8 @@ protected:
             return list;
         XmlDoc& xml = theApp.m_xmlContent;
         while (xml.FindElem())
-            list.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie")), xml.GetAttrib(QStringLiteral("sizeinfo"))});
+            list.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("m_leibie")),
+                         xml.GetAttrib(QStringLiteral("sizeinfo"))});
         return list;
     }
     struct PageEntry {
@@ -57,7 +58,8 @@ protected:
         XmlDoc& xml = theApp.m_xmlContent;
         while (xml.FindElem())
             list.append({xml.GetTagName(), xml.GetAttrib(QStringLiteral("sizeinfo")),
-                         xml.GetAttrib(QStringLiteral("template")), xml.GetAttrib(QStringLiteral("m_pagetype"))});
+                         xml.GetAttrib(QStringLiteral("template")),
+                         xml.GetAttrib(QStringLiteral("m_pagetype"))});
         return list;
     }
 
@@ -68,7 +70,8 @@ SampleInstall* SampleTemplates::s_install = nullptr;
 TEST_F(SampleTemplates, EverySizeOffersCategoriesWithTwoTemplatesOrCovers)
 {
     const QList<TemplateEntry> templates = Templates();
-    const QList<QPair<QString, QString>> categories = CatalogueChildren(QStringLiteral("leibie_sizeinfo"), QStringLiteral("sizeinfo"));
+    const QList<QPair<QString, QString>> categories =
+        CatalogueChildren(QStringLiteral("leibie_sizeinfo"), QStringLiteral("sizeinfo"));
     for (const SampleSize& size : SampleSizes()) {
         SCOPED_TRACE(size.tag.toStdString());
         int offered = 0;
@@ -76,7 +79,8 @@ TEST_F(SampleTemplates, EverySizeOffersCategoriesWithTwoTemplatesOrCovers)
             if (sizeTag != size.tag)
                 continue;
             const auto count = std::count_if(templates.begin(), templates.end(), [&](const TemplateEntry& t) {
-                return t.category == category && t.size == size.tag && t.tag.startsWith(category + QLatin1Char('\\'));
+                return t.category == category && t.size == size.tag &&
+                       t.tag.startsWith(category + QLatin1Char('\\'));
             });
             EXPECT_GE(count, size.type == QLatin1String("albumcover") ? 1 : 2) << category.toStdString();
             ++offered;
@@ -105,8 +109,9 @@ TEST_F(SampleTemplates, TemplatesReadBackWithTheirPagesAndThumbnails)
             EXPECT_GT(page->m_hei, 0);
             EXPECT_EQ(std::max(page->m_imgListThumb.Width(), page->m_imgListThumb.Height()), 100);
             EXPECT_GE(page->CountPhotos(), 1);
-            const auto entry = std::find_if(pages.begin(), pages.end(),
-                                            [&](const PageEntry& e) { return e.file == page->m_strPageFile; });
+            const auto entry = std::find_if(pages.begin(), pages.end(), [&](const PageEntry& e) {
+                return e.file == page->m_strPageFile;
+            });
             ASSERT_NE(entry, pages.end());
             EXPECT_EQ(entry->templateName, t.tag);
             EXPECT_EQ(entry->type, page->m_pagetypetag);
@@ -159,7 +164,8 @@ TEST_F(SampleTemplates, AlbumAndPhotoBookProductsAreACoverAndOneInnerPage)
         CDesignObj design;
         CAlbumObj album;
         design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks")), design));
+        ASSERT_TRUE(LoadDesignFile(
+            fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks")), design));
         if (product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook")) {
             ASSERT_EQ(album.m_listPages.size(), 2);
             EXPECT_EQ(album.m_listPages[0]->m_pagetypetag, QStringLiteral("albumcover"));

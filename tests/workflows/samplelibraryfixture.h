@@ -163,8 +163,9 @@ struct TestPage {
 /// the page library with their catalogue entries, and its catalogue entry; `extra` pages are
 /// library pages of the template outside the album. Returns the template's catalogue name; the
 /// page files of the album, then of the extra pages, go to `pageFiles`.
-inline QString WriteTestTemplate(const QString& category, const QString& sizeTag, const QList<TestPage>& pages,
-                                 const QList<TestPage>& extra = {}, QStringList* pageFiles = nullptr)
+inline QString WriteTestTemplate(const QString& category, const QString& sizeTag,
+                                 const QList<TestPage>& pages, const QList<TestPage>& extra = {},
+                                 QStringList* pageFiles = nullptr)
 {
     FakeCanvas canvas;
     const QString tag = category + QLatin1Char('\\') + theApp.NewGuidName() + QStringLiteral(".lkm");
@@ -174,7 +175,8 @@ inline QString WriteTestTemplate(const QString& category, const QString& sizeTag
     album.m_strSizeInfoTag = sizeTag;
     canvas.m_pAlbum = &album;
     auto makePage = [&](const TestPage& spec, int n) {
-        CPageObj* page = album.AddTypedPage(QStringLiteral("模板%1").arg(n), spec.width, spec.height, spec.type);
+        CPageObj* page =
+            album.AddTypedPage(QStringLiteral("模板%1").arg(n), spec.width, spec.height, spec.type);
         for (const QRect& r : spec.frames) {
             auto* frame = new CDrawPhotoObj;
             frame->m_xoffset = frame->m_sxoffset = frame->m_pxoffset = r.x();
