@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,26 +33,48 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace buildtest {
 
-/// The folder of the generated sample library (empty when generation failed).
+/// The folder of the generated sample library (empty when generation failed). The test runner
+/// starts one process per test, so the library is generated once per build of the test program
+/// and kept in the temporary folder, keyed by the program's path and time stamp; older copies of
+/// the same program are removed.
 inline const QString& MasterLibrary()
 {
-    static QTemporaryDir dir;
     static QString path;
     static bool generated = false;
-    if (!generated) {
-        generated = true;
-        CTALVORApp::SetExecutablePathForTesting(dir.path() + QStringLiteral("/rondix"));
+    if (generated)
+        return path;
+    generated = true;
+    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QString prefix = QStringLiteral("rondix-test-library-") +
+                           QString::number(qHash(exe.absoluteFilePath()), 16) + QLatin1Char('-');
+    const QString name = prefix + QString::number(exe.lastModified().toMSecsSinceEpoch(), 16);
+    const QDir temp(QDir::tempPath());
+    const QString folder = temp.filePath(name);
+    QLockFile lock(temp.filePath(prefix + QStringLiteral("lock")));
+    lock.setStaleLockTime(10 * 60 * 1000);
+    if (!lock.lock()) {
+        ADD_FAILURE() << "sample library: cannot lock";
+        return path;
+    }
+    if (!QFileInfo::exists(folder + QStringLiteral("/ready"))) {
+        for (const QString& old : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(temp.filePath(old)).removeRecursively();
+        const QString building = folder + QStringLiteral(".tmp");
+        CTALVORApp::SetExecutablePathForTesting(building + QStringLiteral("/rondix"));
         const QString cwd = QDir::currentPath();
         QString error;
-        const bool ok = GenerateLibrary(dir.path() + QLatin1Char('/'), &error);
+        const bool ok = GenerateLibrary(building + QLatin1Char('/'), &error);
         QDir::setCurrent(cwd);
         CTALVORApp::SetExecutablePathForTesting(QString());
         theApp.m_xmlContent = XmlDoc();
-        if (ok)
-            path = dir.path();
-        else
+        const bool marked = ok && QFile(building + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
+        if (!marked || !QDir().rename(building, folder)) {
             ADD_FAILURE() << "sample library: " << error.toStdString();
+            QDir(building).removeRecursively();
+            return path;
+        }
     }
+    path = folder;
     return path;
 }
 
