@@ -218,10 +218,15 @@ bool writeJfifDensity(const QString& path)
 
 bool CPageObj::ExportJpeg(const QString& folder)
 {
+    return ExportJpegAs(folder, ExportFileName());
+}
+
+bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
+{
     Image image;
     bool ok = RenderPrintImage(image);
     if (ok) {
-        const QString path = QDir(folder).filePath(ExportFileName());
+        const QString path = QDir(folder).filePath(fileName);
         ok = image.Save(path, 100) && writeJfifDensity(path);
     }
     image.Destroy();

@@ -87,6 +87,7 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     // The canvas and its owner know each other; all code reaches the open design through it.
     theApp.m_pView = &m_view;
     m_view.m_pOwner = this;
+    connect(&m_view, &CPageView::photoPoolCleared, &m_dlgPhoto, &CDlgChildPhoto::ClearPhotoList);
 
     // The banner; with no vendor server set it stays empty and asks nothing of the network.
     const QUrl banner = vendor::bannerUrl(theApp.NewGuidName());

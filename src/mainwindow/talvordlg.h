@@ -33,6 +33,7 @@
 #include "panels/dlgchildtemplate.h"
 #include "panels/dlgchildtext.h"
 
+class CDlgStateNewDsg;
 class CDrawObj;
 class CPageObj;
 class DialogTemplate;
@@ -147,6 +148,8 @@ public:
     /// Saves the open design to a file the user chooses; a failure is reported.
     SaveResult SaveDesign();
     void NewDesignOfKind(const QString& kind);
+    /// Replaces the run of the filled build progress dialog (tests); null restores it.
+    static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
     /// Empties and frees the open design and leaves the canvas without one.
     void CloseDesign();
 
