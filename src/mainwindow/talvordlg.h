@@ -161,6 +161,8 @@ public:
     void NewDesignOfKind(const QString& kind);
     /// Replaces the run of the filled build progress dialog (tests); null restores it.
     static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
+    /// Empties and frees the open design and leaves the canvas without one.
+    void CloseDesign();
 
     /// Runs the start window modally, then reloads the banner.
     void RunStartWindow();
@@ -272,8 +274,6 @@ private:
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
-    /// Empties and frees the open design and leaves the canvas without one.
-    void CloseDesign();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
     /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.

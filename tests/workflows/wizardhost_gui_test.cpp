@@ -250,7 +250,10 @@ TEST_F(WizardHost, BackAndNextKeepTheEntries)
     // categories with "全部" selected and no template.
     Click(1265);
     WaitTemplates();
-    ClickRow(wizard->m_dlgLeibie.m_listTemplates, 0);
+    // The sample library's own templates are listed too.
+    const int row = RowOf(wizard->m_dlgLeibie.m_listTemplates, QStringLiteral("c2020a\\wiz_ertong.lkm"));
+    ASSERT_GE(row, 0);
+    ClickRow(wizard->m_dlgLeibie.m_listTemplates, row);
     Click(1265);
     EXPECT_EQ(wizard->m_strTemplatePath, QStringLiteral("c2020a\\wiz_ertong.lkm"));
     EXPECT_EQ(wizard->m_strTemplateCategory, QStringLiteral("c2020a"));
