@@ -18,6 +18,7 @@
 #include "workflows/childdlgnewdsgleibie.h"
 #include "workflows/dlgadditemleibie.h"
 #include "workflows/dlgsavetemplatebase.h"
+#include "workflows/dlgtemplateopen.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ protected:
         QDir::setCurrent(cwd);
         ASSERT_TRUE(s_ok) << error.toStdString();
         s_catalogue = ReadFile(s_install->path(QStringLiteral("language/2052/content.xml")));
+        s_generatedIndex = ReadFile(IndexPath());
     }
     static void TearDownTestSuite()
     {
@@ -285,6 +287,7 @@ protected:
     static TempInstall* s_install;
     static bool s_ok;
     static QByteArray s_catalogue;
+    static QByteArray s_generatedIndex; // the sample library's index of the size
 
     ScriptedPrompts prompts;
     ModalWatchdog watchdog;
@@ -297,6 +300,12 @@ protected:
 TempInstall* SaveTemplate::s_install = nullptr;
 bool SaveTemplate::s_ok = false;
 QByteArray SaveTemplate::s_catalogue;
+QByteArray SaveTemplate::s_generatedIndex;
+
+TEST_F(SaveTemplate, TheSampleLibraryHasAnEmptyIndexForTheSize)
+{
+    EXPECT_EQ(s_generatedIndex, kEmptyIndex);
+}
 
 TEST_F(SaveTemplate, SavesTheDesignInANewCategory)
 {
@@ -750,6 +759,24 @@ TEST_F(SaveTemplate, TheAddDialogRefusesNamesThatCannotNameACategory)
     EXPECT_EQ(
         QDir(s_install->path(QStringLiteral("templet"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList({kSize}));
+}
+
+TEST_F(SaveTemplate, TheDialogsRunModallyWithEnterAndEsc)
+{
+    CDlgSaveTemplateBase::SetModalRunner(nullptr);
+    CDlgAddItemLeibie::SetModalRunner(nullptr);
+    ModalScript<CDlgAddItemLeibie> add([](CDlgAddItemLeibie* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    ModalScript<CDlgTemplateOpen> save([](CDlgTemplateOpen* d) {
+        ClickButton(d->GetDlgItem(1203));
+        ClickRow(&d->m_listCategory, 1);
+        QTest::keyClick(&d->m_listCategory, Qt::Key_Return);
+    });
+    dlg->OnSaveAsTemplate();
+    EXPECT_TRUE(add.ran());
+    EXPECT_TRUE(save.ran());
+    EXPECT_EQ(TemplateFiles(), QStringList({kSize + QStringLiteral("/c3024b/") + Album()->m_filename}));
+    EXPECT_EQ(CategoriesOnDisk().size(), 2) << "Esc in the add dialog adds nothing";
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(SaveTemplate, TwoCategoriesOfOneNameGiveTheFirstId)
