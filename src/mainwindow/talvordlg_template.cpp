@@ -28,8 +28,7 @@ const QString kError = QStringLiteral("错误!");
 class TemplateWrite {
 public:
     TemplateWrite(CAlbumObj& album, const QString& fsPath)
-        : m_album(album), m_fsPath(fsPath), m_oldFileName(album.m_filename),
-          m_catalogue(theApp.m_xmlContent.GetDoc())
+        : m_album(album), m_fsPath(fsPath), m_oldFileName(album.m_filename), m_catalogue(theApp.m_xmlContent)
     {
         for (const CPageObj* page : std::as_const(album.m_listPages))
             m_oldPageFiles << page->m_strPageFile;
@@ -55,8 +54,8 @@ public:
         QFile::remove(m_fsPath);
         for (const QString& name : std::as_const(m_newPageFiles))
             QFile::remove(fspath::toFs(theApp.GetPageFolder() + name));
-        if (theApp.m_xmlContent.GetDoc() != m_catalogue) {
-            theApp.m_xmlContent.SetDoc(m_catalogue);
+        if (theApp.m_xmlContent.GetDoc() != m_catalogue.GetDoc()) {
+            theApp.m_xmlContent = m_catalogue;
             theApp.SaveContentXml();
         }
         m_album.m_filename = m_oldFileName;
@@ -70,7 +69,7 @@ private:
     QString m_oldFileName;
     QStringList m_oldPageFiles;
     QStringList m_newPageFiles;
-    QString m_catalogue;
+    XmlDoc m_catalogue; // as it was before the pages' entries went in
 };
 
 void reportFailure(QWidget* parent, const QString& path, const QString& reason)

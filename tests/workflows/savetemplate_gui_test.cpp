@@ -13,6 +13,7 @@
 #include "mainwindow/talvordlg.h"
 #include "mainwindow/webbrowser2.h"
 #include "objects/drawphotoobj.h"
+#include "platform/archive.h"
 #include "platform/profile.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
@@ -329,6 +330,7 @@ TEST_F(SaveTemplate, SavesTheDesignInANewCategory)
         newId = d.m_strCategoryId;
         ClickButton(d.GetDlgItem(1));
     });
+    theApp.m_nSerializeMode = 2; // as opening a design file leaves it
     dlg->OnSaveAsTemplate();
 
     EXPECT_EQ(categoryRuns, 1);
@@ -680,6 +682,33 @@ TEST_F(SaveTemplate, ATemplateThatCannotBeWrittenIsReportedAndNotRecorded)
     for (const CPageObj* p : std::as_const(Album()->m_listPages))
         after << p->m_strPageFile;
     EXPECT_EQ(after, names);
+}
+
+// An object whose data cannot be stored, as on a full disk.
+class UnwritableObj : public CDrawObj {
+public:
+    void Serialize(Archive& ar) override
+    {
+        if (ar.IsStoring())
+            throw ArchiveException(ArchiveException::Generic, "no space left on the device");
+        CDrawObj::Serialize(ar);
+    }
+};
+
+TEST_F(SaveTemplate, AFailureAfterSomePagesTakesTheirFilesAndEntriesBack)
+{
+    Album()->m_listPages[2]->m_listObjects.append(new UnwritableObj);
+    const QStringList pagesBefore = QDir(s_install->path(QStringLiteral("page"))).entryList(QDir::Files);
+    ScriptChoose(0);
+    dlg->OnSaveAsTemplate();
+
+    ExpectMessage(QStringLiteral("模板保存失败!"), QStringLiteral("错误!"), prompts::Error);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("no space left on the device")));
+    EXPECT_EQ(QDir(s_install->path(QStringLiteral("page"))).entryList(QDir::Files), pagesBefore);
+    EXPECT_EQ(ReadFile(CataloguePath()), s_catalogue);
+    EXPECT_EQ(theApp.m_xmlContent.GetDoc().toUtf8(), s_catalogue);
+    EXPECT_TRUE(TemplateFiles().isEmpty());
+    EXPECT_EQ(ReadFile(IndexPath()), kEmptyIndex);
 }
 
 TEST_F(SaveTemplate, AHostileCategoryIdFromTheCatalogueIsRefused)
