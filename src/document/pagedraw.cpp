@@ -218,12 +218,15 @@ bool writeJfifDensity(const QString& path)
 
 bool CPageObj::ExportJpeg(const QString& folder)
 {
+    return ExportJpegFile(QDir(folder).filePath(ExportFileName()));
+}
+
+bool CPageObj::ExportJpegFile(const QString& fsPath)
+{
     Image image;
     bool ok = RenderPrintImage(image);
-    if (ok) {
-        const QString path = QDir(folder).filePath(ExportFileName());
-        ok = image.Save(path, 100) && writeJfifDensity(path);
-    }
+    if (ok)
+        ok = image.Save(fsPath, 100) && writeJfifDensity(fsPath);
     image.Destroy();
     // The rendering loaded full-resolution images.
     FreeResources();

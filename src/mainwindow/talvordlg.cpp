@@ -128,13 +128,12 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     listPalette.setColor(QPalette::Base, QColor(0x74, 0x74, 0x74));
     listPalette.setColor(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));
     m_listPages->setPalette(listPalette);
-    m_listPages->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The page menu opens on the right button's release (see eventFilter), after the press has
+    // selected the page under the mouse.
+    m_listPages->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_listPages->setSpacing(4);
     connect(m_listPages, &QListWidget::itemDoubleClicked, this, [this] {
         OnPageListDblClk();
-        UpdateDialogControls();
-    });
-    connect(m_listPages, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        OnPageListRClick(pos);
         UpdateDialogControls();
     });
 
@@ -512,6 +511,7 @@ void CTALVORDlg::OnCancel()
 
 void CTALVORDlg::CloseDesign()
 {
+    ClearPageList();
     CAlbumObj* album = m_view.m_pAlbum;
     CDesignObj* design = m_view.m_pDesign;
     if (album)
