@@ -27,8 +27,8 @@ TEST_F(DesignCommands, ZoomStepsAndTheirLimits)
         bool in;
         float expected;
     } cases[] = {
-        {0.5f, true, 0.75f},       {0.75f, true, 1.125f}, {1.125f, true, 1.125f}, // refused at 1.0 or more
-        {0.1f, false, 0.05f},      {0.05f, false, 0.05f},                         // refused at 0.0625 or less
+        {0.5f, true, 0.75f}, {0.75f, true, 1.125f}, {1.125f, true, 1.125f}, // refused at 1.0 or more
+        {0.1f, false, 0.05f}, {0.05f, false, 0.05f},                         // refused at 0.0625 or less
         {0.0625f, false, 0.0625f},
     };
     for (const Case& c : cases) {
@@ -174,7 +174,7 @@ TEST_F(DesignCommands, FailedSaveBeforeOpeningKeepsTheDesign)
     OpenDesign();
     CDesignObj* before = dlg->m_view.m_pDesign;
     prompts.answers = {prompts::IdOk}; // save first
-    prompts.files = {};                // ... but the save dialog is cancelled
+    prompts.files = {};                 // ... but the save dialog is cancelled
     dlg->OnOpenDesign();
     EXPECT_EQ(dlg->m_view.m_pDesign, before);
     EXPECT_EQ(prompts.fileRequests.size(), 1); // only the save dialog was shown
