@@ -276,6 +276,9 @@ private:
     /// Re-renders every object of the current page at the canvas's zoom; in crop mode also the
     /// photo's red frame and the crop object.
     void RenderCurrentPage();
+    /// Loads the images of a page's objects and background on all cores while the canvas shows no
+    /// page.
+    void LoadPageImages(CPageObj& page);
     /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
     /// deleted photo.
     void DeleteSelection(bool releasePhotos);

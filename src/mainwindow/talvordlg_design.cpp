@@ -136,7 +136,7 @@ void CTALVORDlg::OnOpenDesign()
     m_view.m_pAlbum = album.release();
     m_view.m_pPage = m_view.m_pAlbum->m_listPages.isEmpty() ? nullptr : m_view.m_pAlbum->m_listPages.first();
     if (CPageObj* page = m_view.m_pPage) {
-        page->LoadResources();
+        LoadPageImages(*page);
         m_view.FitPage(1);
         page->RenderAllObjects();
     }

@@ -1,5 +1,6 @@
 // The main window's page list and page commands: the list of page thumbnails, showing a page,
 // the page menu (show, properties, export, print, delete) and adding inner pages.
+#include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
@@ -8,6 +9,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/talvorapp.h"
@@ -72,7 +78,60 @@ QIcon cellIcon(const QImage& cell)
     return QIcon(QPixmap::fromImage(cell));
 }
 
+// Loads the images of a page's objects and background, each object on whichever core is free. The
+// objects' loaders touch nothing but their own images and files. Meanwhile this (the window's)
+// thread takes objects too and then keeps serving posted calls, so that a loader that hands a step
+// to the window's thread is answered; user input waits until all are loaded.
+void loadImagesOnAllCores(CPageObj& page)
+{
+    QList<CDrawObj*> objects = page.m_listObjects;
+    objects.append(&page.m_backObj);
+    const int count = static_cast<int>(objects.size());
+    const int threads = std::min(count, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    std::atomic<int> next{0};
+    std::atomic<int> running{threads - 1};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+    auto work = [&] {
+        for (int i; (i = next.fetch_add(1)) < count;) {
+            try {
+                objects[i]->LoadResources();
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorMutex);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back([&] {
+                work();
+                running.fetch_sub(1);
+            });
+        } catch (const std::system_error&) {
+            running.fetch_sub(1); // no thread to be had: the objects are loaded here
+        }
+    }
+    work();
+    while (running.load() > 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (std::thread& w : workers)
+        w.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
 } // namespace
+
+void CTALVORDlg::LoadPageImages(CPageObj& page)
+{
+    CCanvasBusyGuard busy(&m_view);
+    loadImagesOnAllCores(page);
+}
 
 // ---- The list
 
@@ -189,8 +248,8 @@ void CTALVORDlg::ShowPageInView()
     CWaitCursor wait;
     if (CPageObj* old = m_view.m_pPage)
         old->FreeResources();
+    LoadPageImages(*page);
     m_view.m_pPage = page;
-    page->LoadResources();
     m_view.FitPage(1);
     page->RenderAllObjects();
     UpdateCaption(
@@ -252,7 +311,7 @@ void CTALVORDlg::OnPageDelete()
 
     m_view.m_pPage = album->m_listPages.isEmpty() ? nullptr : album->m_listPages.first();
     if (CPageObj* first = m_view.m_pPage) {
-        first->LoadResources();
+        LoadPageImages(*first);
         m_view.FitPage(1);
         first->RenderAllObjects();
         RefreshPageThumbnail();
@@ -342,7 +401,7 @@ void CTALVORDlg::OnPageExport()
             m_view.m_pPage = previous;
         }
         if (page == previous) {
-            page->LoadResources();
+            LoadPageImages(*page);
             m_view.FitPage(1);
             page->RenderAllObjects();
         }

@@ -676,3 +676,41 @@ TEST_F(PageList, NoItemOutlivesItsPage)
     EXPECT_EQ(labels(), QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
     EXPECT_EQ(listedPages(), album()->m_listPages);
 }
+
+namespace {
+
+// An object whose loader asks the user something, from whichever thread loads it.
+class AskingObj : public SolidObj {
+public:
+    AskingObj() : SolidObj(Qt::green, 0, 0, 10, 10) {}
+    void LoadResources() override
+    {
+        SolidObj::LoadResources();
+        answer = prompts::messageBox(QStringLiteral("?"), QStringLiteral("loader"));
+    }
+    int answer = 0;
+};
+
+} // namespace
+
+TEST_F(PageList, ShowingAPageLoadsEveryObjectOnceEvenWhenALoaderAsks)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    CPageObj* b = album()->m_listPages[1];
+    QList<SolidObj*> solids;
+    for (int i = 0; i < 40; ++i) {
+        auto* o = i % 10 == 3 ? new AskingObj : new SolidObj(Qt::red, i * 10, 0, 10, 10);
+        solids.append(o);
+        b->m_listObjects.append(o);
+    }
+    SelectRow(1);
+    dlg->ShowPageInView();
+    EXPECT_EQ(current(), b);
+    for (SolidObj* o : solids)
+        EXPECT_EQ(o->loaded, 1);
+    int asked = 0;
+    for (const prompts::Message& m : prompts.messages)
+        asked += m.caption == QStringLiteral("loader");
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(static_cast<AskingObj*>(solids[3])->answer, prompts::IdOk);
+}
