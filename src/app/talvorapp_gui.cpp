@@ -83,6 +83,15 @@ void InstallTheme()
     QApplication::setPalette(p);
 }
 
+bool InstallQtTranslations(QTranslator& translator)
+{
+    // The interface is Chinese: Qt's own dialogs and buttons speak it too.
+    if (!translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 } // namespace startup
 
 bool CTALVORApp::InitInstance()
@@ -148,11 +157,8 @@ int RunApplication(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // The interface is Chinese: Qt's own dialogs and buttons speak it too.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
+    startup::InstallQtTranslations(qtTranslator);
 
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())

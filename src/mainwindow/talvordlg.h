@@ -83,6 +83,7 @@ public:
     int m_nCurPanel = 0;
     int m_nNewDesignMode = 0; // how the last design was built: 0 catalogue, 2 custom size
     QString m_strCmdLine;     // the raw command line, kept and not interpreted
+    QString m_strLastDesignFolder; // where the open and save dialogs start: the folder last chosen
 
     // The undo and redo hot keys of the profile. They are read but never registered with the
     // desktop: Ctrl+Z and Ctrl+Y work through the accelerators.

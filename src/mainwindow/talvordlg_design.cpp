@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "app/talvorapp.h"
@@ -62,11 +63,14 @@ CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
     }
     prompts::FileRequest request;
     request.kind = prompts::FileRequest::Save;
-    request.fileName = design->m_name;
+    // Names come from files: never a path of their own.
+    request.fileName = design->m_name.isEmpty() ? QString() : fspath::safeFileName(design->m_name, QString());
     request.filter = QStringLiteral("设计文件(*.lkc)");
+    request.folder = m_strLastDesignFolder;
     QString path = prompts::getSaveFileName(request, this);
     if (path.isEmpty())
         return SaveResult::Cancelled;
+    m_strLastDesignFolder = QFileInfo(path).absolutePath();
     // Case-sensitive and anywhere in the path, as the program has always tested it.
     if (!path.contains(QLatin1String(".lkc")))
         path += QLatin1String(".lkc");
@@ -103,9 +107,11 @@ void CTALVORDlg::OnOpenDesign()
     request.kind = prompts::FileRequest::Open;
     request.fileName = QStringLiteral("*.lkc");
     request.filter = QStringLiteral("设计文件(*.lkc)");
+    request.folder = m_strLastDesignFolder;
     const QString path = prompts::getOpenFileName(request, this);
     if (path.isEmpty())
         return;
+    m_strLastDesignFolder = QFileInfo(path).absolutePath();
     if (!QFile(path).open(QIODevice::ReadOnly))
         return; // the open design stays
 

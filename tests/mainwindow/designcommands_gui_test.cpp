@@ -373,3 +373,21 @@ TEST_F(DesignCommands, SavingWithoutADesignIsRefused)
     EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("错误!"));
     EXPECT_TRUE(prompts.fileRequests.isEmpty());
 }
+
+TEST_F(DesignCommands, OpenAndSaveDialogsStartInTheFolderLastChosen)
+{
+    OpenDesign();
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("旅行/2024");
+    QTemporaryDir dir;
+    prompts.files = {{dir.filePath(QStringLiteral("t"))}};
+    dlg->RunCommand(32855, true);
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("旅行_2024")); // never a path of its own
+    EXPECT_TRUE(prompts.fileRequests[0].folder.isEmpty());
+
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {}; // the open dialog is cancelled
+    dlg->RunCommand(32854, true);
+    ASSERT_EQ(prompts.fileRequests.size(), 2);
+    EXPECT_EQ(prompts.fileRequests[1].folder, dir.path());
+}
