@@ -11,7 +11,7 @@ packages=(
   liblzma-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
-  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf
+  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
 )
 

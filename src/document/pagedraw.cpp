@@ -218,15 +218,17 @@ bool writeJfifDensity(const QString& path)
 
 bool CPageObj::ExportJpeg(const QString& folder)
 {
-    return ExportJpegFile(QDir(folder).filePath(ExportFileName()));
+    return ExportJpegAs(folder, ExportFileName());
 }
 
-bool CPageObj::ExportJpegFile(const QString& fsPath)
+bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
 {
     Image image;
     bool ok = RenderPrintImage(image);
-    if (ok)
-        ok = image.Save(fsPath, 100) && writeJfifDensity(fsPath);
+    if (ok) {
+        const QString path = QDir(folder).filePath(fileName);
+        ok = image.Save(path, 100) && writeJfifDensity(path);
+    }
     image.Destroy();
     // The rendering loaded full-resolution images.
     FreeResources();

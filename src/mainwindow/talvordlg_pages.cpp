@@ -2,6 +2,7 @@
 // the page menu (show, properties, export, print, delete) and adding inner pages.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -397,7 +398,7 @@ void CTALVORDlg::OnPageExport()
             // The canvas shows no page while its current page is switched for the rendering.
             CCanvasBusyGuard busy(&m_view);
             m_view.m_pPage = page;
-            written = page->ExportJpegFile(path);
+            written = page->ExportJpegAs(QFileInfo(path).path(), QFileInfo(path).fileName());
             m_view.m_pPage = previous;
         }
         if (page == previous) {

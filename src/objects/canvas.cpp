@@ -5,6 +5,7 @@
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
+#include "objects/drawobj.h"
 
 int CCanvas::TruncToInt(double v)
 {
@@ -172,4 +173,20 @@ QPoint CSheetView::ClientToSheetPoint(QPoint client) const
         return client;
     return QPoint(static_cast<int>(static_cast<float>(client.x()) / m_fZoom),
                   static_cast<int>(static_cast<float>(client.y()) / m_fZoom));
+}
+
+CDrawObj* CSheetView::HitTestItem(QPoint point)
+{
+    const CRect probe(point.x(), point.y(), point.x() + 1, point.y() + 1);
+    for (auto it = m_listItems.crbegin(); it != m_listItems.crend(); ++it)
+        if ((*it)->IntersectsSheetRect(this, probe))
+            return *it;
+    return nullptr;
+}
+
+void CSheetView::SelectItem(CDrawObj* item)
+{
+    if (item && !m_listSelected.contains(item))
+        m_listSelected.append(item);
+    Invalidate();
 }

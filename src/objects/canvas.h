@@ -4,6 +4,7 @@
 // and a few requests back to the window. The editor's canvas widget implements it; tests use a
 // plain instance with a chosen zoom and scroll.
 
+#include <QList>
 #include <QPoint>
 
 #include <atomic>
@@ -91,13 +92,27 @@ private:
     CCanvas* m_canvas;
 };
 
-// What the drawable objects need of the print-sheet view that shows them as sheet items.
+// What the drawable objects and the move tool need of the print-sheet view that shows them as
+// sheet items.
 class CSheetView {
 public:
     virtual ~CSheetView() = default;
 
     QPoint m_ptOrigin;    // the sheet's top-left corner in sheet units (0.1 mm)
     float m_fZoom = 1.0f; // pixels per sheet unit
+    QList<CDrawObj*> m_listItems;    // sheet items in drawing order; owned by the sheet's dialog
+    QList<CDrawObj*> m_listSelected; // selected items, a subset of m_listItems
+
+    /// The topmost item whose sheet rectangle holds the sheet point, or null.
+    CDrawObj* HitTestItem(QPoint point);
+    /// Appends the item to the selection when it is not selected yet, and repaints.
+    void SelectItem(CDrawObj* item);
+    /// Repaints the view.
+    virtual void Invalidate() {}
+    /// Shows an item's place and size in the fields of the view's dialog.
+    virtual void ShowItemInDialog(CDrawObj*) {}
+    /// Sets the cursor of a move drag over the view.
+    virtual void SetMoveCursor() {}
 
     /// Each coordinate times the zoom in single precision, truncated, then normalised; no offset.
     void SheetToClient(CRect& r) const;

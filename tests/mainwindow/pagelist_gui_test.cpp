@@ -15,6 +15,7 @@
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
+#include "printing/dlgprintpreview.h"
 #include "support/solidobj.h"
 #include "workflows/dlgnewcover.h"
 
@@ -536,7 +537,12 @@ TEST_F(PageList, PrintCommandRunsTheLayoutPrint)
 {
     OpenPages({QStringLiteral("a")});
     SelectRow(0);
+    // The layout print starts with the sheet composer; cancelled, nothing is printed.
+    auto composer = AnswerModal<CDlgPrintPreview>(
+        [](CDlgPrintPreview* c) { qobject_cast<QPushButton*>(c->GetDlgItem(2))->click(); });
     EXPECT_TRUE(dlg->RunCommand(32779, true));
+    EXPECT_TRUE(composer->answered);
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
 }
 
 TEST_F(PageList, AddInnerPageNeedsADesign)
