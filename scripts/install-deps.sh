@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
+  libvips-tools  # benchmarks only: vipsthumbnail as the photo pool's reference
 )
 
 missing=()

@@ -153,7 +153,7 @@ void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)
 
 void CPageObj::UpdateThumbnail(CCanvas* canvas)
 {
-    const double zoom = theApp.m_fZoom;
+    const double zoom = ThumbnailZoom();
     const int w = CCanvas::TruncToInt(m_wi * zoom);
     const int h = CCanvas::TruncToInt(m_hei * zoom);
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > Image::kMaxPixels) {

@@ -30,6 +30,35 @@ int toPage(int v, float zoom, int scroll)
 }
 } // namespace
 
+namespace {
+// The render canvas of this thread and the zoom of its last fit; null: the application's.
+thread_local CCanvas* t_renderCanvas = nullptr;
+thread_local float t_thumbnailZoom = 0.5f;
+} // namespace
+
+CCanvas* RenderCanvas()
+{
+    return t_renderCanvas ? t_renderCanvas : theApp.m_pView;
+}
+
+float ThumbnailZoom()
+{
+    return t_renderCanvas ? t_thumbnailZoom : theApp.m_fZoom;
+}
+
+CRenderCanvasScope::CRenderCanvasScope(CCanvas* canvas)
+    : m_previous(t_renderCanvas), m_previousZoom(t_thumbnailZoom)
+{
+    t_renderCanvas = canvas;
+    t_thumbnailZoom = canvas ? canvas->m_fZoom : theApp.m_fZoom;
+}
+
+CRenderCanvasScope::~CRenderCanvasScope()
+{
+    t_renderCanvas = m_previous;
+    t_thumbnailZoom = m_previousZoom;
+}
+
 QPoint CCanvas::PageOrigin() const
 {
     return m_pPage ? m_pPage->m_ptOrigin : QPoint();
@@ -109,7 +138,10 @@ void CCanvas::FitPage(int mode)
             if (!(zoom > 0.0f) || !std::isfinite(zoom))
                 zoom = 1.0f;
             m_fZoom = zoom;
-            theApp.m_fZoom = zoom;
+            if (t_renderCanvas == this)
+                t_thumbnailZoom = zoom;
+            else
+                theApp.m_fZoom = zoom;
         }
         const double zoom = m_fZoom;
         const double scaledW = W * zoom, scaledH = H * zoom;

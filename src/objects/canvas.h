@@ -80,6 +80,29 @@ private:
     std::mutex m_paintMutex;
 };
 
+/// The canvas that objects render their display images against on the calling thread: the canvas
+/// of the innermost CRenderCanvasScope of this thread, else the application's canvas. A design
+/// builder renders its new pages on its own thread against a canvas of its own while the window
+/// goes on painting the open design.
+CCanvas* RenderCanvas();
+/// The zoom page thumbnails are drawn at on the calling thread: under a CRenderCanvasScope the zoom
+/// of that thread's last fit in mode 1, else the application's (CTALVORApp::m_fZoom).
+float ThumbnailZoom();
+
+/// Makes `canvas` the calling thread's render canvas for the scope's lifetime; its fits in mode 1
+/// then set this thread's thumbnail zoom instead of the application's.
+class CRenderCanvasScope {
+public:
+    explicit CRenderCanvasScope(CCanvas* canvas);
+    ~CRenderCanvasScope();
+    CRenderCanvasScope(const CRenderCanvasScope&) = delete;
+    CRenderCanvasScope& operator=(const CRenderCanvasScope&) = delete;
+
+private:
+    CCanvas* m_previous;
+    float m_previousZoom;
+};
+
 /// Keeps a canvas busy for its lifetime (no-op for a null canvas); repaints it at the end.
 class CCanvasBusyGuard {
 public:

@@ -100,6 +100,15 @@ CDrawPhotoObj::CDrawPhotoObj()
 
 CDrawPhotoObj::~CDrawPhotoObj() = default;
 
+namespace {
+thread_local CDrawPhotoObj::PreviewSource* t_previewSource = nullptr;
+} // namespace
+
+void CDrawPhotoObj::SetThreadPreviewSource(PreviewSource* source)
+{
+    t_previewSource = source;
+}
+
 void CDrawPhotoObj::SetCompressorForTesting(Compressor compressor)
 {
     g_compressor = compressor;
@@ -164,6 +173,16 @@ void CDrawPhotoObj::SerializeImageData(Archive& ar)
 
 bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
 {
+    if (t_previewSource) {
+        Image preview;
+        float scale = 1.0f;
+        if (t_previewSource->Preview(path, preview, scale)) {
+            if (takeScale)
+                m_photo_scale = scale;
+            m_imgPreview = preview;
+            return true;
+        }
+    }
     Image photo;
     if (!photo.Load(fspath::toFs(path)))
         return false; // an undecodable file is treated like a missing one

@@ -12,11 +12,11 @@
 
 #include "document/designfile.h"
 #include "editor/pageview.h"
-#include "librarygenerator.h"
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
 #include "workflows/dlgnewcover.h"
+#include "workflows/samplelibraryfixture.h"
 
 using namespace mwtest;
 
@@ -24,35 +24,25 @@ namespace {
 
 class SampleProduct : public MainWindowTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_generated = GenerateLibrary(s_install->root(), &error);
-        QDir::setCurrent(cwd);
-        s_error = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_generated) << s_error.toStdString();
-        theApp.LoadContentXml();
+        m_install = std::make_unique<buildtest::SampleInstall>();
         MainWindowTest::SetUp();
         dlg->resize(1400, 900);
         dlg->show();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        m_install.reset();
     }
 
     QListWidget* list() { return item<QListWidget>(1000); }
     CAlbumObj* album() { return dlg->m_view.m_pAlbum; }
     CPageObj* current() { return dlg->m_view.m_pPage; }
-    static QString product(const char* tag)
+    QString product(const char* tag)
     {
-        return s_install->path(QStringLiteral("product/") + QString::fromLatin1(tag) +
+        return m_install->path(QStringLiteral("product/") + QString::fromLatin1(tag) +
                                QStringLiteral(".lkks"));
     }
 
@@ -138,13 +128,8 @@ protected:
             dlg->grab().save(QDir(dir).filePath(name));
     }
 
-    static TempInstall* s_install;
-    static bool s_generated;
-    static QString s_error;
+    std::unique_ptr<buildtest::SampleInstall> m_install;
 };
-TempInstall* SampleProduct::s_install = nullptr;
-bool SampleProduct::s_generated = false;
-QString SampleProduct::s_error;
 
 void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
 {
