@@ -6,6 +6,7 @@
 #include "editor/pageview.h"
 #include "mainwindow/shellopen.h"
 #include "mainwindowfixture.h"
+#include "document/orgphotoobj.h"
 #include "objects/drawphotoobj.h"
 
 using namespace mwtest;
@@ -390,4 +391,47 @@ TEST_F(DesignCommands, OpenAndSaveDialogsStartInTheFolderLastChosen)
     dlg->RunCommand(32854, true);
     ASSERT_EQ(prompts.fileRequests.size(), 2);
     EXPECT_EQ(prompts.fileRequests[1].folder, dir.path());
+}
+
+TEST_F(DesignCommands, OnlyTheMenuDeleteGivesPhotoUsesBack)
+{
+    OpenDesign();
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        paths << path;
+        auto* record = new COrgPhotoObj;
+        record->m_strPath = path;
+        record->m_nUseCount = 2;
+        dlg->m_view.m_pAlbum->m_listPhotos.append(record);
+    }
+    dlg->m_dlgPhoto.RefreshPhotoList();
+    auto uses = [&] {
+        QList<int> counts;
+        for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+            counts << r->m_nUseCount;
+        return counts;
+    };
+    auto selectTwoPhotos = [&] {
+        for (const QString& path : paths) {
+            auto* photo = new CDrawPhotoObj;
+            photo->photopath = path;
+            Select({photo});
+        }
+    };
+
+    selectTwoPhotos();
+    dlg->m_view.setFocus();
+    QTest::keyClick(&dlg->m_view, Qt::Key_Delete); // the canvas's Delete key
+    EXPECT_TRUE(page()->m_listObjects.isEmpty());
+    EXPECT_EQ(uses(), QList<int>({2, 2}));
+
+    selectTwoPhotos();
+    dlg->RunCommand(32842, true); // the canvas menu's delete
+    EXPECT_TRUE(page()->m_listObjects.isEmpty());
+    EXPECT_EQ(uses(), QList<int>({1, 1}));
 }
