@@ -23,6 +23,28 @@ void fillPage(CPageObj& page, int index)
     page.KeepTopObjectsLast();
 }
 
+// Draws every page's list thumbnail, as the program does for the pages it shows, so that a product
+// opened from the window shows its pages in the page list at once.
+void drawThumbnails(CAlbumObj& album)
+{
+    GeneratorCanvas canvas;
+    canvas.m_fZoom = 0.05f; // the display images then measure a few hundred pixels
+    CCanvas* previous = theApp.m_pView;
+    const float previousZoom = theApp.m_fZoom;
+    theApp.m_pView = &canvas;
+    theApp.m_fZoom = canvas.m_fZoom;
+    canvas.m_pAlbum = &album;
+    for (CPageObj* page : album.m_listPages) {
+        canvas.m_pPage = page;
+        page->LoadResources();
+        page->RenderAllObjects();
+        page->UpdateThumbnail(&canvas);
+        page->FreeResources();
+    }
+    theApp.m_pView = previous;
+    theApp.m_fZoom = previousZoom;
+}
+
 } // namespace
 
 bool WriteProducts(LibraryWriter& w)
@@ -70,6 +92,7 @@ bool WriteProducts(LibraryWriter& w)
                 fillPage(*page, index++);
             }
         }
+        drawThumbnails(album);
         QString error;
         const QString path = fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks"));
         const bool ok = SaveDesignFile(path, design, &error);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libglx-dev libopengl-dev libxkbcommon-dev libvulkan-dev
   liblzma-dev libfontconfig-dev

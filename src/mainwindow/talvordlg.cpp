@@ -129,13 +129,12 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     listPalette.setColor(QPalette::Base, QColor(0x74, 0x74, 0x74));
     listPalette.setColor(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));
     m_listPages->setPalette(listPalette);
-    m_listPages->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The page menu opens on the right button's release (see eventFilter), after the press has
+    // selected the page under the mouse.
+    m_listPages->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_listPages->setSpacing(4);
     connect(m_listPages, &QListWidget::itemDoubleClicked, this, [this] {
         OnPageListDblClk();
-        UpdateDialogControls();
-    });
-    connect(m_listPages, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        OnPageListRClick(pos);
         UpdateDialogControls();
     });
 
@@ -490,18 +489,6 @@ void CTALVORDlg::OnCanvasCommand(int id)
     RunCommand(id, true);
 }
 
-void CTALVORDlg::ReplacePageInList(CPageObj* oldPage, CPageObj* newPage)
-{
-    // Items carry their page as item data (Qt::UserRole, the page's address as a quintptr).
-    for (int i = 0; i < m_listPages->count(); ++i) {
-        QListWidgetItem* item = m_listPages->item(i);
-        if (item->data(Qt::UserRole).value<quintptr>() == reinterpret_cast<quintptr>(oldPage)) {
-            item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(newPage)));
-            return;
-        }
-    }
-}
-
 void CTALVORDlg::MarkPhotoUsed(const QString& path, int flag)
 {
     m_dlgPhoto.MarkPhotoUsed(path, flag);
@@ -608,6 +595,7 @@ void CTALVORDlg::OnCancel()
 
 void CTALVORDlg::CloseDesign()
 {
+    ClearPageList();
     CAlbumObj* album = m_view.m_pAlbum;
     CDesignObj* design = m_view.m_pDesign;
     if (album)

@@ -90,6 +90,7 @@ public:
     int m_nCurPanel = 0;
     int m_nNewDesignMode = 0; // how the last design was built: 0 catalogue, 2 custom size
     QString m_strCmdLine;     // the raw command line, kept and not interpreted
+    QString m_strLastDesignFolder; // where the open and save dialogs start: the folder last chosen
 
     // The undo and redo hot keys of the profile. They are read but never registered with the
     // desktop: Ctrl+Z and Ctrl+Y work through the accelerators.
@@ -149,10 +150,26 @@ public:
     bool RunCommand(int id, bool checkEnabled);
 
     // Page list.
+    /// Empties the page list and refills it from the open album, in album order, after refreshing
+    /// the current page's thumbnail. The cells are made on worker threads. Any thread may call it:
+    /// the list itself is changed on the window's thread.
     void RebuildPageList();
+    /// Empties the page list (its pages are about to be freed).
+    void ClearPageList();
+    /// The item whose item data is the page gets `text` as its label; nothing when none holds it.
     void SetPageItemText(CPageObj* page, const QString& text);
     /// The window title: the product tag, a blank, then `text`.
     void UpdateCaption(const QString& text);
+    /// Makes the page of the selected list item the canvas's current page: frees the old page's
+    /// images, loads the new one's, fits it, renders it and names the design in the title.
+    void ShowPageInView();
+    /// The page of a list item, or null.
+    static CPageObj* PageOfItem(const QListWidgetItem* item);
+    /// The selected list item, or null.
+    QListWidgetItem* SelectedPageItem() const;
+    /// A page-list cell: 100 x 100 opaque grey 0xFF747474 with the page's list thumbnail drawn at
+    /// its own size, centred ((50 - w / 2, 50 - h / 2), truncated). Safe on any thread.
+    static QImage PageCell(const QImage& listThumb);
 
     // Design commands.
     enum class SaveResult { Saved, Cancelled, Failed, NothingToSave };
@@ -276,6 +293,17 @@ private:
     void TabNeedingObject(int index);
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
+    /// Without an open design says "无法执行指定操作!" and returns false.
+    bool NeedDesign();
+    /// Re-renders every object of the current page at the canvas's zoom; in crop mode also the
+    /// photo's red frame and the crop object.
+    void RenderCurrentPage();
+    /// Loads the images of a page's objects and background on all cores while the canvas shows no
+    /// page.
+    void LoadPageImages(CPageObj& page);
+    /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
+    /// deleted photo.
+    void DeleteSelection(bool releasePhotos);
     /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.
     void Zoom(float factor);
     /// Moves each selected object one place forward (1) or backward (-1) in the drawing order.

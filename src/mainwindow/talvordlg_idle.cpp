@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -340,6 +342,13 @@ bool CTALVORDlg::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)
         return false;
+    if (type == QEvent::MouseButtonRelease && m_listPages && watched == m_listPages->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            OnPageListRClick(mouse->position().toPoint());
+            UpdateDialogControls();
+        }
+    }
     if (type == QEvent::KeyPress) {
         // Accelerators come before any control sees the key, and are consumed even when their
         // command is disabled.

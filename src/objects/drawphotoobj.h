@@ -91,6 +91,9 @@ public:
     void BeginCrop(CDrawPhotoObj2& crop);
     /// Takes back the crop object's photo rectangle and angle and renders.
     void EndCrop(const CDrawPhotoObj2& crop);
+    /// The frame as an opaque red picture cut by the mask, with the border layers, covering exactly
+    /// the object rectangle (crop mode; again after the canvas's zoom changed).
+    void RenderCropSilhouette();
 
     /// Previews made ahead of time. While a source is set on a thread, the photo objects on that
     /// thread take a photo's preview and aspect from it instead of decoding the file (the design
@@ -118,9 +121,6 @@ private:
     /// Builds m_imgPreview (800 pixels, 32 bits) and m_photo_scale from a photo file; false,
     /// leaving both as they were, when the file does not decode.
     bool BuildPreview(const QString& path, bool takeScale);
-    /// The frame as an opaque red picture cut by the mask, with the border layers, covering exactly
-    /// the object rectangle (crop mode).
-    void RenderCropSilhouette();
     void ReadMaskPreview();
     void ReadBorderPreviews();
     void ReadFullMaterials();
