@@ -13,6 +13,8 @@ packages=(
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf
   locales-all
+  # References of the speed benchmarks only (bench/speedgoals_bench.cpp); the program never links them.
+  libturbojpeg0-dev libvips-dev
 )
 
 missing=()
