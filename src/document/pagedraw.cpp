@@ -12,7 +12,10 @@
 #include "objects/cropobjectbase.h"
 #include "objects/dottedpen.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
+#include "objects/printrendercache.h"
 #include "platform/fspath.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -26,6 +29,40 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
             CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.y()) + page.m_hei));
     canvas->PageToClient(r);
     return r;
+}
+
+// Builds the print images of the page's visible photos side by side before the page is drawn:
+// decoding and resizing full-resolution photos is most of a page's rendering. Material files are
+// read first, in page order on this thread (a damaged one is reported from here, as before).
+void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
+{
+    QList<CDrawPhotoObj*> photos;
+    for (CDrawObj* o : objects) {
+        if (o->m_visible == 0)
+            continue;
+        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o))
+            photos.append(photo);
+    }
+    for (CDrawPhotoObj* photo : photos)
+        photo->ReadMaterialsForPrint();
+    threads::Run(static_cast<int>(photos.size()), [&](int i) {
+        const PrintRenderCache::Bind bind(&cache);
+        photos[i]->BuildPrintImageFromPhoto();
+    });
+}
+
+// True when every pixel of a 32-bit image has alpha 255.
+bool opaque(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < img.width(); ++x)
+            all &= p[x];
+        if (all < 0xFF000000u)
+            return false;
+    }
+    return true;
 }
 
 // One 300-dpi length: (int)(float)(units / 254 x 300).
@@ -136,11 +173,19 @@ bool CPageObj::RenderPrintImage(Image& image)
         return false;
     bitmap.fill(Qt::white);
     {
+        PrintRenderCache cache;
+        preparePhotos(m_listObjects, cache);
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         DrawForPrint(painter, 0, 0);
     }
-    image = Image::FromQImage(bitmap.convertToFormat(QImage::Format_ARGB32), 32);
+    // On an opaque page (objects drawn over opaque white) premultiplied and straight colours are
+    // the same bytes: no conversion is needed.
+    if (opaque(bitmap))
+        bitmap.reinterpretAsFormat(QImage::Format_ARGB32);
+    else
+        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
+    image = Image::FromQImage(bitmap, 32);
     return image.IsValid();
 }
 

@@ -7,6 +7,7 @@
 #include "app/talvorapp.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/materialsize.h"
+#include "objects/printrendercache.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
@@ -238,8 +239,20 @@ void CDrawPhotoObj::ReadBorderPreviews()
 
 void CDrawPhotoObj::ReadFullMaterials()
 {
-    readMaterialFile(maskpath, [this](Archive& ar) { m_mask.SerializeImageData(ar); });
-    readMaterialFile(borderpath, [this](Archive& ar) { m_border.SerializeMaterial(ar); });
+    // Within one page rendering a material file is read once: a read that gave the full images
+    // (so its signature was right) is shared with the other photos that carry the same file.
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    if (!cache || !cache->FindMask(maskpath, m_mask)) {
+        if (readMaterialFile(maskpath, [this](Archive& ar) { m_mask.SerializeImageData(ar); }) && cache &&
+            m_mask.m_imgFull.IsValid())
+            cache->StoreMask(maskpath, m_mask);
+    }
+    if (!cache || !cache->FindBorder(borderpath, m_border)) {
+        if (readMaterialFile(borderpath, [this](Archive& ar) { m_border.SerializeMaterial(ar); }) && cache &&
+            (m_border.m_imgOverlay.IsValid() || m_border.m_imgUnderlay.IsValid() ||
+             m_border.m_imgShape.IsValid()))
+            cache->StoreBorder(borderpath, m_border);
+    }
 }
 
 void CDrawPhotoObj::LoadMaskFile(const QString& path)
@@ -274,18 +287,31 @@ void CDrawPhotoObj::FreeResources()
     m_imgFull.Destroy();
     m_mask.FreeResources();
     m_border.DestroyImages();
+    m_bPrintPrepared = false;
 }
 
 void CDrawPhotoObj::LoadFullResolution()
 {
+    ReadMaterialsForPrint();
+    BuildPrintImageFromPhoto();
+}
+
+void CDrawPhotoObj::ReadMaterialsForPrint()
+{
     FreeResources();
+    ReadFullMaterials();
+    m_bPrintPrepared = false;
+}
+
+void CDrawPhotoObj::BuildPrintImageFromPhoto()
+{
     // As on screen: a missing photo prints its placeholder.
     const QString source = fspath::exists(photopath) ? photopath : PlaceholderPath();
     Image full;
     if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
         m_imgFull = full;
-    ReadFullMaterials();
     BuildPrintImage();
+    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)

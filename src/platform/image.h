@@ -30,7 +30,12 @@ public:
     int Height() const { return m_img.height(); }
     int ColorBits() const { return IsValid() ? m_bpp : 0; }
 
-    QImage& qimage() { return m_img; }
+    /// Writable access: the image no longer counts as known to be opaque (see IsOpaque).
+    QImage& qimage()
+    {
+        m_opaque = false;
+        return m_img;
+    }
     const QImage& qimage() const { return m_img; }
     /// Wraps a QImage: Grayscale8 stays 8-bit, anything with an alpha channel becomes 32-bit,
     /// anything else 24-bit. `bpp` 0 picks by format; 8, 24 or 32 forces that depth.
@@ -40,6 +45,9 @@ public:
     bool ConvertTo32Bit();
     /// Drops alpha (set to 255).
     bool ConvertTo24Bit();
+    /// True when every pixel of a 24- or 32-bit image has alpha 255: known from how the image was
+    /// made (decoded without alpha, made 24-bit) or else found by looking at every pixel.
+    bool IsOpaque() const;
     /// 8-bit grey = (30 R + 59 G + 11 B) / 100 in integers.
     bool ConvertToGray();
 
@@ -95,4 +103,7 @@ public:
 private:
     QImage m_img;
     int m_bpp = 0;
+    // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and
+    // saving skip work whose result would not change. Cleared by any writable access.
+    bool m_opaque = false;
 };
