@@ -51,20 +51,6 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
     });
 }
 
-// True when every pixel of a 32-bit image has alpha 255.
-bool opaque(const QImage& img)
-{
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        QRgb all = 0xFF000000u;
-        for (int x = 0; x < img.width(); ++x)
-            all &= p[x];
-        if (all < 0xFF000000u)
-            return false;
-    }
-    return true;
-}
-
 // One 300-dpi length: (int)(float)(units / 254 x 300).
 int printPixels(int units)
 {
@@ -181,7 +167,7 @@ bool CPageObj::RenderPrintImage(Image& image)
     }
     // On an opaque page (objects drawn over opaque white) premultiplied and straight colours are
     // the same bytes: no conversion is needed.
-    if (opaque(bitmap))
+    if (Image::AllOpaque(bitmap))
         bitmap.reinterpretAsFormat(QImage::Format_ARGB32);
     else
         bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);

@@ -91,15 +91,23 @@ Image PrintRenderCache::Resized(const Image& layer, int w, int h, bool nearest,
                             .arg(w)
                             .arg(h)
                             .arg(nearest ? 'n' : 's');
+    std::promise<Image> promise;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         const auto it = m_resized.constFind(key);
-        if (it != m_resized.constEnd())
-            return *it;
+        if (it != m_resized.constEnd()) {
+            const std::shared_future<Image> made = *it;
+            lock.unlock();
+            return made.get();
+        }
+        m_resized.insert(key, promise.get_future().share());
     }
-    // Made outside the lock: two objects may make the same one at once, with the same result.
-    const Image made = make();
-    std::lock_guard lock(m_mutex);
-    m_resized.insert(key, made);
-    return made;
+    try {
+        const Image made = make();
+        promise.set_value(made);
+        return made;
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+        throw;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include "platform/image.h"
@@ -45,7 +46,8 @@ public:
     bool FindBorder(const QString& path, CBorderDrawObj& border);
     void StoreBorder(const QString& path, const CBorderDrawObj& border);
 
-    /// `layer` resized to w x h (nearest neighbour or smooth): made by `make` the first time.
+    /// `layer` resized to w x h (nearest neighbour or smooth): made by `make` the first time; an
+    /// object that asks while another makes it waits for that one.
     Image Resized(const Image& layer, int w, int h, bool nearest, const std::function<Image()>& make);
 
 private:
@@ -58,7 +60,7 @@ private:
     std::mutex m_mutex;
     QHash<QString, Mask> m_masks;
     QHash<QString, Border> m_borders;
-    QHash<QString, Image> m_resized;
+    QHash<QString, std::shared_future<Image>> m_resized;
     PrintRenderCache* m_previous = nullptr;
     bool m_owner = false;
 };

@@ -211,6 +211,11 @@ bool Image::IsOpaque() const
     return m_img.format() == QImage::Format_ARGB32 && allOpaque(m_img);
 }
 
+bool Image::AllOpaque(const QImage& image)
+{
+    return image.depth() == 32 && allOpaque(image);
+}
+
 bool Image::ConvertTo24Bit()
 {
     if (!IsValid())

@@ -48,6 +48,8 @@ public:
     /// True when every pixel of a 24- or 32-bit image has alpha 255: known from how the image was
     /// made (decoded without alpha, made 24-bit) or else found by looking at every pixel.
     bool IsOpaque() const;
+    /// True when every pixel of a 32-bit QImage (straight or premultiplied) has alpha 255.
+    static bool AllOpaque(const QImage& image);
     /// 8-bit grey = (30 R + 59 G + 11 B) / 100 in integers.
     bool ConvertToGray();
 
