@@ -145,11 +145,8 @@ BENCHMARK(BM_PhotoPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MaterialThumbnail(benchmark::State& state)
 {
     Sample& s = sample();
-    const QString path = s.fsPath(s.files.photos[0]);
     for (auto _ : state) {
-        Image full;
-        full.Load(path);
-        const Image thumb = material::MakeThumbnail(full);
+        const Image thumb = material::LoadThumbnail(s.files.photos[0]);
         benchmark::DoNotOptimize(thumb.qimage().constBits());
     }
 }

@@ -165,19 +165,35 @@ void CDrawPhotoObj::SerializeImageData(Archive& ar)
 
 bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
 {
-    Image photo;
-    if (!photo.Load(fspath::toFs(path)))
+    float scale = 0;
+    const auto sizeFor = [&scale](QSize full) {
+        scale = static_cast<float>(full.width()) / static_cast<float>(full.height());
+        return LongerSideSize(scale, full.width() < full.height(), kPreviewSide);
+    };
+    // A JPEG photo is decoded at the smallest scale that still covers the preview (a quarter for a
+    // 12 MP photo): a fraction of the work of decoding every pixel and then resizing them all.
+    Image preview;
+    switch (preview.LoadScaled(fspath::toFs(path), sizeFor, true)) {
+    case Image::ScaledLoad::Failed:
         return false; // an undecodable file is treated like a missing one
-    const int w = photo.Width();
-    const int h = photo.Height();
-    const float scale = static_cast<float>(w) / static_cast<float>(h);
-    const QSize size = LongerSideSize(scale, w < h, kPreviewSide);
-    if (size.isEmpty())
-        return false;
-    Image preview = photo;
-    photo.Destroy();
-    if (!preview.ConvertTo32Bit() || !preview.SmoothStretch(size.width(), size.height()))
-        return false;
+    case Image::ScaledLoad::Done:
+        if (!preview.ConvertTo32Bit())
+            return false;
+        break;
+    case Image::ScaledLoad::Unscaled: {
+        Image photo;
+        if (!photo.Load(fspath::toFs(path)))
+            return false;
+        const QSize size = sizeFor(QSize(photo.Width(), photo.Height()));
+        if (size.isEmpty())
+            return false;
+        preview = photo;
+        photo.Destroy();
+        if (!preview.ConvertTo32Bit() || !preview.SmoothStretch(size.width(), size.height()))
+            return false;
+        break;
+    }
+    }
     if (takeScale)
         m_photo_scale = scale;
     m_imgPreview = preview;

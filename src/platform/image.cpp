@@ -412,23 +412,88 @@ bool Image::FromPayload(const QByteArray& payload)
     return true;
 }
 
-bool Image::Load(const QString& path)
+namespace {
+
+// A reader of the program's pictures.
+void prepareReader(QImageReader& reader)
 {
-    Destroy();
-    QImageReader reader(path);
     // The program's designs keep crop rectangles against the pixels as stored, so orientation tags
     // are not applied (Qt does not apply them by default either).
     reader.setAutoTransform(false);
     // Qt's reader refuses images above its own allocation limit (process-wide); raise it once so
     // that it decodes anything up to the pixel limit at 4 bytes per pixel.
     static const bool limitRaised = [] {
-        const int needed = static_cast<int>(kMaxPixels * 4 / (1024 * 1024)) + 1;
+        const int needed = static_cast<int>(Image::kMaxPixels * 4 / (1024 * 1024)) + 1;
         const int current = QImageReader::allocationLimit();
         if (current != 0 && current < needed)
             QImageReader::setAllocationLimit(needed);
         return true;
     }();
     Q_UNUSED(limitRaised);
+}
+
+} // namespace
+
+Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
+                                    bool smooth, QSize* fullSize)
+{
+    Destroy();
+    QImageReader reader(path);
+    prepareReader(reader);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return reader.canRead() ? ScaledLoad::Unscaled : ScaledLoad::Failed;
+    if (fullSize)
+        *fullSize = full;
+    if (int64_t(full.width()) * full.height() > kMaxPixels)
+        return ScaledLoad::Failed;
+    const QSize target = sizeFor(full);
+    if (reader.format() != "jpeg" || target.isEmpty() || target.width() >= full.width() ||
+        target.height() >= full.height())
+        return ScaledLoad::Unscaled;
+    // Smooth: the reader decodes at the smallest of the scales 1/8 .. 8/8 that is at least as large
+    // and resizes smoothly to the target. Nearest: the decoded size is asked for whole, rounded down
+    // so that the reader keeps that scale, and the picture is then stretched to the target.
+    QSize decoded = target;
+    if (!smooth) {
+        for (int m = 1; m <= 8; ++m) {
+            decoded = QSize(full.width() * m / 8, full.height() * m / 8);
+            if (decoded.width() >= target.width() && decoded.height() >= target.height())
+                break;
+        }
+    }
+    reader.setScaledSize(decoded);
+    QImage img = reader.read();
+    if (img.isNull())
+        return ScaledLoad::Failed;
+    if (img.format() == QImage::Format_RGB32 && img.reinterpretAsFormat(QImage::Format_ARGB32)) {
+        forceOpaque(img);
+        m_img = std::move(img);
+        m_bpp = 24;
+        m_opaque = true;
+    } else {
+        *this = FromQImage(img);
+        if (!IsValid())
+            return ScaledLoad::Failed;
+    }
+    m_xPelsPerMeter = m_img.dotsPerMeterX();
+    m_yPelsPerMeter = m_img.dotsPerMeterY();
+    if (m_img.size() != target) {
+        const bool ok = smooth ? SmoothStretch(target.width(), target.height())
+                               : Stretch(target.width(), target.height());
+        if (!ok) {
+            Destroy();
+            return ScaledLoad::Failed;
+        }
+    }
+    return ScaledLoad::Done;
+}
+
+bool Image::Load(const QString& path)
+{
+    Destroy();
+    QImageReader reader(path);
+    prepareReader(reader);
     const QSize announced = reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;

@@ -13,6 +13,7 @@
 class QPainter;
 
 #include <cstdint>
+#include <functional>
 
 class Image {
 public:
@@ -95,6 +96,20 @@ public:
     /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
     /// with alpha 32 bits, grey 8 bits. `path` is a file-system path. False leaves the image empty.
     bool Load(const QString& path);
+    /// How LoadScaled went.
+    enum class ScaledLoad {
+        Done,     // the picture was decoded at a reduced scale and resized to the size asked for
+        Unscaled, // nothing loaded: the file cannot be shrunk while decoding, or needs no shrinking
+        Failed,   // the file is missing or does not decode
+    };
+    /// Loads a picture file resized to the size that `sizeFor` gives for its full pixel size, for
+    /// JPEG files, which the decoder shrinks by 1/8 to 8/8 while decoding: a smooth resize of a
+    /// picture decoded at the smallest scale at least as large (or, with `smooth` false, a
+    /// nearest-neighbour one). The result is 24-bit, or 8-bit for grey pictures. Other files, and
+    /// sizes not below the full size, give Unscaled with the image left empty, for the caller's own
+    /// full-size path. `fullSize` receives the picture's full pixel size when it is known.
+    ScaledLoad LoadScaled(const QString& path, const std::function<QSize(QSize full)>& sizeFor, bool smooth,
+                          QSize* fullSize = nullptr);
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
     /// premultiplied). Written through a temporary file and a rename.
     bool Save(const QString& path, int quality = -1) const;

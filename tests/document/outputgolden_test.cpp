@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
@@ -29,6 +31,30 @@ void dump(const QString& name, const QImage& img)
     const QByteArray folder = qgetenv("RONDIX_DUMP_GOLDEN");
     if (!folder.isEmpty())
         img.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Largest and mean difference of the colour channels of two 32-bit images of the same size.
+struct Difference {
+    int max = 0;
+    double mean = 0;
+};
+Difference difference(const Image& a, const Image& b)
+{
+    Difference d;
+    int64_t sum = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.qimage().constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.qimage().constScanLine(y));
+        for (int x = 0; x < a.Width(); ++x) {
+            for (int c : {std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                          std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))}) {
+                d.max = std::max(d.max, c);
+                sum += c;
+            }
+        }
+    }
+    d.mean = double(sum) / (4.0 * a.Width() * a.Height());
+    return d;
 }
 
 QByteArray fileHash(const QString& fsPath)
@@ -147,6 +173,7 @@ TEST_F(OutputGolden, PrintImageWithoutEffects)
     checkGolden("print-plain", PixelHash(print), "65b7dce2268e0d2f");
 }
 
+// The display images come from the photos' previews, so they follow the previews' figures.
 TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
 {
     fillFullPage();
@@ -158,10 +185,10 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     const struct {
         const char* name;
         const char* hash;
-    } expected[] = {{"display-0", "ddc8ace2d14a7121"},
-                    {"display-1", "9b1fe2497208ad1c"},
+    } expected[] = {{"display-0", "64d3c8ee0a1daa16"},
+                    {"display-1", "593c8beaa6bc69c4"},
                     {"display-2", "324661e2a73da350"},
-                    {"display-3", "505654a2b0fe98b5"},
+                    {"display-3", "e89a83bcf2e41f0c"},
                     {"display-4", "13243f9767e33a0a"}};
     ASSERT_EQ(page.m_listObjects.size(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -172,11 +199,15 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     }
     page.UpdateThumbnail(&canvas);
     dump(QStringLiteral("thumb"), page.m_imgListThumb.qimage());
-    checkGolden("list-thumb", PixelHash(page.m_imgListThumb), "1c8e39da4befd0f9");
-    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "fd68b04967ac3ccd");
+    checkGolden("list-thumb", PixelHash(page.m_imgListThumb), "0eb5b99a5cd90da6");
+    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "aa36c164e8696263");
     page.FreeResources();
 }
 
+// Previews of JPEG photos larger than the preview are decoded at a reduced scale (the decoder
+// averages blocks of pixels) instead of decoding every pixel and resizing: they may differ a little
+// from a preview made from the full decoding, which is checked here against that older way. Other
+// previews are made as before.
 TEST_F(OutputGolden, PhotoPreviews)
 {
     struct Case {
@@ -186,13 +217,13 @@ TEST_F(OutputGolden, PhotoPreviews)
         const char* format;
     };
     const Case cases[] = {
-        {"land.jpg", "a3edc0d9d7112f70", 1600, 1200, "JPEG"},
-        {"port.jpg", "194fe834d9009c41", 1200, 1600, "JPEG"},
-        {"wide.jpg", "55f315d6fb23dab0", 1920, 1080, "JPEG"},
-        {"odd.jpg", "4ca1afc1c16a0db8", 1601, 1199, "JPEG"},
+        {"land.jpg", "6bb71b9d9141c12e", 1600, 1200, "JPEG"},
+        {"port.jpg", "f11b6c58944718fc", 1200, 1600, "JPEG"},
+        {"wide.jpg", "08e10269961cc65d", 1920, 1080, "JPEG"},
+        {"odd.jpg", "be4716e64fe1226e", 1601, 1199, "JPEG"},
         {"tiny.jpg", "33e67368b95e6246", 300, 200, "JPEG"},
         {"alpha.png", "38e889dd7fe56584", 1000, 700, "PNG"},
-        {"grey.jpg", "b05fe49bb4614ab8", 1000, 800, "JPEG"},
+        {"grey.jpg", "e7bc6e6eb335a2e9", 1000, 800, "JPEG"},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -208,7 +239,8 @@ TEST_F(OutputGolden, PhotoPreviews)
             picture = picture.convertToFormat(QImage::Format_Grayscale8);
         }
         QDir().mkpath(install.path(QStringLiteral("photo")));
-        picture.save(install.path(QStringLiteral("photo/") + name), c.format, 92);
+        const QString fs = install.path(QStringLiteral("photo/") + name);
+        picture.save(fs, c.format, 92);
 
         CDrawPhotoObj photo;
         photo.m_wi = 800;
@@ -216,6 +248,23 @@ TEST_F(OutputGolden, PhotoPreviews)
         photo.ReplacePhotoFile(theApp.GetPhotoFolder() + name);
         dump(QStringLiteral("preview-") + name, photo.m_imgPreview.qimage());
         checkGolden(c.name, PixelHash(photo.m_imgPreview), c.hash);
+        EXPECT_FLOAT_EQ(photo.m_photo_scale, static_cast<float>(c.w) / static_cast<float>(c.h)) << c.name;
+
+        // The full decoding, resized smoothly.
+        Image full;
+        ASSERT_TRUE(full.Load(fs));
+        full.ConvertTo32Bit();
+        const QSize size = material::ScaledSize(c.w, c.h, 800);
+        full.SmoothStretch(size.width(), size.height());
+        ASSERT_EQ(photo.m_imgPreview.qimage().size(), full.qimage().size()) << c.name;
+        ASSERT_EQ(photo.m_imgPreview.ColorBits(), 32) << c.name;
+        const Difference d = difference(photo.m_imgPreview, full);
+        if (c.w <= 800 || name.endsWith(QLatin1String(".png"))) {
+            EXPECT_EQ(d.max, 0) << c.name; // made exactly as before
+        } else {
+            EXPECT_LE(d.max, 64) << c.name; // at sharp edges
+            EXPECT_LE(d.mean, 1.5) << c.name;
+        }
     }
 }
 
@@ -244,6 +293,33 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     const Image full = Image::FromQImage(alpha, 32);
     checkGolden("thumb-alpha", PixelHash(material::MakeThumbnail(full)), "e3620d32bb06395e");
     checkGolden("preview-alpha", PixelHash(material::MakePreview(full)), "fcb07fffdbac5201");
+
+    // From files: JPEG pictures decoded at a reduced scale, others as from the loaded picture.
+    const QString png = install.path(QStringLiteral("alpha.png"));
+    alpha.save(png);
+    for (const char* file : {"photo/p1.jpg", "photo/p2.jpg", "alpha.png"}) {
+        const QString fs = install.path(QString::fromLatin1(file));
+        Image full;
+        ASSERT_TRUE(full.Load(fs));
+        const Image thumb = material::LoadThumbnail(install.root() + QString::fromLatin1(file));
+        const Image preview = material::LoadPreview(install.root() + QString::fromLatin1(file));
+        const Image fullThumb = material::MakeThumbnail(full);
+        const Image fullPreview = material::MakePreview(full);
+        ASSERT_EQ(thumb.qimage().size(), fullThumb.qimage().size()) << file;
+        ASSERT_EQ(preview.qimage().size(), fullPreview.qimage().size()) << file;
+        EXPECT_EQ(thumb.ColorBits(), 32);
+        EXPECT_EQ(preview.ColorBits(), 32);
+        const Difference dt = difference(thumb, fullThumb), dp = difference(preview, fullPreview);
+        if (QByteArray(file).endsWith(".png")) {
+            EXPECT_EQ(dt.max, 0);
+            EXPECT_EQ(dp.max, 0);
+        } else {
+            // Nearest-neighbour thumbnails take a block average instead of a single pixel.
+            EXPECT_LE(dt.mean, 8.0) << file;
+            EXPECT_LE(dp.max, 40) << file;
+            EXPECT_LE(dp.mean, 1.5) << file;
+        }
+    }
 }
 
 TEST_F(OutputGolden, MaterialFileBytes)
