@@ -219,6 +219,16 @@ PAGE_FILTER(Grayscale, filters::Grayscale(img));
 PAGE_FILTER(ColorTone, filters::ColorTone(img, qRgb(150, 128, 100)));
 PAGE_FILTER(ColorShift, filters::ColorShift(img, 20, -10, 5));
 PAGE_FILTER(GaussianBlur2, filters::GaussianBlur(img, 2));
+// The chain's colour steps together (contrast, brightness, gamma, tone) in one pass.
+PAGE_FILTER(ColourSteps, ([&] {
+                filters::ColourStepsSpec spec;
+                spec.contrast = 120;
+                spec.brightness = 110;
+                spec.gamma = 1.2;
+                spec.colour = filters::ColourStepsSpec::Colour::Tone;
+                spec.tone = qRgb(150, 128, 100);
+                filters::ColourSteps(img, spec);
+            }()));
 
 // The reference of the per-pixel filters: copying the page's bytes, split over the same threads.
 void BM_RefPageMemcpy(benchmark::State& state)

@@ -43,6 +43,8 @@ using Table = std::array<uint8_t, 256>;
 Table ContrastTable(int percent);
 /// The brightness mapping for `percent` (clamped to 0..200).
 Table BrightnessTable(int percent);
+/// The gamma mapping for a gamma above 0.
+Table GammaTable(double gamma);
 /// Maps blue, green and red of every pixel through the tables; alpha is kept.
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red);
 
