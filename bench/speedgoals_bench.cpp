@@ -35,6 +35,7 @@
 #include "platform/image.h"
 #include "platform/imagefilters.h"
 #include "platform/imagefilters_internal.h"
+#include "platform/threadpool.h"
 #include "support/samplepage.h"
 
 namespace {
@@ -76,6 +77,7 @@ void BM_ExportPage(benchmark::State& state)
     Sample& s = sample();
     samplepage::Options o = s.options;
     o.effects = state.range(0) != 0;
+    threads::SetPoolSizeForTesting(static_cast<int>(state.range(1)));
     CPageObj page;
     page.m_name = QStringLiteral("export");
     samplepage::FillPage(page, s.files, o);
@@ -83,9 +85,17 @@ void BM_ExportPage(benchmark::State& state)
     QDir().mkpath(folder);
     for (auto _ : state)
         benchmark::DoNotOptimize(page.ExportJpeg(folder));
+    threads::SetPoolSizeForTesting(0);
     page.DeleteAllObjects();
 }
-BENCHMARK(BM_ExportPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: effects (mask, border, shadow, turn) on or off; threads (0 = the whole pool).
+BENCHMARK(BM_ExportPage)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The codec floor of the same page: the four photos decoded at full size and a page-sized image
 // encoded at quality 100 (4:2:0, as the program's JPEG writer does), one after the other.
@@ -362,11 +372,14 @@ void BM_SaveDesign40(benchmark::State& state)
         samplepage::FillPage(*p, s.files, s.options);
     }
     const QString path = s.root + QStringLiteral("design.lkc");
+    threads::SetPoolSizeForTesting(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveDesignFile(path, design));
+    threads::SetPoolSizeForTesting(0);
     album.DeleteAllPages();
 }
-BENCHMARK(BM_SaveDesign40)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One thread packs the blocks one after the other, as saving did before; 0 is the whole pool.
+BENCHMARK(BM_SaveDesign40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 [[maybe_unused]] const bool vipsStarted = [] {
     VIPS_INIT("rondix_bench");

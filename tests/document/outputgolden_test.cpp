@@ -349,6 +349,7 @@ TEST_F(OutputGolden, DesignFileOfFortyPages)
     }
     const QString path = install.path(QStringLiteral("golden.lkc"));
     ASSERT_TRUE(SaveDesignFile(path, design));
+    theApp.m_strDesignSource = source;
     checkGolden("design-file", fileHash(path), "bad4ab3f3f944b7b");
     album.DeleteAllPages();
 }
