@@ -150,6 +150,8 @@ bool Image::Create(int width, int height, int bpp)
 void Image::Destroy()
 {
     m_img = QImage();
+    m_premultiplied = QImage();
+    m_premultipliedKey = 0;
     m_bpp = 0;
     m_opaque = false;
     m_xPelsPerMeter = 0;

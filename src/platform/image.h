@@ -77,7 +77,9 @@ public:
     /// Sets every pixel's alpha of a 32-bit image.
     bool SetAlphaChannel(int alpha);
     /// Draws a 32-bit image stretched into `target` (device pixels) over what the painter holds,
-    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing.
+    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing. The premultiplied
+    /// form that drawing needs is kept with the image until its pixels change, so an image drawn
+    /// again (the canvas repaints) is not converted again.
     void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
 
     /// Size of the payload for width, height and depth: S + 60, computed in 64 bits; -1 for sizes or
@@ -123,4 +125,7 @@ private:
     // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and
     // saving skip work whose result would not change. Cleared by any writable access.
     bool m_opaque = false;
+    // The premultiplied form of the pixels last drawn, and the pixels' cache key at that time.
+    mutable QImage m_premultiplied;
+    mutable qint64 m_premultipliedKey = 0;
 };

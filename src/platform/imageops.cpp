@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/image.h"
 #include "platform/imagefilters_internal.h"
@@ -122,9 +123,21 @@ void Image::AlphaBlendOn(QPainter& painter, const QRect& target, int percent) co
 {
     if (ColorBits() != 32 || target.isEmpty())
         return;
+    QImage premultiplied;
+    {
+        // Images are drawn on the window's thread and by print workers (each its own image); the
+        // lock only keeps a shared image's cached form whole.
+        static std::mutex mutex;
+        std::lock_guard lock(mutex);
+        if (m_premultiplied.isNull() || m_premultipliedKey != m_img.cacheKey()) {
+            m_premultiplied = m_img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_premultipliedKey = m_img.cacheKey();
+        }
+        premultiplied = m_premultiplied;
+    }
     painter.save();
     painter.setOpacity(std::clamp(percent, 0, 100) / 100.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_img.size());
-    painter.drawImage(target, m_img);
+    painter.drawImage(target, premultiplied);
     painter.restore();
 }

@@ -1,6 +1,6 @@
 // Output identity of the canvas: what a repaint of a page with twenty real photo objects shows
-// (SHA-1 of the pixels), whole and in a damaged part. The figures follow the photos' previews,
-// which are decoded at a reduced scale.
+// (SHA-1 of the pixels; the figures follow the photos' previews, which are decoded at a reduced
+// scale), and that a damaged part repaints as the whole does.
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -93,8 +93,21 @@ TEST_F(CanvasGolden, RepaintOfTwentyPhotos)
     checkGolden("canvas-crop", PixelHash(paint()), "a22420cf04e62a7f");
 }
 
-TEST_F(CanvasGolden, RepaintOfADamagedPart)
+// A repaint of a damaged part shows there exactly what a whole repaint shows.
+TEST_F(CanvasGolden, DamagedPartShowsWhatTheWholeRepaintShows)
 {
+    const QImage whole = paint();
     const QRect damaged(333, 217, 611, 401);
-    checkGolden("canvas-part", PixelHash(paint(QRegion(damaged)).copy(damaged)), "484f522808746c26");
+    const QImage part = paint(QRegion(damaged));
+    const QImage a = part.copy(damaged), b = whole.copy(damaged);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (differing < 5)
+                    ADD_FAILURE() << "(" << x + damaged.x() << ", " << y + damaged.y() << ") " << std::hex
+                                  << a.pixel(x, y) << " != " << b.pixel(x, y);
+                ++differing;
+            }
+    EXPECT_EQ(differing, 0);
 }
