@@ -6,6 +6,7 @@
 #include "librarywriter.h"
 #include "pictures.h"
 #include "products.h"
+#include "templates.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ bool GenerateLibrary(const QString& folder, QString* error)
         WriteProducts(w);
     if (w.ok())
         WriteLibraryPages(w);
+    if (w.ok())
+        WriteTemplates(w);
 
     if (!w.ok())
         *error = w.error();

@@ -11,10 +11,10 @@ packages=(
   liblzma-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
-  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf
+  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
-  # References of the speed benchmarks only (bench/speedgoals_bench.cpp); the program never links them.
-  libturbojpeg0-dev libvips-dev
+  # References of the speed benchmarks only (bench/*_bench.cpp); the program never links them.
+  libturbojpeg0-dev libvips-dev libvips-tools
 )
 
 missing=()

@@ -184,7 +184,7 @@ void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)
 
 void CPageObj::UpdateThumbnail(CCanvas* canvas)
 {
-    const double zoom = theApp.m_fZoom;
+    const double zoom = ThumbnailZoom();
     const int w = CCanvas::TruncToInt(m_wi * zoom);
     const int h = CCanvas::TruncToInt(m_hei * zoom);
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > Image::kMaxPixels) {
@@ -249,10 +249,15 @@ bool writeJfifDensity(const QString& path)
 
 bool CPageObj::ExportJpeg(const QString& folder)
 {
+    return ExportJpegAs(folder, ExportFileName());
+}
+
+bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
+{
     Image image;
     bool ok = RenderPrintImage(image);
     if (ok) {
-        const QString path = QDir(folder).filePath(ExportFileName());
+        const QString path = QDir(folder).filePath(fileName);
         ok = image.Save(path, 100) && writeJfifDensity(path);
     }
     image.Destroy();

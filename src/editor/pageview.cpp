@@ -125,6 +125,12 @@ void CPageView::Invalidate()
         QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
+void CPageView::ClearPhotoPool()
+{
+    // Receivers live on the GUI thread; from a worker the signal is queued to them.
+    emit photoPoolCleared();
+}
+
 void CPageView::RefillTemplateCategories()
 {
     // Receivers on the window's thread get it queued when a worker refits the page.

@@ -33,6 +33,7 @@
 #include "panels/dlgchildtemplate.h"
 #include "panels/dlgchildtext.h"
 
+class CDlgStateNewDsg;
 class CDrawObj;
 class CPageObj;
 class DialogTemplate;
@@ -68,6 +69,12 @@ public:
     CDlgChildText m_dlgText;
     CDlgChildFont m_dlgFont;
     CDlgChildTemplate m_dlgTemplate;
+    // The decoration slot holds one panel per kind: seals (m_dlgSeal) and the calendar parts, chosen
+    // by the kind buttons above it.
+    CDlgChildSeal m_dlgSealMonth{nullptr, 1};
+    CDlgChildSeal m_dlgSealYear{nullptr, 2};
+    CDlgChildSeal m_dlgSealMonthBack{nullptr, 3};
+    int m_nSealMode = 0;        // the kind shown in the decoration slot
     int m_bPrintCenterLine = 0; // last print-all options
     int m_bPrintCenterHorz = 0;
     int m_bPrintCenterVert = 0;
@@ -97,6 +104,10 @@ public:
     // Panels and layout.
     /// The side panel of index 0..10, or null.
     CPageBase* Panel(int index);
+    /// The decoration panel of a kind (0 seals, 1 months, 2 years, 3 month backgrounds), or null.
+    CDlgChildSeal* SealPanel(int mode);
+    /// The panel on show for m_nCurPanel: in the decoration slot, the one of the chosen kind.
+    CPageBase* ShownPanel();
     /// The tab button of a panel index, or 0.
     static int PanelTabId(int index);
     /// Shows the panel of m_nCurPanel over the panel frame and places the arrow beside its tab.
@@ -117,6 +128,7 @@ public:
         bool selection = false;  // the current page's selection is not empty
         bool photoFirst = false; // the first selected object is a photo
         int curPanel = 0;
+        int sealMode = 0; // the kind of the decoration slot
         int tool = 0;
         int undoEntries = 0;
         int redoEntries = 0;
@@ -147,6 +159,10 @@ public:
     /// Saves the open design to a file the user chooses; a failure is reported.
     SaveResult SaveDesign();
     void NewDesignOfKind(const QString& kind);
+    /// Replaces the run of the filled build progress dialog (tests); null restores it.
+    static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
+    /// Empties and frees the open design and leaves the canvas without one.
+    void CloseDesign();
 
     /// Runs the start window modally, then reloads the banner.
     void RunStartWindow();
@@ -164,6 +180,8 @@ public:
     CObjectPanel* ShadowPanel() override;
     CObjectPanel* TextPanel() override;
     bool IsCommandEnabled(int id) override;
+    void ReplacePageInList(CPageObj* oldPage, CPageObj* newPage) override;
+    void MarkPhotoUsed(const QString& path, int flag) override;
 
 signals:
     /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
@@ -184,6 +202,10 @@ public slots:
     void OnTabText();
     void OnTabFont();
     void OnTabTemplate();
+    void OnSealKindSeal();
+    void OnSealKindMonth();
+    void OnSealKindYear();
+    void OnSealKindMonthBack();
 
     void OnDeleteMask();
     void OnDeleteBorder();
@@ -248,11 +270,10 @@ private:
     /// Clicks the crop button when it is down, which runs the crop command's leaving branch.
     void LeaveCropMode();
     void SelectPanel(int index);
+    void SelectSealKind(int mode);
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
-    /// Empties and frees the open design and leaves the canvas without one.
-    void CloseDesign();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
     /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.

@@ -117,7 +117,7 @@ void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanv
 
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
 {
-    const float z = theApp.m_fZoom;
+    const float z = ThumbnailZoom();
     const QRect target(x + static_cast<int>(static_cast<float>(m_xoffset * static_cast<double>(z))),
                        y + static_cast<int>(static_cast<float>(m_yoffset * static_cast<double>(z))),
                        static_cast<int>(static_cast<float>(m_wi * static_cast<double>(z))),

@@ -101,6 +101,15 @@ CDrawPhotoObj::CDrawPhotoObj()
 
 CDrawPhotoObj::~CDrawPhotoObj() = default;
 
+namespace {
+thread_local CDrawPhotoObj::PreviewSource* t_previewSource = nullptr;
+} // namespace
+
+void CDrawPhotoObj::SetThreadPreviewSource(PreviewSource* source)
+{
+    t_previewSource = source;
+}
+
 void CDrawPhotoObj::SetCompressorForTesting(Compressor compressor)
 {
     g_compressor = compressor;
@@ -165,6 +174,16 @@ void CDrawPhotoObj::SerializeImageData(Archive& ar)
 
 bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
 {
+    if (t_previewSource) {
+        Image made;
+        float madeScale = 1.0f;
+        if (t_previewSource->Preview(path, made, madeScale)) {
+            if (takeScale)
+                m_photo_scale = madeScale;
+            m_imgPreview = made;
+            return true;
+        }
+    }
     float scale = 0;
     const auto sizeFor = [&scale](QSize full) {
         scale = static_cast<float>(full.width()) / static_cast<float>(full.height());

@@ -98,6 +98,20 @@ public:
     /// Takes back the crop object's photo rectangle and angle and renders.
     void EndCrop(const CDrawPhotoObj2& crop);
 
+    /// Previews made ahead of time. While a source is set on a thread, the photo objects on that
+    /// thread take a photo's preview and aspect from it instead of decoding the file (the design
+    /// builders decode all their photos at once, in parallel, before they fill the frames).
+    class PreviewSource {
+    public:
+        virtual ~PreviewSource() = default;
+        /// The preview of the file at `path` (32 bits, longer side 800, as BuildPreview makes it)
+        /// and the photo's width / height; false when the source cannot give one, and the object
+        /// then decodes the file itself.
+        virtual bool Preview(const QString& path, Image& preview, float& scale) = 0;
+    };
+    /// Sets the calling thread's preview source (not owned); null removes it.
+    static void SetThreadPreviewSource(PreviewSource* source);
+
     /// Compressor used by SerializeImageData (result code in the LZMA numbering); tests replace it
     /// to see a failing compression. Null restores the real one.
     using Compressor = int (*)(const QByteArray& in, QByteArray* packed, QByteArray* props);

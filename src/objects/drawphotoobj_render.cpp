@@ -109,7 +109,7 @@ void CDrawPhotoObj::ComputePhotoBounds()
 
 void CDrawPhotoObj::RenderImage()
 {
-    const CCanvas* view = theApp.m_pView;
+    const CCanvas* view = RenderCanvas();
     m_swi = m_wi;
     m_shei = m_hei;
     m_sxoffset = m_xoffset;
@@ -172,7 +172,7 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
 {
     if (!m_imgDisplay.IsValid())
         return;
-    const float z = theApp.m_fZoom;
+    const float z = ThumbnailZoom();
     const QRect target(x + static_cast<int>(static_cast<float>(m_sxoffset) * z),
                        y + static_cast<int>(z * static_cast<float>(m_syoffset)),
                        static_cast<int>(z * static_cast<float>(m_swi)),

@@ -35,7 +35,7 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
 {
     if (!display.IsValid())
         return;
-    const double z = theApp.m_fZoom;
+    const double z = ThumbnailZoom();
     const QRect target(x + scaledPos(z, obj.m_sxoffset), y + scaledPos(z, obj.m_syoffset),
                        scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
     if (target.width() <= 0 || target.height() <= 0)

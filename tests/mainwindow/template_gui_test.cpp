@@ -257,7 +257,8 @@ TEST_F(TemplateTest, ElevenPanelsNamedByClassAndOnlyTheCurrentShown)
         dlg->ShowPanel();
         for (int i = 0; i < CTALVORDlg::kPanelCount; ++i)
             EXPECT_EQ(!dlg->Panel(i)->isHidden(), i == p.index) << i;
-        EXPECT_EQ(panel->geometry(), px(341, 32, 97, 234));
+        // The decoration slot shares the frame with its row of kind buttons at the top.
+        EXPECT_EQ(panel->geometry(), p.index == 3 ? px(341, 44, 97, 222) : px(341, 32, 97, 234));
         // Left of the tab, centred on it: x = L - w, y = T - (h - H) / 2 with a 36 x 38 arrow and
         // 26-pixel tabs.
         const QRect tab = item(p.tab)->geometry();
