@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/pageobj.h"
@@ -157,7 +159,19 @@ bool CPageObj::RenderPrintImage(Image& image)
     QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return false;
-    bitmap.fill(Qt::white);
+    {
+        // Opaque white, rows split over the pool (the fresh memory's page faults with them).
+        uint8_t* bits = bitmap.bits();
+        const qsizetype stride = bitmap.bytesPerLine();
+        const int rows = bitmap.height(), width = bitmap.width();
+        const int bands = std::min(rows, 4 * threads::PoolSize());
+        threads::Run(bands, [&](int band) {
+            const int begin = static_cast<int>(int64_t(rows) * band / bands);
+            const int end = static_cast<int>(int64_t(rows) * (band + 1) / bands);
+            for (int y = begin; y < end; ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + stride * y), width, 0xFFFFFFFFu);
+        });
+    }
     {
         PrintRenderCache cache;
         preparePhotos(m_listObjects, cache);
