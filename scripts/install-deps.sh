@@ -13,7 +13,8 @@ packages=(
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
-  libvips-tools  # benchmarks only: vipsthumbnail as the photo pool's reference
+  # References of the speed benchmarks only (bench/*_bench.cpp); the program never links them.
+  libturbojpeg0-dev libvips-dev libvips-tools
 )
 
 missing=()

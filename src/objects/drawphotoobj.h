@@ -82,6 +82,12 @@ public:
     /// Frees the screen images, reads the photo, the whole mask file and the whole border file, and
     /// builds the print image.
     void LoadFullResolution();
+    /// The two halves of LoadFullResolution, for a page that prepares its photos side by side: the
+    /// first (which may report a damaged material file) on the page's thread, in page order; the
+    /// second, which only computes, on any thread. The next DrawForPrint then draws the prepared
+    /// print image instead of loading everything again.
+    void ReadMaterialsForPrint();
+    void BuildPrintImageFromPhoto();
     /// Builds m_imgPrint at 300 dpi from m_imgFull (freed at once) and the full-size materials.
     void BuildPrintImage();
 
@@ -124,4 +130,6 @@ private:
     void ReadMaskPreview();
     void ReadBorderPreviews();
     void ReadFullMaterials();
+
+    bool m_bPrintPrepared = false; // m_imgPrint was built for the next DrawForPrint
 };

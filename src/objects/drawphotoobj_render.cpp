@@ -15,6 +15,7 @@
 #include "objects/drawphotoobj.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/effectchain.h"
+#include "objects/printrendercache.h"
 #include "objects/rotatepoint.h"
 #include "platform/imagefilters.h"
 
@@ -36,12 +37,18 @@ bool usableSize(int w, int h)
 // A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
 Image resized(const Image& layer, int w, int h, bool nearest)
 {
-    Image copy = layer;
-    if (nearest)
-        copy.Stretch(w, h);
-    else
-        copy.SmoothStretch(w, h);
-    return copy;
+    const auto make = [&] {
+        Image copy = layer;
+        if (nearest)
+            copy.Stretch(w, h);
+        else
+            copy.SmoothStretch(w, h);
+        return copy;
+    };
+    // Photos of one page rendering that share a material and a frame size share its resizing.
+    if (PrintRenderCache* cache = PrintRenderCache::Active())
+        return cache->Resized(layer, w, h, nearest, make);
+    return make();
 }
 
 // Page units to client pixels through the canvas, normalised; without a canvas only normalised.
@@ -175,7 +182,9 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
 
 void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    LoadFullResolution();
+    if (!m_bPrintPrepared)
+        LoadFullResolution();
+    m_bPrintPrepared = false;
     Image print = m_imgPrint;
     m_imgPrint.Destroy();
     if (!print.IsValid())
