@@ -6,6 +6,7 @@
 #include "librarywriter.h"
 #include "pictures.h"
 #include "products.h"
+#include "templates.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ bool writeSkeleton(LibraryWriter& w)
     for (const char* folder : {"pattern", "templet", "product", "page", "photo", "photo2", "language/2052", "html",
                                "sample"})
         w.MakeFolder(QString::fromLatin1(folder));
+    // An empty template index in each size's folder, where saving a design as a template records it.
+    for (const SampleSize& size : SampleSizes())
+        w.WriteText(QStringLiteral("templet/") + size.tag + QStringLiteral("/tptinfo.xml"),
+                    QStringLiteral("<template>\r\n</template>\r\n"));
 
     // Placeholders for missing photos, portrait and landscape.
     w.WriteImage(QStringLiteral("photo/v.jpg"), DrawPlaceholder(600, 800));
@@ -90,6 +95,8 @@ bool GenerateLibrary(const QString& folder, QString* error)
         WriteProducts(w);
     if (w.ok())
         WriteLibraryPages(w);
+    if (w.ok())
+        WriteTemplates(w);
 
     if (!w.ok())
         *error = w.error();

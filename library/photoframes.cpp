@@ -1,5 +1,8 @@
 // Masks, borders and the photo frames of the sample pages.
 #include <QFile>
+#include <QRectF>
+
+#include <algorithm>
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
@@ -7,6 +10,8 @@
 #include "objects/borderdrawobj.h"
 #include "objects/drawmaskobj.h"
 #include "objects/drawphotoobj.h"
+#include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
 #include "photomaterials.h"
 #include "platform/archive.h"
 #include "platform/fileset.h"
@@ -145,15 +150,43 @@ bool WritePhotoMaterials(LibraryWriter& w)
     return writeMasks(w) && writeBorders(w) && copyFramePhotos(w);
 }
 
+namespace {
+
+// The share of the page, from the left and from the top, that the frames may use: below the page's
+// title and left of a calendar's month block, so that no frame hides either.
+QRectF freeArea(const CPageObj& page)
+{
+    double left = 0.0, top = 0.0, right = 1.0;
+    if (page.m_wi <= 0 || page.m_hei <= 0)
+        return QRectF(0, 0, 1, 1);
+    const double gap = 0.03;
+    for (const CDrawObj* o : page.m_listObjects) {
+        if (o->IsKindOf(RUNTIME_CLASS(CDrawTextObj)))
+            top = std::max(top, double(o->m_yoffset + o->m_hei) / page.m_hei + gap);
+        else if (o->IsKindOf(RUNTIME_CLASS(CDrawSealObj)) &&
+                 static_cast<const CDrawSealObj*>(o)->m_typemask == 1)
+            right = std::min(right, double(o->m_xoffset) / page.m_wi - gap);
+    }
+    top = std::clamp(top, 0.0, 0.5);
+    right = std::clamp(right, 0.4, 1.0);
+    return QRectF(left, top, right - left, 1.0 - top);
+}
+
+} // namespace
+
 void AddPhotoFrames(CPageObj& page, int index)
 {
-    const QList<Frame>& layout = layouts()[index % layouts().size()];
+    const QRectF area = freeArea(page);
+    // A calendar page shows one photo beside its month.
+    static const QList<Frame> beside = {{0.12, 0.10, 0.82, 0.80, kPortrait, "mask_roundrect", nullptr}};
+    const QList<Frame>& layout = area.width() < 1.0 ? beside : layouts()[index % layouts().size()];
     for (const Frame& f : layout) {
         auto* o = new CDrawPhotoObj;
-        o->m_xoffset = o->m_sxoffset = static_cast<int>(page.m_wi * f.x);
-        o->m_yoffset = o->m_syoffset = static_cast<int>(page.m_hei * f.y);
-        o->m_wi = o->m_swi = static_cast<int>(page.m_wi * f.w);
-        o->m_hei = o->m_shei = static_cast<int>(page.m_hei * f.h);
+        const double x = area.x() + f.x * area.width(), y = area.y() + f.y * area.height();
+        o->m_xoffset = o->m_sxoffset = static_cast<int>(page.m_wi * x);
+        o->m_yoffset = o->m_syoffset = static_cast<int>(page.m_hei * y);
+        o->m_wi = o->m_swi = static_cast<int>(page.m_wi * f.w * area.width());
+        o->m_hei = o->m_shei = static_cast<int>(page.m_hei * f.h * area.height());
         o->m_photo_scale = f.photo.scale;
         coverFrame(*o);
         // Pages of products and of the library are stored with their photos below the photo

@@ -11,6 +11,7 @@
 #include "librarywriter.h"
 #include "objects/canvas.h"
 #include "platform/fspath.h"
+#include "templates.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ bool WriteProducts(LibraryWriter& w)
         design.m_sizeinfotag = product.sizeTag;
         album.m_strSizeInfoTag = product.sizeTag;
 
+        // Albums and photo books are a base design for the templates: one cover and one inner page
+        // that give the sizes and carry the product's mark (its frames are not taken over).
+        const bool templated =
+            product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook");
         int index = 0;
         if (const SampleSize* cover = FindSampleSize(product.coverSizeTag)) {
             CPageObj* page = album.AddTypedPage(QStringLiteral("封面"), cover->wi, cover->hei,
@@ -71,14 +76,25 @@ bool WriteProducts(LibraryWriter& w)
             page->m_sizeinfotag = cover->tag;
             page->m_spine_wi = 200;
             page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 30;
-            fillPage(*page, index++);
+            if (templated) {
+                AddPhotoFrames(*page, index++);
+                AddProductMark(*page);
+            } else {
+                fillPage(*page, index++);
+            }
         }
-        const int innerPages = product.kind == QLatin1String("calendar") ? 12 : 4;
+        const int innerPages = product.kind == QLatin1String("calendar") ? 12 : templated ? 1 : 4;
         for (int i = 1; i <= innerPages; ++i) {
             CPageObj* page = album.AddPage(QStringLiteral("第%1页").arg(i), inner->wi, inner->hei);
             if (inner->type == QLatin1String("single"))
                 page->m_pagetypetag = QStringLiteral("normal");
-            fillPage(*page, index++);
+            if (templated) {
+                page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 30;
+                AddPhotoFrames(*page, index++);
+                AddProductMark(*page);
+            } else {
+                fillPage(*page, index++);
+            }
         }
         RenderThumbnails(album);
         QString error;

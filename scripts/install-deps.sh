@@ -5,14 +5,16 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libglx-dev libopengl-dev libxkbcommon-dev libvulkan-dev
   liblzma-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
-  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf
+  poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
+  # References of the speed benchmarks only (bench/*_bench.cpp); the program never links them.
+  libturbojpeg0-dev libvips-dev libvips-tools
 )
 
 missing=()

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QTranslator;
+
 #include <functional>
 
 namespace startup {
@@ -20,5 +22,8 @@ QString ProfileName();
 
 /// Installs the program's look (Fusion style, dark palette) on the running application.
 void InstallTheme();
+/// Loads Qt's own Chinese (zh_CN) texts for its dialogs and buttons into `translator` and installs
+/// it on the running application; false when the translation files are not installed.
+bool InstallQtTranslations(QTranslator& translator);
 
 } // namespace startup

@@ -2,11 +2,14 @@
 // profile, the look, the catalogue and the main dialog.
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -80,6 +83,15 @@ void InstallTheme()
     QApplication::setPalette(p);
 }
 
+bool InstallQtTranslations(QTranslator& translator)
+{
+    // The interface is Chinese: Qt's own dialogs and buttons speak it too.
+    if (!translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
 } // namespace startup
 
 bool CTALVORApp::InitInstance()
@@ -145,6 +157,8 @@ int RunApplication(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QTranslator qtTranslator;
+    startup::InstallQtTranslations(qtTranslator);
 
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())

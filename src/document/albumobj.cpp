@@ -29,10 +29,16 @@ void CAlbumObj::SerializeThumbnail(Archive& ar)
 
 void CAlbumObj::FitThumbnail()
 {
-    const int w = m_imgThumb.Width();
-    const int h = m_imgThumb.Height();
+    m_imgThumb = FittedThumbnail();
+}
+
+Image CAlbumObj::FittedThumbnail() const
+{
+    Image thumb = m_imgThumb;
+    const int w = thumb.Width();
+    const int h = thumb.Height();
     if (w <= 0 || h <= 0)
-        return;
+        return thumb;
     const float r = static_cast<float>(w) / static_cast<float>(h);
     int nw, nh;
     if (w >= h) {
@@ -42,8 +48,9 @@ void CAlbumObj::FitThumbnail()
         nw = static_cast<int>(static_cast<double>(r) * 200);
         nh = 200;
     }
-    m_imgThumb.SmoothStretch(std::max(1, nw), std::max(1, nh));
-    m_imgThumb.ConvertTo32Bit();
+    thumb.SmoothStretch(std::max(1, nw), std::max(1, nh));
+    thumb.ConvertTo32Bit();
+    return thumb;
 }
 
 void CAlbumObj::Serialize(Archive& ar)

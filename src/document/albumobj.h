@@ -17,14 +17,14 @@ public:
     /// Deletes the source-photo records but not the pages (owners call DeleteAll first).
     ~CAlbumObj() override;
 
-    QString m_filename;               // template name
-    Image m_imgThumb;                 // cover picture: the first page's scaled thumbnail
+    QString m_filename;                // template name
+    Image m_imgThumb;                  // cover picture: the first page's scaled thumbnail
     QList<COrgPhotoObj*> m_listPhotos; // the photo pool; owned; not stored
     QList<CPageObj*> m_listPages;      // owned; stored
-    QString m_strName;                // handed to the save-as-template dialogs; nothing sets them
+    QString m_strName;                 // handed to the save-as-template dialogs; nothing sets them
     QString m_strMemo;
-    QString m_strSizeInfoTag;         // set by the builders; not stored
-    QString m_strTemplateCategory;    // set by the builders; not stored
+    QString m_strSizeInfoTag;      // set by the builders; not stored
+    QString m_strTemplateCategory; // set by the builders; not stored
 
     /// Thumbnail block, origin tag, "AlbumObj" string, then the pages in the application's mode.
     void Serialize(Archive& ar) override;
@@ -50,6 +50,8 @@ public:
     bool ExportAllPages(const QString& folder);
     /// Fits the thumbnail into 200 pixels on its longer side, 32 bits.
     void FitThumbnail();
+    /// The thumbnail as FitThumbnail would make it, leaving the album's own as it is.
+    Image FittedThumbnail() const;
 
     /// The nine characters by which the program recognises its own albums.
     static const QString kOriginTag;

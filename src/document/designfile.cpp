@@ -9,6 +9,7 @@
 #include "platform/archive.h"
 #include "platform/fileset.h"
 #include "platform/fspath.h"
+#include "platform/lzmablock.h"
 
 namespace {
 
@@ -90,6 +91,15 @@ template <class Body> bool load(const QString& fsPath, QString* error, Body body
 bool SaveDesignFile(const QString& fsPath, CDesignObj& design, QString* error)
 {
     theApp.m_nSerializeMode = 2;
+    // The image blocks of a design (the album's thumbnail as it will be fitted, the pages'
+    // thumbnails) are packed side by side first (LZMA is slow); the file is then written with them.
+    ImageBlockBatch batch;
+    if (const CAlbumObj* album = design.m_pAlbum) {
+        batch.Add(album->FittedThumbnail());
+        for (const CPageObj* page : album->m_listPages)
+            batch.Add(page->m_imgListThumb);
+    }
+    batch.CompressAll();
     return save(fsPath, error, [&](Archive& ar) { design.Serialize(ar); });
 }
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/pageobj.h"
@@ -11,7 +13,10 @@
 #include "objects/cropobjectbase.h"
 #include "objects/dottedpen.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
+#include "objects/printrendercache.h"
 #include "platform/fspath.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -25,6 +30,26 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
             CCanvas::TruncToInt(static_cast<double>(page.m_ptOrigin.y()) + page.m_hei));
     canvas->PageToClient(r);
     return r;
+}
+
+// Builds the print images of the page's visible photos side by side before the page is drawn:
+// decoding and resizing full-resolution photos is most of a page's rendering. Material files are
+// read first, in page order on this thread (a damaged one is reported from here, as before).
+void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
+{
+    QList<CDrawPhotoObj*> photos;
+    for (CDrawObj* o : objects) {
+        if (o->m_visible == 0)
+            continue;
+        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o))
+            photos.append(photo);
+    }
+    for (CDrawPhotoObj* photo : photos)
+        photo->ReadMaterialsForPrint();
+    threads::Run(static_cast<int>(photos.size()), [&](int i) {
+        const PrintRenderCache::Bind bind(&cache);
+        photos[i]->BuildPrintImageFromPhoto();
+    });
 }
 
 // One 300-dpi length: (int)(float)(units / 254 x 300).
@@ -133,13 +158,33 @@ bool CPageObj::RenderPrintImage(Image& image)
     QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return false;
-    bitmap.fill(Qt::white);
     {
+        // Opaque white, rows split over the pool (the fresh memory's page faults with them).
+        uint8_t* bits = bitmap.bits();
+        const qsizetype stride = bitmap.bytesPerLine();
+        const int rows = bitmap.height(), width = bitmap.width();
+        const int bands = std::min(rows, 4 * threads::PoolSize());
+        threads::Run(bands, [&](int band) {
+            const int begin = static_cast<int>(int64_t(rows) * band / bands);
+            const int end = static_cast<int>(int64_t(rows) * (band + 1) / bands);
+            for (int y = begin; y < end; ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + stride * y), width, 0xFFFFFFFFu);
+        });
+    }
+    {
+        PrintRenderCache cache;
+        preparePhotos(m_listObjects, cache);
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         DrawForPrint(painter, 0, 0);
     }
-    image = Image::FromQImage(bitmap.convertToFormat(QImage::Format_ARGB32), 32);
+    // On an opaque page (objects drawn over opaque white) premultiplied and straight colours are
+    // the same bytes: no conversion is needed.
+    if (Image::AllOpaque(bitmap))
+        bitmap.reinterpretAsFormat(QImage::Format_ARGB32);
+    else
+        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
+    image = Image::FromQImage(bitmap, 32);
     return image.IsValid();
 }
 
@@ -152,7 +197,7 @@ void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)
 
 void CPageObj::UpdateThumbnail(CCanvas* canvas)
 {
-    const double zoom = theApp.m_fZoom;
+    const double zoom = ThumbnailZoom();
     const int w = CCanvas::TruncToInt(m_wi * zoom);
     const int h = CCanvas::TruncToInt(m_hei * zoom);
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > Image::kMaxPixels) {
@@ -214,10 +259,15 @@ bool setJfifDensity(QByteArray& jpeg)
 
 bool CPageObj::ExportJpeg(const QString& folder)
 {
+    return ExportJpegAs(folder, ExportFileName());
+}
+
+bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
+{
     Image image;
     bool ok = RenderPrintImage(image);
     if (ok) {
-        const QString path = QDir(folder).filePath(ExportFileName());
+        const QString path = QDir(folder).filePath(fileName);
         // The density is set before the file is written, so the file is written once, whole.
         ok = image.Save(path, 100, setJfifDensity);
     }

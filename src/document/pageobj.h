@@ -94,6 +94,8 @@ public:
     /// Writes the page rendered at 300 dpi as "<folder>/<page name>.jpg" (quality 100, density
     /// 300 dpi), then frees the objects' images. False when nothing or not all was written.
     bool ExportJpeg(const QString& folder);
+    /// The same under a file name the caller chose (one path component, already made safe).
+    bool ExportJpegAs(const QString& folder, const QString& fileName);
     /// The file name ExportJpeg writes: the page name made safe for one path component, ".jpg".
     QString ExportFileName() const;
     /// The page's size in 300-dpi pixels: (int)(float)(units / 254 x 300) per axis.

@@ -3,6 +3,8 @@
 // the side panels that edit objects offer the canvas when an object becomes selected.
 
 class CDrawObj;
+class CPageObj;
+class QString;
 
 // A side panel that shows the values of the selected object (adjust, colour, shadow, text).
 class CObjectPanel {
@@ -30,4 +32,11 @@ public:
     virtual CObjectPanel* TextPanel() = 0;
     /// Whether a command id is currently enabled (menus and accelerators run only then).
     virtual bool IsCommandEnabled(int id) = 0;
+
+    // What the side panels ask of the window beyond the canvas; owners without a page list or a
+    // photo pool leave these empty.
+    /// The page-list item that shows `oldPage` shows `newPage` from now on; its label and place stay.
+    virtual void ReplacePageInList(CPageObj* /*oldPage*/, CPageObj* /*newPage*/) {}
+    /// Adds (flag 1) or removes (flag 0) one use of the pool photo with this path.
+    virtual void MarkPhotoUsed(const QString& /*path*/, int /*flag*/) {}
 };

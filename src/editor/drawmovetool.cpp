@@ -143,3 +143,50 @@ void CDrawMoveTool::OnRButtonUp(CPageView* view, unsigned, QPoint)
         view->ReleaseCapture();
     }
 }
+
+void CDrawMoveTool::OnPreviewLButtonDown(CSheetView* view, unsigned flags, QPoint point)
+{
+    CDrawTool::OnPreviewLButtonDown(view, flags, point);
+    m_nMode = 0;
+    CDrawObj* hit = view->HitTestItem(view->ClientToSheetPoint(point));
+    if (!hit) {
+        view->m_listSelected.clear();
+        view->Invalidate();
+        return;
+    }
+    if (!view->m_listSelected.contains(hit)) {
+        view->m_listSelected.clear();
+        view->SelectItem(hit);
+        view->ShowItemInDialog(hit);
+    }
+    m_nMode = 1;
+}
+
+void CDrawMoveTool::OnPreviewMouseMove(CSheetView* view, unsigned, QPoint point)
+{
+    view->SetMoveCursor();
+    const QPoint pt = view->ClientToSheetPoint(point);
+    if (view->HasCapture() && m_nMode == 1) {
+        const int dx = pt.x() - s_ptLast.x();
+        const int dy = pt.y() - s_ptLast.y();
+        for (CDrawObj* item : view->m_listSelected) {
+            item->m_sxoffset += dx;
+            item->m_syoffset += dy;
+            view->Invalidate();
+            item->m_xoffset += dx;
+            item->m_yoffset += dy;
+            item->m_pxoffset += dx;
+            item->m_pyoffset += dy;
+            view->ShowItemInDialog(item);
+        }
+    }
+    s_ptLast = pt;
+}
+
+void CDrawMoveTool::OnPreviewLButtonUp(CSheetView* view, unsigned, QPoint)
+{
+    if (view->HasCapture()) {
+        view->Invalidate();
+        view->ReleaseCapture();
+    }
+}

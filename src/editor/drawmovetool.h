@@ -16,6 +16,13 @@ public:
     void OnRButtonDown(CPageView* view, unsigned flags, QPoint point) override;
     void OnRButtonUp(CPageView* view, unsigned flags, QPoint point) override;
 
+    // On the print sheet: items are selected and moved, never resized.
+    /// Picks the item under the sheet point (a new pick becomes the only selection) or clears it.
+    void OnPreviewLButtonDown(CSheetView* view, unsigned flags, QPoint point) override;
+    /// Moves the selected items while the press lasts and shows the first one in the dialog.
+    void OnPreviewMouseMove(CSheetView* view, unsigned flags, QPoint point) override;
+    void OnPreviewLButtonUp(CSheetView* view, unsigned flags, QPoint point) override;
+
     int m_nMode = 0;   // 0 none, 1 move, 2 resize
     int m_nHandle = 0; // 1..8, the grabbed handle
 

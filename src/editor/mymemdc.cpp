@@ -2,6 +2,13 @@
 
 #include <QPaintDevice>
 
+namespace {
+
+// The buffer of the last paint on this thread, kept for the next one.
+thread_local QImage t_spare;
+
+} // namespace
+
 CMyMemDC::CMyMemDC(QPainter& target, const QRect& clipBox) : m_target(target), m_rect(clipBox)
 {
     const QPaintDevice* device = target.device();
@@ -10,7 +17,13 @@ CMyMemDC::CMyMemDC(QPainter& target, const QRect& clipBox) : m_target(target), m
         m_bMemDC = false;
         return;
     }
-    m_bitmap = QImage(m_rect.size(), QImage::Format_RGB32);
+    // The buffer of the last paint of this size is used again: a fresh one costs the page faults of
+    // several megabytes on every repaint.
+    if (t_spare.size() == m_rect.size())
+        m_bitmap = std::move(t_spare);
+    else
+        m_bitmap = QImage(m_rect.size(), QImage::Format_RGB32);
+    t_spare = QImage();
     if (m_bitmap.isNull()) {
         m_bMemDC = false;
         return;
@@ -27,4 +40,5 @@ CMyMemDC::~CMyMemDC()
     m_painter->end();
     m_painter.reset();
     m_target.drawImage(m_rect.topLeft(), m_bitmap);
+    t_spare = std::move(m_bitmap);
 }

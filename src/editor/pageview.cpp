@@ -12,7 +12,6 @@
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
-#include "editor/mymemdc.h"
 #include "objects/cropobjectbase.h"
 #include "objects/dottedpen.h"
 #include "objects/drawobj.h"
@@ -85,6 +84,8 @@ void drawFocusRect(QPainter& painter, const CRect& r)
 CPageView::CPageView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("1005"));
+    // Every repaint covers its whole area (page, surround), so nothing needs painting beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     // The menu opens on the right button's release, after the move tool has selected.
@@ -122,6 +123,12 @@ void CPageView::Invalidate()
         update();
     else
         QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+void CPageView::ClearPhotoPool()
+{
+    // Receivers live on the GUI thread; from a worker the signal is queued to them.
+    emit photoPoolCleared();
 }
 
 void CPageView::RefillTemplateCategories()
@@ -216,9 +223,11 @@ void CPageView::paintEvent(QPaintEvent* event)
     }
     if (!m_pPage)
         return;
-    CMyMemDC memDC(target, event->rect());
-    m_pPage->Draw(memDC.painter(), this);
-    PaintFeedback(memDC.painter());
+    // Qt already paints a widget into a back buffer and shows it whole, so the page is drawn into
+    // that buffer directly, only where the repaint asks for (the painter is clipped to it).
+    target.setClipRect(event->rect());
+    m_pPage->Draw(target, this);
+    PaintFeedback(target);
 }
 
 void CPageView::resizeEvent(QResizeEvent* event)

@@ -44,6 +44,8 @@ public:
     void SyncPanelsToObject(CDrawObj* object) override;
     /// Emits refillTemplateCategories (queued when called from a worker thread).
     void RefillTemplateCategories() override;
+    /// Emits photoPoolCleared (queued when called from a worker thread).
+    void ClearPhotoPool() override;
 
     // Mouse capture as the tools see it: held from a press that captured until the tool releases it.
     void SetCapture();
@@ -65,6 +67,8 @@ public:
 signals:
     /// The template panel should refill its categories for the current page's size.
     void refillTemplateCategories();
+    /// The album has deleted its source photos; the photo pool's list must empty.
+    void photoPoolCleared();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -87,6 +87,7 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     // The canvas and its owner know each other; all code reaches the open design through it.
     theApp.m_pView = &m_view;
     m_view.m_pOwner = this;
+    connect(&m_view, &CPageView::photoPoolCleared, &m_dlgPhoto, &CDlgChildPhoto::ClearPhotoList);
 
     // The banner; with no vendor server set it stays empty and asks nothing of the network.
     const QUrl banner = vendor::bannerUrl(theApp.NewGuidName());
@@ -128,13 +129,12 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     listPalette.setColor(QPalette::Base, QColor(0x74, 0x74, 0x74));
     listPalette.setColor(QPalette::Text, QColor(0xdc, 0xdc, 0xdc));
     m_listPages->setPalette(listPalette);
-    m_listPages->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The page menu opens on the right button's release (see eventFilter), after the press has
+    // selected the page under the mouse.
+    m_listPages->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_listPages->setSpacing(4);
     connect(m_listPages, &QListWidget::itemDoubleClicked, this, [this] {
         OnPageListDblClk();
-        UpdateDialogControls();
-    });
-    connect(m_listPages, &QListWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        OnPageListRClick(pos);
         UpdateDialogControls();
     });
 
@@ -157,6 +157,15 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
         panel.setParent(this);
         panel.hide();
     }
+    for (int mode = 1; mode < 4; ++mode) {
+        CDlgChildSeal* calendar = SealPanel(mode);
+        calendar->setObjectName(QStringLiteral("CDlgChildSeal%1").arg(mode));
+        calendar->setParent(this);
+        calendar->hide();
+    }
+    // The canvas refills the template panel at the end of every fit.
+    connect(&m_view, &CPageView::refillTemplateCategories, &m_dlgTemplate,
+            &CDlgChildTemplate::RefillCategories);
     ShowPanel();
     UpdateDialogControls();
 }
@@ -217,6 +226,30 @@ CPageBase* CTALVORDlg::Panel(int index)
     return panels[index];
 }
 
+CDlgChildSeal* CTALVORDlg::SealPanel(int mode)
+{
+    switch (mode) {
+    case 0:
+        return &m_dlgSeal;
+    case 1:
+        return &m_dlgSealMonth;
+    case 2:
+        return &m_dlgSealYear;
+    case 3:
+        return &m_dlgSealMonthBack;
+    default:
+        return nullptr;
+    }
+}
+
+CPageBase* CTALVORDlg::ShownPanel()
+{
+    if (m_nCurPanel == 3)
+        if (CDlgChildSeal* seal = SealPanel(m_nSealMode))
+            return seal;
+    return Panel(m_nCurPanel);
+}
+
 int CTALVORDlg::PanelTabId(int index)
 {
     return (index >= 0 && index < kPanelCount) ? kPanels[index].tab : 0;
@@ -237,11 +270,31 @@ QMenu* CTALVORDlg::Menu(int id) const
 
 void CTALVORDlg::ShowPanel()
 {
-    if (CPageBase* current = Panel(m_nCurPanel)) {
-        const QRect frame(m_staticPanelFrame->mapTo(this, QPoint(0, 0)), m_staticPanelFrame->size());
+    if (CPageBase* current = ShownPanel()) {
+        QRect frame(m_staticPanelFrame->mapTo(this, QPoint(0, 0)), m_staticPanelFrame->size());
+        // In the decoration slot the kind buttons share the frame's top row, the panel the rest.
+        const bool decoration = m_nCurPanel == 3;
+        const int barHeight = DialogTemplate::toPixels(0, 0, 0, 12).height();
+        for (int mode = 0; mode < 4; ++mode) {
+            auto* button = qobject_cast<QPushButton*>(GetDlgItem(1410 + mode));
+            if (!button)
+                continue;
+            button->setVisible(decoration);
+            if (!decoration)
+                continue;
+            const int left = frame.width() * mode / 4, right = frame.width() * (mode + 1) / 4;
+            button->setGeometry(frame.x() + left, frame.y(), right - left, barHeight);
+            button->setChecked(mode == m_nSealMode);
+            button->raise();
+        }
+        if (decoration)
+            frame.setTop(frame.top() + barHeight);
         for (int i = 0; i < kPanelCount; ++i)
-            if (i != m_nCurPanel)
+            if (Panel(i) != current)
                 Panel(i)->hide();
+        for (int mode = 1; mode < 4; ++mode)
+            if (SealPanel(mode) != current)
+                SealPanel(mode)->hide();
         current->setGeometry(frame);
         current->show();
         current->raise();
@@ -265,8 +318,11 @@ void CTALVORDlg::SetCropLayout(bool show)
 {
     m_listPages->setVisible(show);
     m_arrow.setVisible(show);
-    if (CPageBase* current = Panel(m_nCurPanel))
+    if (CPageBase* current = ShownPanel())
         current->setVisible(show);
+    for (int mode = 0; mode < 4; ++mode)
+        if (QWidget* button = GetDlgItem(1410 + mode))
+            button->setVisible(show && m_nCurPanel == 3);
 }
 
 // ---- Tabs
@@ -387,6 +443,28 @@ void CTALVORDlg::OnTabTemplate()
     TabNeedingDesign(10);
 }
 
+void CTALVORDlg::SelectSealKind(int mode)
+{
+    m_nSealMode = mode;
+    ShowPanel();
+}
+void CTALVORDlg::OnSealKindSeal()
+{
+    SelectSealKind(0);
+}
+void CTALVORDlg::OnSealKindMonth()
+{
+    SelectSealKind(1);
+}
+void CTALVORDlg::OnSealKindYear()
+{
+    SelectSealKind(2);
+}
+void CTALVORDlg::OnSealKindMonthBack()
+{
+    SelectSealKind(3);
+}
+
 // ---- The canvas's owner
 
 CObjectPanel* CTALVORDlg::AdjustPanel()
@@ -409,6 +487,11 @@ CObjectPanel* CTALVORDlg::TextPanel()
 void CTALVORDlg::OnCanvasCommand(int id)
 {
     RunCommand(id, true);
+}
+
+void CTALVORDlg::MarkPhotoUsed(const QString& path, int flag)
+{
+    m_dlgPhoto.MarkPhotoUsed(path, flag);
 }
 
 // ---- Start window and information box
@@ -512,6 +595,7 @@ void CTALVORDlg::OnCancel()
 
 void CTALVORDlg::CloseDesign()
 {
+    ClearPageList();
     CAlbumObj* album = m_view.m_pAlbum;
     CDesignObj* design = m_view.m_pDesign;
     if (album)

@@ -33,6 +33,7 @@
 #include "panels/dlgchildtemplate.h"
 #include "panels/dlgchildtext.h"
 
+class CDlgStateNewDsg;
 class CDrawObj;
 class CPageObj;
 class DialogTemplate;
@@ -68,6 +69,12 @@ public:
     CDlgChildText m_dlgText;
     CDlgChildFont m_dlgFont;
     CDlgChildTemplate m_dlgTemplate;
+    // The decoration slot holds one panel per kind: seals (m_dlgSeal) and the calendar parts, chosen
+    // by the kind buttons above it.
+    CDlgChildSeal m_dlgSealMonth{nullptr, 1};
+    CDlgChildSeal m_dlgSealYear{nullptr, 2};
+    CDlgChildSeal m_dlgSealMonthBack{nullptr, 3};
+    int m_nSealMode = 0;        // the kind shown in the decoration slot
     int m_bPrintCenterLine = 0; // last print-all options
     int m_bPrintCenterHorz = 0;
     int m_bPrintCenterVert = 0;
@@ -83,6 +90,7 @@ public:
     int m_nCurPanel = 0;
     int m_nNewDesignMode = 0; // how the last design was built: 0 catalogue, 2 custom size
     QString m_strCmdLine;     // the raw command line, kept and not interpreted
+    QString m_strLastDesignFolder; // where the open and save dialogs start: the folder last chosen
 
     // The undo and redo hot keys of the profile. They are read but never registered with the
     // desktop: Ctrl+Z and Ctrl+Y work through the accelerators.
@@ -97,6 +105,10 @@ public:
     // Panels and layout.
     /// The side panel of index 0..10, or null.
     CPageBase* Panel(int index);
+    /// The decoration panel of a kind (0 seals, 1 months, 2 years, 3 month backgrounds), or null.
+    CDlgChildSeal* SealPanel(int mode);
+    /// The panel on show for m_nCurPanel: in the decoration slot, the one of the chosen kind.
+    CPageBase* ShownPanel();
     /// The tab button of a panel index, or 0.
     static int PanelTabId(int index);
     /// Shows the panel of m_nCurPanel over the panel frame and places the arrow beside its tab.
@@ -117,6 +129,7 @@ public:
         bool selection = false;  // the current page's selection is not empty
         bool photoFirst = false; // the first selected object is a photo
         int curPanel = 0;
+        int sealMode = 0; // the kind of the decoration slot
         int tool = 0;
         int undoEntries = 0;
         int redoEntries = 0;
@@ -137,16 +150,36 @@ public:
     bool RunCommand(int id, bool checkEnabled);
 
     // Page list.
+    /// Empties the page list and refills it from the open album, in album order, after refreshing
+    /// the current page's thumbnail. The cells are made on worker threads. Any thread may call it:
+    /// the list itself is changed on the window's thread.
     void RebuildPageList();
+    /// Empties the page list (its pages are about to be freed).
+    void ClearPageList();
+    /// The item whose item data is the page gets `text` as its label; nothing when none holds it.
     void SetPageItemText(CPageObj* page, const QString& text);
     /// The window title: the product tag, a blank, then `text`.
     void UpdateCaption(const QString& text);
+    /// Makes the page of the selected list item the canvas's current page: frees the old page's
+    /// images, loads the new one's, fits it, renders it and names the design in the title.
+    void ShowPageInView();
+    /// The page of a list item, or null.
+    static CPageObj* PageOfItem(const QListWidgetItem* item);
+    /// The selected list item, or null.
+    QListWidgetItem* SelectedPageItem() const;
+    /// A page-list cell: 100 x 100 opaque grey 0xFF747474 with the page's list thumbnail drawn at
+    /// its own size, centred ((50 - w / 2, 50 - h / 2), truncated). Safe on any thread.
+    static QImage PageCell(const QImage& listThumb);
 
     // Design commands.
     enum class SaveResult { Saved, Cancelled, Failed, NothingToSave };
     /// Saves the open design to a file the user chooses; a failure is reported.
     SaveResult SaveDesign();
     void NewDesignOfKind(const QString& kind);
+    /// Replaces the run of the filled build progress dialog (tests); null restores it.
+    static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
+    /// Empties and frees the open design and leaves the canvas without one.
+    void CloseDesign();
 
     /// Runs the start window modally, then reloads the banner.
     void RunStartWindow();
@@ -164,6 +197,8 @@ public:
     CObjectPanel* ShadowPanel() override;
     CObjectPanel* TextPanel() override;
     bool IsCommandEnabled(int id) override;
+    void ReplacePageInList(CPageObj* oldPage, CPageObj* newPage) override;
+    void MarkPhotoUsed(const QString& path, int flag) override;
 
 signals:
     /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
@@ -184,6 +219,10 @@ public slots:
     void OnTabText();
     void OnTabFont();
     void OnTabTemplate();
+    void OnSealKindSeal();
+    void OnSealKindMonth();
+    void OnSealKindYear();
+    void OnSealKindMonthBack();
 
     void OnDeleteMask();
     void OnDeleteBorder();
@@ -248,13 +287,23 @@ private:
     /// Clicks the crop button when it is down, which runs the crop command's leaving branch.
     void LeaveCropMode();
     void SelectPanel(int index);
+    void SelectSealKind(int mode);
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
-    /// Empties and frees the open design and leaves the canvas without one.
-    void CloseDesign();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
+    /// Without an open design says "无法执行指定操作!" and returns false.
+    bool NeedDesign();
+    /// Re-renders every object of the current page at the canvas's zoom; in crop mode also the
+    /// photo's red frame and the crop object.
+    void RenderCurrentPage();
+    /// Loads the images of a page's objects and background on all cores while the canvas shows no
+    /// page.
+    void LoadPageImages(CPageObj& page);
+    /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
+    /// deleted photo.
+    void DeleteSelection(bool releasePhotos);
     /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.
     void Zoom(float factor);
     /// Moves each selected object one place forward (1) or backward (-1) in the drawing order.

@@ -2,30 +2,56 @@
 #include "mainwindow/talvordlg.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "mainwindow/shellopen.h"
+#include "mainwindow/waitcursor.h"
 #include "objects/drawobj.h"
 #include "objects/drawphotoobj.h"
+#include "platform/fspath.h"
 #include "platform/prompts.h"
 
 namespace {
 
-// The framework's wait cursor for the time of one command.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+const QString kInformation = QStringLiteral("Information!");
+
+CDrawPhotoObj* asPhoto(CDrawObj* o)
+{
+    return o && o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)) ? static_cast<CDrawPhotoObj*>(o) : nullptr;
+}
 
 } // namespace
+
+bool CTALVORDlg::NeedDesign()
+{
+    if (m_view.m_pAlbum)
+        return true;
+    Refuse(QStringLiteral("无法执行指定操作!"));
+    return false;
+}
+
+void CTALVORDlg::RenderCurrentPage()
+{
+    CPageObj* page = m_view.m_pPage;
+    if (!page)
+        return;
+    page->RenderAllObjects();
+    if (!theApp.m_bCropMode || page->m_listSelected.isEmpty())
+        return;
+    // In crop mode the photo shows as its red frame and the crop object over it; both follow the
+    // zoom, or the frame is lost and the old-sized picture leaves traces when dragged.
+    if (CDrawPhotoObj* photo = asPhoto(page->m_listSelected.first())) {
+        photo->RenderCropSilhouette();
+        m_view.m_cropObj.UpdateImage();
+    }
+}
 
 CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
 {
@@ -37,11 +63,14 @@ CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
     }
     prompts::FileRequest request;
     request.kind = prompts::FileRequest::Save;
-    request.fileName = design->m_name;
+    // Names come from files: never a path of their own.
+    request.fileName = design->m_name.isEmpty() ? QString() : fspath::safeFileName(design->m_name, QString());
     request.filter = QStringLiteral("设计文件(*.lkc)");
+    request.folder = m_strLastDesignFolder;
     QString path = prompts::getSaveFileName(request, this);
     if (path.isEmpty())
         return SaveResult::Cancelled;
+    m_strLastDesignFolder = QFileInfo(path).absolutePath();
     // Case-sensitive and anywhere in the path, as the program has always tested it.
     if (!path.contains(QLatin1String(".lkc")))
         path += QLatin1String(".lkc");
@@ -68,9 +97,8 @@ void CTALVORDlg::OnSaveDesign()
 
 void CTALVORDlg::OnOpenDesign()
 {
-    if (m_view.m_pAlbum &&
-        prompts::messageBox(QStringLiteral("是否保存当前设计?"), theApp.m_strProductTag, prompts::OkCancel,
-                            prompts::Question, this) == prompts::IdOk) {
+    if (m_view.m_pAlbum && prompts::messageBox(QStringLiteral("是否保存当前设计?"), theApp.m_strProductTag,
+                                               prompts::OkCancel, prompts::Question, this) == prompts::IdOk) {
         // A save that fails or is cancelled keeps the open design rather than replacing it.
         if (SaveDesign() != SaveResult::Saved)
             return;
@@ -79,33 +107,42 @@ void CTALVORDlg::OnOpenDesign()
     request.kind = prompts::FileRequest::Open;
     request.fileName = QStringLiteral("*.lkc");
     request.filter = QStringLiteral("设计文件(*.lkc)");
+    request.folder = m_strLastDesignFolder;
     const QString path = prompts::getOpenFileName(request, this);
     if (path.isEmpty())
         return;
-    if (!QFile(path).open(QIODevice::ReadOnly))
+    m_strLastDesignFolder = QFileInfo(path).absolutePath();
+    if (!fspath::isRegularFile(path))
         return; // the open design stays
 
-    WaitCursor wait;
+    CWaitCursor wait;
     auto design = std::make_unique<CDesignObj>();
     auto album = std::make_unique<CAlbumObj>();
     design->m_pAlbum = album.get();
     QString error;
     theApp.m_strDesignSource = QStringLiteral("client");
-    const bool loaded = LoadDesignFile(path, *design, &error);
+    bool loaded = LoadDesignFile(path, *design, &error);
     theApp.m_strDesignSource = QStringLiteral("system");
+    if (loaded && album->m_listPages.isEmpty()) {
+        loaded = false;
+        error = QStringLiteral("设计中没有页面");
+    }
     if (!loaded) {
-        // A damaged file replaces nothing: the design that was open stays open.
+        // A damaged or foreign file replaces nothing: the design that was open stays open.
         album->DeleteAllPages();
+        wait.Restore();
         prompts::messageBox(QStringLiteral("无法打开设计文件!\n") + path + QLatin1Char('\n') + error,
                             QStringLiteral("错误!"), prompts::Ok, prompts::Error, this);
         return;
     }
+    // The crop object belongs to a photo of the design that is going away.
+    LeaveCropMode();
     CloseDesign();
     m_view.m_pDesign = design.release();
     m_view.m_pAlbum = album.release();
     m_view.m_pPage = m_view.m_pAlbum->m_listPages.isEmpty() ? nullptr : m_view.m_pAlbum->m_listPages.first();
     if (CPageObj* page = m_view.m_pPage) {
-        page->LoadResources();
+        LoadPageImages(*page);
         m_view.FitPage(1);
         page->RenderAllObjects();
     }
@@ -126,20 +163,24 @@ void CTALVORDlg::ReloadCurrentPage()
 
 void CTALVORDlg::OnUndo()
 {
-    if (!m_view.m_pAlbum)
+    if (!NeedDesign())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     m_view.m_undo.Undo();
     ReloadCurrentPage();
+    m_view.Invalidate();
+    RefreshPageThumbnail();
 }
 
 void CTALVORDlg::OnRedo()
 {
-    if (!m_view.m_pAlbum)
+    if (!NeedDesign())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     m_view.m_undo.Redo();
     ReloadCurrentPage();
+    m_view.Invalidate();
+    RefreshPageThumbnail();
 }
 
 void CTALVORDlg::OnMoveTool()
@@ -154,36 +195,34 @@ void CTALVORDlg::OnHandTool()
 
 void CTALVORDlg::Zoom(float factor)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     m_view.m_fZoom *= factor;
     m_view.FitPage(0);
-    if (m_view.m_pPage)
-        m_view.m_pPage->RenderAllObjects();
+    RenderCurrentPage();
     m_view.Invalidate();
 }
 
 void CTALVORDlg::OnZoomIn()
 {
-    if (!m_view.m_pAlbum || m_view.m_fZoom >= 1.0f)
+    if (!NeedDesign() || m_view.m_fZoom >= 1.0f)
         return;
     Zoom(1.5f);
 }
 
 void CTALVORDlg::OnZoomOut()
 {
-    if (!m_view.m_pAlbum || m_view.m_fZoom <= 0.0625f)
+    if (!NeedDesign() || m_view.m_fZoom <= 0.0625f)
         return;
     Zoom(0.5f);
 }
 
 void CTALVORDlg::OnFitScreen()
 {
-    if (!m_view.m_pAlbum)
+    if (!NeedDesign())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     m_view.FitPage(1);
-    if (m_view.m_pPage)
-        m_view.m_pPage->RenderAllObjects();
+    RenderCurrentPage();
     m_view.Invalidate();
 }
 
@@ -204,8 +243,9 @@ void CTALVORDlg::OnCrop()
     }
     if (entering) {
         CDrawObj* first = page->m_listSelected.isEmpty() ? nullptr : page->m_listSelected.first();
-        auto* photo = first && first->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)) ? static_cast<CDrawPhotoObj*>(first)
-                                                                            : nullptr;
+        auto* photo = first && first->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj))
+                          ? static_cast<CDrawPhotoObj*>(first)
+                          : nullptr;
         if (!photo) {
             prompts::messageBox(QStringLiteral("请选择照片!"), QStringLiteral("Information!"), prompts::Ok,
                                 prompts::Information, this);
@@ -232,21 +272,25 @@ void CTALVORDlg::OnCrop()
     UpdateDialogControls();
 }
 
-void CTALVORDlg::OnDeleteSelection()
+void CTALVORDlg::DeleteSelection(bool releasePhotos)
 {
+    if (!NeedDesign())
+        return;
     CPageObj* page = m_view.m_pPage;
-    if (!m_view.m_pAlbum || !page)
+    if (!page)
         return;
     if (page->m_listSelected.isEmpty()) {
-        prompts::messageBox(QStringLiteral("当前没有选择对象!"), QStringLiteral("Information!"), prompts::Ok,
-                            prompts::Information, this);
+        Refuse(QStringLiteral("当前没有选择对象!"));
         return;
     }
     if (prompts::messageBox(QStringLiteral("您确定删除当前选择的对象吗?"), theApp.m_strProductTag,
                             prompts::OkCancel, prompts::Question, this) != prompts::IdOk)
         return;
     for (CDrawObj* o : page->m_listSelected) {
-        page->m_listObjects.removeOne(o);
+        if (!page->m_listObjects.removeOne(o))
+            continue; // not on the page: nothing of the page to delete
+        if (CDrawPhotoObj* photo = asPhoto(o); photo && releasePhotos)
+            m_dlgPhoto.MarkPhotoUsed(photo->photopath, 0);
         delete o;
     }
     page->m_listSelected.clear();
@@ -254,25 +298,77 @@ void CTALVORDlg::OnDeleteSelection()
     RefreshPageThumbnail();
 }
 
-void CTALVORDlg::OnDeleteSelectionMenu() {}
+void CTALVORDlg::OnDeleteSelection()
+{
+    DeleteSelection(false);
+}
 
-void CTALVORDlg::OnDeleteMask() {}
+void CTALVORDlg::OnDeleteSelectionMenu()
+{
+    DeleteSelection(true);
+}
 
-void CTALVORDlg::OnDeleteBorder() {}
+void CTALVORDlg::OnDeleteMask()
+{
+    if (!NeedDesign() || !m_view.m_pPage)
+        return;
+    {
+        CWaitCursor wait;
+        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
+            if (CDrawPhotoObj* photo = asPhoto(o)) {
+                photo->m_mask.FreeResources();
+                photo->maskpath.clear();
+                photo->RenderImage();
+            }
+        }
+    }
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
 
-void CTALVORDlg::OnDeleteBackground() {}
+void CTALVORDlg::OnDeleteBorder()
+{
+    if (!NeedDesign() || !m_view.m_pPage)
+        return;
+    {
+        CWaitCursor wait;
+        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
+            if (CDrawPhotoObj* photo = asPhoto(o)) {
+                photo->m_border.DestroyImages();
+                photo->borderpath.clear();
+                photo->RenderImage();
+            }
+        }
+    }
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
+
+void CTALVORDlg::OnDeleteBackground()
+{
+    if (!NeedDesign() || !m_view.m_pPage)
+        return;
+    {
+        CWaitCursor wait;
+        m_view.m_pPage->m_backObj.FreeResources();
+        m_view.m_pPage->m_backObj.m_strFilePath.clear();
+    }
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
 
 void CTALVORDlg::MoveSelectionInOrder(int step)
 {
+    if (!NeedDesign())
+        return;
     CPageObj* page = m_view.m_pPage;
-    if (!m_view.m_pAlbum || !page)
+    if (!page)
         return;
     if (page->m_listSelected.isEmpty()) {
-        prompts::messageBox(QStringLiteral("请选择对象!"), QStringLiteral("Information!"), prompts::Ok,
-                            prompts::Information, this);
+        Refuse(QStringLiteral("请选择对象!"));
         return;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     QList<CDrawObj*>& list = page->m_listObjects;
     for (CDrawObj* o : page->m_listSelected) {
         const qsizetype at = list.indexOf(o);
@@ -315,4 +411,8 @@ void CTALVORDlg::OnShowCenterLine()
     m_view.Invalidate();
 }
 
-void CTALVORDlg::OnHelp() {}
+void CTALVORDlg::OnHelp()
+{
+    shell::openUrl(
+        QUrl::fromLocalFile(fspath::toFs(theApp.GetSetupPath() + QStringLiteral("talvor_help.chm"))));
+}

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -33,6 +35,10 @@ const std::map<int, Handler>& commandMap()
         {1078, &CTALVORDlg::OnTabText},
         {1190, &CTALVORDlg::OnTabFont},
         {1296, &CTALVORDlg::OnTabTemplate},
+        {1410, &CTALVORDlg::OnSealKindSeal},
+        {1411, &CTALVORDlg::OnSealKindMonth},
+        {1412, &CTALVORDlg::OnSealKindYear},
+        {1413, &CTALVORDlg::OnSealKindMonthBack},
         {1021, &CTALVORDlg::OnDeleteMask},
         {1022, &CTALVORDlg::OnDeleteBorder},
         {1023, &CTALVORDlg::OnDeleteBackground},
@@ -118,6 +124,7 @@ CTALVORDlg::UiState CTALVORDlg::CurrentUiState() const
     s.selection = !selection.isEmpty();
     s.photoFirst = s.designOpen && s.hasPage && s.selection && selection.first()->IsPhotoObject();
     s.curPanel = m_nCurPanel;
+    s.sealMode = m_nSealMode;
     s.tool = CanvasTool();
     s.undoEntries = UndoEntries();
     s.redoEntries = RedoEntries();
@@ -164,6 +171,15 @@ bool CTALVORDlg::UpdateRule(int id, const UiState& s, ControlUpdate& u)
         u.enabled = tri(s.designOpen && !s.cropping);
         u.checked = tri(s.curPanel == 10);
         u.visible = notCropping;
+        return true;
+    case 1410:
+    case 1411:
+    case 1412:
+    case 1413:
+        // The kinds of the decoration slot, shown above its panel.
+        u.enabled = tri(s.designOpen);
+        u.checked = tri(s.sealMode == id - 1410);
+        u.visible = tri(!s.cropping && s.curPanel == 3);
         return true;
     case 1021:
     case 1022:
@@ -326,6 +342,13 @@ bool CTALVORDlg::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (static_cast<QWidget*>(watched)->window() != this)
         return false;
+    if (type == QEvent::MouseButtonRelease && m_listPages && watched == m_listPages->viewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            OnPageListRClick(mouse->position().toPoint());
+            UpdateDialogControls();
+        }
+    }
     if (type == QEvent::KeyPress) {
         // Accelerators come before any control sees the key, and are consumed even when their
         // command is disabled.

@@ -1,8 +1,189 @@
 // The main window's printing and export commands.
+#include <QApplication>
+#include <QPrinter>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designobj.h"
+#include "document/pageobj.h"
 #include "mainwindow/talvordlg.h"
+#include "objects/canvas.h"
+#include "objects/drawobj.h"
+#include "platform/prompts.h"
+#include "printing/dlgprintpreview.h"
+#include "printing/dlgprintset.h"
+#include "printing/dlgstateexport.h"
+#include "printing/dlgstateprint.h"
+#include "printing/dlgstateprintall.h"
+#include "printing/folderdialog.h"
+#include "printing/printersettings.h"
+#include "printing/printtarget.h"
 
-void CTALVORDlg::OnLayoutPrint() {}
+namespace {
 
-void CTALVORDlg::OnPrintAll() {}
+// The print jobs' name: the product tag and the design's name.
+QString jobName(const CCanvas& canvas)
+{
+    const QString design = canvas.m_pDesign ? canvas.m_pDesign->m_name : QString();
+    return QStringLiteral("%1 %2").arg(theApp.m_strProductTag, design).trimmed();
+}
 
-void CTALVORDlg::OnExportAll() {}
+// The current page after a worker rendered (and freed) pages: images back, refitted, re-rendered.
+void restoreCurrentPage(CCanvas& canvas)
+{
+    if (CPageObj* page = canvas.m_pPage) {
+        page->LoadResources();
+        canvas.FitPage(1);
+        page->RenderAllObjects();
+    }
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void CTALVORDlg::OnLayoutPrint()
+{
+    if (!IsDesignOpen()) {
+        Refuse(QStringLiteral("无法执行指定操作!"));
+        return;
+    }
+    QString printerName;
+    {
+        CDlgPrintPreview composer(&m_view, this);
+        if (composer.DoModal() != CDlgPrintPreview::IDOK)
+            return;
+        qDeleteAll(m_listSheetItems);
+        m_listSheetItems = composer.m_view.m_listItems;
+        composer.m_view.m_listItems.clear();
+        composer.m_view.m_listSelected.clear();
+        printerName = composer.m_strPrinter;
+    }
+    auto dropItems = [this] {
+        qDeleteAll(m_listSheetItems);
+        m_listSheetItems.clear();
+    };
+    CPrinterSettings settings;
+    if (!GetPrinterDevModeAndNames(printerName, settings)) {
+        Refuse(QStringLiteral("获得打印机设置失败!"));
+        dropItems();
+        return;
+    }
+    if (m_listSheetItems.isEmpty()) {
+        Refuse(QStringLiteral("排版区域内没有页面，没有打印!"));
+        return;
+    }
+    {
+        WaitCursor wait;
+        CPrintTarget target(settings);
+        if (!target.StartDoc(jobName(m_view))) {
+            Refuse(QStringLiteral("无法开始打印作业!"));
+            dropItems();
+            return;
+        }
+        {
+            // The worker renders pages and frees their images: the canvas shows none meanwhile.
+            CCanvasBusyGuard busy(&m_view);
+            CDlgStatePrint dlg(this);
+            dlg.m_pPrinterDC = &target;
+            dlg.m_bPrintCenterLine = m_bPrintCenterLine;
+            dlg.m_bPrintCenterHorz = m_bPrintCenterHorz;
+            dlg.m_bPrintCenterVert = m_bPrintCenterVert;
+            dlg.m_nPrintOrientation = m_nPrintOrientation;
+            dlg.m_bPrintMirror = m_bPrintMirror;
+            dlg.m_listItems = m_listSheetItems;
+            dlg.DoModal();
+            restoreCurrentPage(m_view);
+        }
+        if (!target.EndDoc())
+            Refuse(QStringLiteral("打印失败: %1").arg(target.ErrorText()));
+    }
+    dropItems();
+}
+
+void CTALVORDlg::OnPrintAll()
+{
+    if (!IsDesignOpen()) {
+        Refuse(QStringLiteral("无法执行指定操作!"));
+        return;
+    }
+    CDlgPrintSet set(this);
+    if (set.DoModal() != CDlgPrintSet::IDOK)
+        return;
+    m_bPrintCenterLine = set.m_bCenterLine;
+    m_bPrintCenterHorz = set.m_bCenterHorz;
+    m_bPrintCenterVert = set.m_bCenterVert;
+    m_nPrintOrientation = set.m_nOrientation;
+    m_bPrintMirror = set.m_bMirror;
+
+    CPrinterSettings settings;
+    if (!GetPrinterDevModeAndNames(GetDefaultPrinterName(), settings)) {
+        Refuse(QStringLiteral("获得打印机设置失败!"));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    ApplyToPrinter(settings, printer);
+    if (!prompts::printDialog(printer, this))
+        return;
+    // The printer and the settings the user chose in the print dialog.
+    if (printer.printerName() != settings.m_strDevice &&
+        !GetPrinterDevModeAndNames(printer.printerName(), settings)) {
+        Refuse(QStringLiteral("获得打印机设置失败!"));
+        return;
+    }
+    ReadFromPrinter(printer, settings);
+
+    WaitCursor wait;
+    CPrintTarget target(settings);
+    if (!target.StartDoc(jobName(m_view))) {
+        Refuse(QStringLiteral("无法开始打印作业!"));
+        return;
+    }
+    {
+        CCanvasBusyGuard busy(&m_view);
+        CDlgStatePrintAll dlg(this);
+        dlg.m_pPrinterDC = &target;
+        dlg.m_options = {m_bPrintCenterLine, m_bPrintCenterHorz, m_bPrintCenterVert, m_nPrintOrientation,
+                         m_bPrintMirror};
+        dlg.m_listPages = m_view.m_pAlbum->m_listPages;
+        dlg.DoModal();
+        restoreCurrentPage(m_view);
+    }
+    if (!target.EndDoc())
+        Refuse(QStringLiteral("打印失败: %1").arg(target.ErrorText()));
+}
+
+void CTALVORDlg::OnExportAll()
+{
+    if (!IsDesignOpen()) {
+        Refuse(QStringLiteral("无法执行指定操作!"));
+        return;
+    }
+    CFolderDialog folder(this);
+    if (folder.DoModal() != CFolderDialog::IDOK)
+        return;
+
+    CExportResult result;
+    {
+        CCanvasBusyGuard busy(&m_view);
+        CDlgStateExport dlg(this);
+        dlg.m_strFolder = folder.GetFolderPath();
+        dlg.m_listPages = m_view.m_pAlbum->m_listPages;
+        dlg.DoModal();
+        result = dlg.m_result;
+        restoreCurrentPage(m_view);
+    }
+    if (result.folderMissing)
+        Refuse(QStringLiteral("导出失败: 无法写入文件夹 %1").arg(folder.GetFolderPath()));
+    else if (result.written < result.total)
+        Refuse(QStringLiteral("导出未完成: 已导出 %1 页，共 %2 页。未能导出: %3")
+                   .arg(result.written)
+                   .arg(result.total)
+                   .arg(result.failed.join(QStringLiteral("、"))));
+    else
+        Refuse(QStringLiteral("导出完成!"));
+}

@@ -5,6 +5,7 @@
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
+#include "objects/drawobj.h"
 
 int CCanvas::TruncToInt(double v)
 {
@@ -28,6 +29,35 @@ int toPage(int v, float zoom, int scroll)
     return CCanvas::TruncToInt(static_cast<float>(static_cast<int64_t>(v) + scroll) / zoom);
 }
 } // namespace
+
+namespace {
+// The render canvas of this thread and the zoom of its last fit; null: the application's.
+thread_local CCanvas* t_renderCanvas = nullptr;
+thread_local float t_thumbnailZoom = 0.5f;
+} // namespace
+
+CCanvas* RenderCanvas()
+{
+    return t_renderCanvas ? t_renderCanvas : theApp.m_pView;
+}
+
+float ThumbnailZoom()
+{
+    return t_renderCanvas ? t_thumbnailZoom : theApp.m_fZoom;
+}
+
+CRenderCanvasScope::CRenderCanvasScope(CCanvas* canvas)
+    : m_previous(t_renderCanvas), m_previousZoom(t_thumbnailZoom)
+{
+    t_renderCanvas = canvas;
+    t_thumbnailZoom = canvas ? canvas->m_fZoom : theApp.m_fZoom;
+}
+
+CRenderCanvasScope::~CRenderCanvasScope()
+{
+    t_renderCanvas = m_previous;
+    t_thumbnailZoom = m_previousZoom;
+}
 
 QPoint CCanvas::PageOrigin() const
 {
@@ -108,7 +138,10 @@ void CCanvas::FitPage(int mode)
             if (!(zoom > 0.0f) || !std::isfinite(zoom))
                 zoom = 1.0f;
             m_fZoom = zoom;
-            theApp.m_fZoom = zoom;
+            if (t_renderCanvas == this)
+                t_thumbnailZoom = zoom;
+            else
+                theApp.m_fZoom = zoom;
         }
         const double zoom = m_fZoom;
         const double scaledW = W * zoom, scaledH = H * zoom;
@@ -172,4 +205,20 @@ QPoint CSheetView::ClientToSheetPoint(QPoint client) const
         return client;
     return QPoint(CCanvas::TruncToInt(static_cast<float>(client.x()) / m_fZoom),
                   CCanvas::TruncToInt(static_cast<float>(client.y()) / m_fZoom));
+}
+
+CDrawObj* CSheetView::HitTestItem(QPoint point)
+{
+    const CRect probe(point.x(), point.y(), point.x() + 1, point.y() + 1);
+    for (auto it = m_listItems.crbegin(); it != m_listItems.crend(); ++it)
+        if ((*it)->IntersectsSheetRect(this, probe))
+            return *it;
+    return nullptr;
+}
+
+void CSheetView::SelectItem(CDrawObj* item)
+{
+    if (item && !m_listSelected.contains(item))
+        m_listSelected.append(item);
+    Invalidate();
 }

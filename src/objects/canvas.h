@@ -4,6 +4,7 @@
 // and a few requests back to the window. The editor's canvas widget implements it; tests use a
 // plain instance with a chosen zoom and scroll.
 
+#include <QList>
 #include <QPoint>
 
 #include <atomic>
@@ -79,6 +80,29 @@ private:
     std::mutex m_paintMutex;
 };
 
+/// The canvas that objects render their display images against on the calling thread: the canvas
+/// of the innermost CRenderCanvasScope of this thread, else the application's canvas. A design
+/// builder renders its new pages on its own thread against a canvas of its own while the window
+/// goes on painting the open design.
+CCanvas* RenderCanvas();
+/// The zoom page thumbnails are drawn at on the calling thread: under a CRenderCanvasScope the zoom
+/// of that thread's last fit in mode 1, else the application's (CTALVORApp::m_fZoom).
+float ThumbnailZoom();
+
+/// Makes `canvas` the calling thread's render canvas for the scope's lifetime; its fits in mode 1
+/// then set this thread's thumbnail zoom instead of the application's.
+class CRenderCanvasScope {
+public:
+    explicit CRenderCanvasScope(CCanvas* canvas);
+    ~CRenderCanvasScope();
+    CRenderCanvasScope(const CRenderCanvasScope&) = delete;
+    CRenderCanvasScope& operator=(const CRenderCanvasScope&) = delete;
+
+private:
+    CCanvas* m_previous;
+    float m_previousZoom;
+};
+
 /// Keeps a canvas busy for its lifetime (no-op for a null canvas); repaints it at the end.
 class CCanvasBusyGuard {
 public:
@@ -91,13 +115,27 @@ private:
     CCanvas* m_canvas;
 };
 
-// What the drawable objects need of the print-sheet view that shows them as sheet items.
+// What the drawable objects and the move tool need of the print-sheet view that shows them as
+// sheet items.
 class CSheetView {
 public:
     virtual ~CSheetView() = default;
 
     QPoint m_ptOrigin;    // the sheet's top-left corner in sheet units (0.1 mm)
     float m_fZoom = 1.0f; // pixels per sheet unit
+    QList<CDrawObj*> m_listItems;    // sheet items in drawing order; owned by the sheet's dialog
+    QList<CDrawObj*> m_listSelected; // selected items, a subset of m_listItems
+
+    /// The topmost item whose sheet rectangle holds the sheet point, or null.
+    CDrawObj* HitTestItem(QPoint point);
+    /// Appends the item to the selection when it is not selected yet, and repaints.
+    void SelectItem(CDrawObj* item);
+    /// Repaints the view.
+    virtual void Invalidate() {}
+    /// Shows an item's place and size in the fields of the view's dialog.
+    virtual void ShowItemInDialog(CDrawObj*) {}
+    /// Sets the cursor of a move drag over the view.
+    virtual void SetMoveCursor() {}
 
     /// Each coordinate times the zoom in single precision, truncated, then normalised; no offset.
     void SheetToClient(CRect& r) const;

@@ -130,7 +130,7 @@ void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanv
 
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
 {
-    const float z = theApp.m_fZoom;
+    const float z = ThumbnailZoom();
     const auto scaled = [z](int v) {
         return CCanvas::TruncToInt(static_cast<float>(v * static_cast<double>(z)));
     };

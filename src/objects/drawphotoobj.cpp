@@ -7,6 +7,7 @@
 #include "objects/canvas.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/materialsize.h"
+#include "objects/printrendercache.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
@@ -130,6 +131,15 @@ CDrawPhotoObj::CDrawPhotoObj()
 
 CDrawPhotoObj::~CDrawPhotoObj() = default;
 
+namespace {
+thread_local CDrawPhotoObj::PreviewSource* t_previewSource = nullptr;
+} // namespace
+
+void CDrawPhotoObj::SetThreadPreviewSource(PreviewSource* source)
+{
+    t_previewSource = source;
+}
+
 void CDrawPhotoObj::SetCompressorForTesting(Compressor compressor)
 {
     g_compressor = compressor;
@@ -195,19 +205,45 @@ void CDrawPhotoObj::SerializeImageData(Archive& ar)
 
 bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
 {
-    Image photo;
-    if (!photo.Load(fspath::toFs(path)))
+    if (t_previewSource) {
+        Image made;
+        float madeScale = 1.0f;
+        if (t_previewSource->Preview(path, made, madeScale)) {
+            if (takeScale)
+                m_photo_scale = madeScale;
+            m_imgPreview = made;
+            return true;
+        }
+    }
+    float scale = 0;
+    const auto sizeFor = [&scale](QSize full) {
+        scale = static_cast<float>(full.width()) / static_cast<float>(full.height());
+        return LongerSideSize(scale, full.width() < full.height(), kPreviewSide);
+    };
+    // A JPEG photo is decoded at the smallest scale that still covers the preview (a quarter for a
+    // 12 MP photo): a fraction of the work of decoding every pixel and then resizing them all.
+    Image preview;
+    switch (preview.LoadScaled(fspath::toFs(path), sizeFor, true)) {
+    case Image::ScaledLoad::Failed:
         return false; // an undecodable file is treated like a missing one
-    const int w = photo.Width();
-    const int h = photo.Height();
-    const float scale = static_cast<float>(w) / static_cast<float>(h);
-    const QSize size = LongerSideSize(scale, w < h, kPreviewSide);
-    if (size.isEmpty())
-        return false;
-    Image preview = photo;
-    photo.Destroy();
-    if (!preview.ConvertTo32Bit() || !preview.SmoothStretch(size.width(), size.height()))
-        return false;
+    case Image::ScaledLoad::Done:
+        if (!preview.ConvertTo32Bit())
+            return false;
+        break;
+    case Image::ScaledLoad::Unscaled: {
+        Image photo;
+        if (!photo.Load(fspath::toFs(path)))
+            return false;
+        const QSize size = sizeFor(QSize(photo.Width(), photo.Height()));
+        if (size.isEmpty())
+            return false;
+        preview = photo;
+        photo.Destroy();
+        if (!preview.ConvertTo32Bit() || !preview.SmoothStretch(size.width(), size.height()))
+            return false;
+        break;
+    }
+    }
     if (takeScale)
         m_photo_scale = scale;
     m_imgPreview = preview;
@@ -270,8 +306,20 @@ void CDrawPhotoObj::ReadBorderPreviews()
 
 void CDrawPhotoObj::ReadFullMaterials()
 {
-    readMaterialFile(maskpath, [this](Archive& ar) { m_mask.SerializeImageData(ar); });
-    readMaterialFile(borderpath, [this](Archive& ar) { m_border.SerializeMaterial(ar); });
+    // Within one page rendering a material file is read once: a read that gave the full images
+    // (so its signature was right) is shared with the other photos that carry the same file.
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    if (!cache || !cache->FindMask(maskpath, m_mask)) {
+        if (readMaterialFile(maskpath, [this](Archive& ar) { m_mask.SerializeImageData(ar); }) && cache &&
+            m_mask.m_imgFull.IsValid())
+            cache->StoreMask(maskpath, m_mask);
+    }
+    if (!cache || !cache->FindBorder(borderpath, m_border)) {
+        if (readMaterialFile(borderpath, [this](Archive& ar) { m_border.SerializeMaterial(ar); }) && cache &&
+            (m_border.m_imgOverlay.IsValid() || m_border.m_imgUnderlay.IsValid() ||
+             m_border.m_imgShape.IsValid()))
+            cache->StoreBorder(borderpath, m_border);
+    }
 }
 
 void CDrawPhotoObj::LoadMaskFile(const QString& path)
@@ -307,18 +355,31 @@ void CDrawPhotoObj::FreeResources()
     m_imgFull.Destroy();
     m_mask.FreeResources();
     m_border.DestroyImages();
+    m_bPrintPrepared = false;
 }
 
 void CDrawPhotoObj::LoadFullResolution()
 {
+    ReadMaterialsForPrint();
+    BuildPrintImageFromPhoto();
+}
+
+void CDrawPhotoObj::ReadMaterialsForPrint()
+{
     FreeResources();
+    ReadFullMaterials();
+    m_bPrintPrepared = false;
+}
+
+void CDrawPhotoObj::BuildPrintImageFromPhoto()
+{
     // As on screen: a missing photo prints its placeholder.
     const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
     Image full;
     if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
         m_imgFull = full;
-    ReadFullMaterials();
     BuildPrintImage();
+    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)

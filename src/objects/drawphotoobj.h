@@ -82,6 +82,12 @@ public:
     /// Frees the screen images, reads the photo, the whole mask file and the whole border file, and
     /// builds the print image.
     void LoadFullResolution();
+    /// The two halves of LoadFullResolution, for a page that prepares its photos side by side: the
+    /// first (which may report a damaged material file) on the page's thread, in page order; the
+    /// second, which only computes, on any thread. The next DrawForPrint then draws the prepared
+    /// print image instead of loading everything again.
+    void ReadMaterialsForPrint();
+    void BuildPrintImageFromPhoto();
     /// Builds m_imgPrint at 300 dpi from m_imgFull (freed at once) and the full-size materials.
     void BuildPrintImage();
 
@@ -91,6 +97,23 @@ public:
     void BeginCrop(CDrawPhotoObj2& crop);
     /// Takes back the crop object's photo rectangle and angle and renders.
     void EndCrop(const CDrawPhotoObj2& crop);
+    /// The frame as an opaque red picture cut by the mask, with the border layers, covering exactly
+    /// the object rectangle (crop mode; again after the canvas's zoom changed).
+    void RenderCropSilhouette();
+
+    /// Previews made ahead of time. While a source is set on a thread, the photo objects on that
+    /// thread take a photo's preview and aspect from it instead of decoding the file (the design
+    /// builders decode all their photos at once, in parallel, before they fill the frames).
+    class PreviewSource {
+    public:
+        virtual ~PreviewSource() = default;
+        /// The preview of the file at `path` (32 bits, longer side 800, as BuildPreview makes it)
+        /// and the photo's width / height; false when the source cannot give one, and the object
+        /// then decodes the file itself.
+        virtual bool Preview(const QString& path, Image& preview, float& scale) = 0;
+    };
+    /// Sets the calling thread's preview source (not owned); null removes it.
+    static void SetThreadPreviewSource(PreviewSource* source);
 
     /// Compressor used by SerializeImageData (result code in the LZMA numbering); tests replace it
     /// to see a failing compression. Null restores the real one.
@@ -104,10 +127,9 @@ private:
     /// Builds m_imgPreview (800 pixels, 32 bits) and m_photo_scale from a photo file; false,
     /// leaving both as they were, when the file does not decode.
     bool BuildPreview(const QString& path, bool takeScale);
-    /// The frame as an opaque red picture cut by the mask, with the border layers, covering exactly
-    /// the object rectangle (crop mode).
-    void RenderCropSilhouette();
     void ReadMaskPreview();
     void ReadBorderPreviews();
     void ReadFullMaterials();
+
+    bool m_bPrintPrepared = false; // m_imgPrint was built for the next DrawForPrint
 };

@@ -16,6 +16,7 @@
 #include "objects/drawphotoobj2.h"
 #include "objects/effectchain.h"
 #include "objects/pictureobject.h"
+#include "objects/printrendercache.h"
 #include "objects/rotatepoint.h"
 #include "platform/imagefilters.h"
 
@@ -37,12 +38,18 @@ bool usableSize(int w, int h)
 // A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
 Image resized(const Image& layer, int w, int h, bool nearest)
 {
-    Image copy = layer;
-    if (nearest)
-        copy.Stretch(w, h);
-    else
-        copy.SmoothStretch(w, h);
-    return copy;
+    const auto make = [&] {
+        Image copy = layer;
+        if (nearest)
+            copy.Stretch(w, h);
+        else
+            copy.SmoothStretch(w, h);
+        return copy;
+    };
+    // Photos of one page rendering that share a material and a frame size share its resizing.
+    if (PrintRenderCache* cache = PrintRenderCache::Active())
+        return cache->Resized(layer, w, h, nearest, make);
+    return make();
 }
 
 // Page units to client pixels through the canvas, normalised; without a canvas only normalised.
@@ -103,7 +110,7 @@ void CDrawPhotoObj::ComputePhotoBounds()
 
 void CDrawPhotoObj::RenderImage()
 {
-    const CCanvas* view = theApp.m_pView;
+    const CCanvas* view = RenderCanvas();
     m_swi = m_wi;
     m_shei = m_hei;
     m_sxoffset = m_xoffset;
@@ -171,7 +178,7 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
 {
     if (!m_imgDisplay.IsValid())
         return;
-    const float z = theApp.m_fZoom;
+    const float z = ThumbnailZoom();
     const QRect target(SaturateInt(int64_t(x) + CCanvas::TruncToInt(static_cast<float>(m_sxoffset) * z)),
                        SaturateInt(int64_t(y) + CCanvas::TruncToInt(z * static_cast<float>(m_syoffset))),
                        CCanvas::TruncToInt(z * static_cast<float>(m_swi)),
@@ -181,7 +188,9 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
 
 void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    LoadFullResolution();
+    if (!m_bPrintPrepared)
+        LoadFullResolution();
+    m_bPrintPrepared = false;
     Image print = m_imgPrint;
     m_imgPrint.Destroy();
     if (!print.IsValid())

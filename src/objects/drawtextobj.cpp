@@ -199,7 +199,7 @@ void CDrawTextObj::CopyTo(CDrawTextObj& t) const
 
 void CDrawTextObj::RenderImage()
 {
-    const CCanvas* view = theApp.m_pView;
+    const CCanvas* view = RenderCanvas();
     CRect object(0, 0, m_wi, m_hei);
     if (view)
         view->PageToClient(object);

@@ -57,20 +57,27 @@ void applyChain(const CDrawObj& o, Image& image, int smoothEdgeWidth)
     if (o.m_mirror == 1)
         filters::Mirror(image);
 
-    if (o.m_contrast != 100)
-        filters::Contrast(image, o.m_contrast);
-    if (o.m_brightness != 100)
-        filters::Brightness(image, o.m_brightness);
-    if (o.m_gamma != 1.0)
-        filters::Gamma(image, o.m_gamma);
-
+    // Contrast, brightness, gamma and the colour step map colours pixel by pixel: one pass does
+    // them all, with the same results as one pass each.
+    filters::ColourStepsSpec colour;
+    colour.contrast = o.m_contrast;
+    colour.brightness = o.m_brightness;
+    colour.gamma = o.m_gamma;
     const bool anyColour = o.m_r != 0 || o.m_g != 0 || o.m_b != 0;
-    if (o.m_grayscale != 0 && !anyColour)
-        filters::Grayscale(image);
-    else if (o.m_grayscale != 0)
-        filters::ColorTone(image, qRgb(toneChannel(o.m_r), toneChannel(o.m_g), toneChannel(o.m_b)));
-    else if (anyColour)
-        filters::ColorShift(image, o.m_r, o.m_g, o.m_b);
+    if (o.m_grayscale != 0 && !anyColour) {
+        colour.colour = filters::ColourStepsSpec::Colour::Grey;
+    } else if (o.m_grayscale != 0) {
+        colour.colour = filters::ColourStepsSpec::Colour::Tone;
+        colour.tone = qRgb(toneChannel(o.m_r), toneChannel(o.m_g), toneChannel(o.m_b));
+    } else if (anyColour) {
+        colour.colour = filters::ColourStepsSpec::Colour::Shift;
+        colour.red = o.m_r;
+        colour.green = o.m_g;
+        colour.blue = o.m_b;
+    }
+    const bool tables = o.m_contrast != 100 || o.m_brightness != 100 || o.m_gamma != 1.0;
+    if (tables || colour.colour != filters::ColourStepsSpec::Colour::None)
+        filters::ColourSteps(image, colour);
 }
 
 // The frame rectangle becomes the bounding box of the object rectangle turned about its centre.
@@ -94,15 +101,40 @@ void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
     const int d = std::min(distance, kMaxShadowDistance);
     int dx = 5, dy = 5; // any other direction: a fixed 5 pixels down-right
     switch (o.m_shadow_mask) {
-    case 0: dx = 0; dy = -d; break;
-    case 1: dx = -d; dy = -d; break;
-    case 2: dx = -d; dy = 0; break;
-    case 3: dx = -d; dy = d; break;
-    case 4: dx = 0; dy = d; break;
-    case 5: dx = d; dy = d; break;
-    case 6: dx = d; dy = 0; break;
-    case 7: dx = d; dy = -d; break;
-    default: break;
+    case 0:
+        dx = 0;
+        dy = -d;
+        break;
+    case 1:
+        dx = -d;
+        dy = -d;
+        break;
+    case 2:
+        dx = -d;
+        dy = 0;
+        break;
+    case 3:
+        dx = -d;
+        dy = d;
+        break;
+    case 4:
+        dx = 0;
+        dy = d;
+        break;
+    case 5:
+        dx = d;
+        dy = d;
+        break;
+    case 6:
+        dx = d;
+        dy = 0;
+        break;
+    case 7:
+        dx = d;
+        dy = -d;
+        break;
+    default:
+        break;
     }
     const int s = std::clamp(softness, 2, kMaxShadowSoftness);
     const int opacity = std::clamp(o.m_shadow_alpha, 1, 100);
@@ -114,8 +146,8 @@ void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
 // Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
 // the object's top-left corner.
 template <class Chain, class Rotate>
-void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRect, CRect photoRect, Chain chain,
-                 Rotate rotate)
+void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRect, CRect photoRect,
+                 Chain chain, Rotate rotate)
 {
     out.Destroy();
     const int w = objectRect.Width();
@@ -127,7 +159,8 @@ void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRec
         int64_t(photoRect.Width()) * photoRect.Height() <= Image::kMaxPixels) {
         Image picture = source;
         if (picture.SmoothStretch(photoRect.Width(), photoRect.Height()))
-            canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top, 100);
+            canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top,
+                                100);
     }
     chain(canvas);
     out.Create(w, h, 32);

@@ -105,6 +105,30 @@ Image scaled(const Image& full, int side, bool smooth)
     return out;
 }
 
+// A picture file scaled to a longer side of `side`, decoded at a reduced scale where it can be.
+Image loadScaled(const QString& path, int side, bool smooth)
+{
+    Image out;
+    if (!IsMaterialFile(path))
+        return out;
+    const QString fs = fspath::toFs(path);
+    const auto sizeFor = [side](QSize full) { return ScaledSize(full.width(), full.height(), side); };
+    switch (out.LoadScaled(fs, sizeFor, smooth)) {
+    case Image::ScaledLoad::Done:
+        if (!out.ConvertTo32Bit())
+            out.Destroy();
+        return out;
+    case Image::ScaledLoad::Failed:
+        return out;
+    case Image::ScaledLoad::Unscaled:
+        break;
+    }
+    Image full;
+    if (!full.Load(fs))
+        return out;
+    return scaled(full, side, smooth);
+}
+
 bool writeExtensionFile(const QString& materialPath, const QString& ext)
 {
     return WriteFile(fspath::toFs(materialPath), [&](QIODevice& device) {
@@ -128,6 +152,16 @@ Image MakeThumbnail(const Image& full)
 Image MakePreview(const Image& full)
 {
     return scaled(full, kPreviewSide, true);
+}
+
+Image LoadThumbnail(const QString& path)
+{
+    return loadScaled(path, kThumbnailSide, false);
+}
+
+Image LoadPreview(const QString& path)
+{
+    return loadScaled(path, kPreviewSide, true);
 }
 
 bool WriteMaterialSet(const QString& materialPath, const QString& ext, const Image& full)

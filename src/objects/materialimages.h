@@ -67,6 +67,15 @@ Image MakeThumbnail(const Image& full);
 /// The preview of a full image: smooth to 800 pixels, 32 bits.
 Image MakePreview(const Image& full);
 
+/// The thumbnail of a picture file, as MakeThumbnail of the loaded picture would make it, except
+/// that a JPEG file is decoded at the smallest reduced scale that covers the thumbnail, so the
+/// nearest-neighbour pixels are taken from that (block-averaged) decoding. Empty when the file
+/// does not load.
+Image LoadThumbnail(const QString& path);
+/// The preview of a picture file, as MakePreview of the loaded picture would make it, except that
+/// a JPEG file is decoded at the smallest reduced scale that covers the preview.
+Image LoadPreview(const QString& path);
+
 /// Writes a whole set from one picture: the material file holding `ext`, the thumbnail, the preview
 /// and the full image (all 32 bits), all four or none (a file set). False when `ext` is unsafe, the
 /// picture is empty or a file cannot be written; the old files are then all unchanged.

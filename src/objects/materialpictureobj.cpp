@@ -1,6 +1,7 @@
 #include "objects/materialpictureobj.h"
 
 #include "app/talvorapp.h"
+#include "objects/canvas.h"
 #include "objects/effectchain.h"
 #include "objects/materialimages.h"
 #include "objects/pictureobject.h"
@@ -76,7 +77,7 @@ void CMaterialPictureObj::SerializeImageData(Archive& ar)
 
 void CMaterialPictureObj::RenderImage()
 {
-    RenderDisplayPipeline(*this, m_imgPreview, m_imgDisplay, theApp.m_pView);
+    RenderDisplayPipeline(*this, m_imgPreview, m_imgDisplay, RenderCanvas());
 }
 
 void CMaterialPictureObj::LoadFullResolution()

@@ -44,7 +44,7 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
 {
     if (!display.IsValid())
         return;
-    const double z = theApp.m_fZoom;
+    const double z = ThumbnailZoom();
     const QRect target(SaturateInt(int64_t(x) + scaledPos(z, obj.m_sxoffset)),
                        SaturateInt(int64_t(y) + scaledPos(z, obj.m_syoffset)), scaledPos(z, obj.m_swi),
                        scaledPos(z, obj.m_shei));

@@ -1,9 +1,22 @@
 #pragma once
-// The backgrounds panel: background materials by category, set on the page by double click.
+// The backgrounds panel: background materials by category; a double click makes the chosen one the
+// background of the current page.
 
-#include "panels/pagebase.h"
+#include "panels/materiallistpanel.h"
 
-class CDlgChildBack : public CPageBase {
+class CDlgChildBack : public CMaterialListPanel {
+    Q_OBJECT
 public:
-    explicit CDlgChildBack(QWidget* parent = nullptr) : CPageBase(134, parent) {}
+    explicit CDlgChildBack(QWidget* parent = nullptr);
+
+    /// The thumbnail beside a background material file.
+    static Image ReadThumbnail(const QString& path);
+
+public slots:
+    void OnItemListDblClk() override;
+
+protected:
+    QString Section() const override;
+    QString Folder() const override;
+    ThumbnailReader Reader() const override { return &ReadThumbnail; }
 };

@@ -1,9 +1,22 @@
 #pragma once
-// The borders panel: border materials by category, put on the selected photos by double click.
+// The border panel: border materials by category; a double click puts the chosen border on the selected
+// photos.
 
-#include "panels/pagebase.h"
+#include "panels/materiallistpanel.h"
 
-class CDlgChildBorder : public CPageBase {
+class CDlgChildBorder : public CMaterialListPanel {
+    Q_OBJECT
 public:
-    explicit CDlgChildBorder(QWidget* parent = nullptr) : CPageBase(130, parent) {}
+    explicit CDlgChildBorder(QWidget* parent = nullptr);
+
+    /// The thumbnail block of a border file.
+    static Image ReadThumbnail(const QString& path);
+
+public slots:
+    void OnItemListDblClk() override;
+
+protected:
+    QString Section() const override;
+    QString Folder() const override;
+    ThumbnailReader Reader() const override { return &ReadThumbnail; }
 };

@@ -1,9 +1,21 @@
 #pragma once
-// The masks panel: mask materials by category, put on the selected photos by double click.
+// The mask panel: mask materials by category; a double click puts the chosen mask on the selected photos.
 
-#include "panels/pagebase.h"
+#include "panels/materiallistpanel.h"
 
-class CDlgChildMasks : public CPageBase {
+class CDlgChildMasks : public CMaterialListPanel {
+    Q_OBJECT
 public:
-    explicit CDlgChildMasks(QWidget* parent = nullptr) : CPageBase(129, parent) {}
+    explicit CDlgChildMasks(QWidget* parent = nullptr);
+
+    /// The thumbnail block of a mask file.
+    static Image ReadThumbnail(const QString& path);
+
+public slots:
+    void OnItemListDblClk() override;
+
+protected:
+    QString Section() const override;
+    QString Folder() const override;
+    ThumbnailReader Reader() const override { return &ReadThumbnail; }
 };

@@ -5,10 +5,11 @@
 #include "platform/dialogtemplate_gui.h"
 #include "res/dialogresource.h"
 
-CPageBase::CPageBase(int templateId, QWidget* parent) : QWidget(parent), m_nTemplateId(templateId)
+CPageBase::CPageBase(int templateId, QWidget* parent, const DialogTemplate::Factory& factory)
+    : QWidget(parent), m_nTemplateId(templateId)
 {
     if (const res::DialogResource* resource = res::dialog(templateId))
-        m_pTemplate = new DialogTemplate(*resource, this);
+        m_pTemplate = new DialogTemplate(*resource, this, factory);
 }
 
 CPageBase::~CPageBase() = default;

@@ -5,14 +5,15 @@
 
 #include <QWidget>
 
-class DialogTemplate;
+#include "platform/dialogtemplate_gui.h"
 
 class CPageBase : public QWidget {
     Q_OBJECT
 public:
     /// Builds the controls of dialog template `templateId` when the program has that template;
-    /// otherwise the page starts empty.
-    explicit CPageBase(int templateId, QWidget* parent = nullptr);
+    /// otherwise the page starts empty. `factory` makes the page's own kinds of controls.
+    explicit CPageBase(int templateId, QWidget* parent = nullptr,
+                       const DialogTemplate::Factory& factory = {});
     ~CPageBase() override;
 
     int TemplateId() const { return m_nTemplateId; }

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 
 DialogTemplate::DialogTemplate(const res::DialogResource& resource, QWidget* parent, const Factory& factory)
     : QObject(parent), m_resource(resource), m_parent(parent)
@@ -58,6 +59,28 @@ QWidget* DialogTemplate::control(int id) const
         if (m_resource.controls[i].id == id)
             return m_placed[i].widget;
     return nullptr;
+}
+
+bool DialogTemplate::replaceControl(int id, QWidget* widget)
+{
+    for (std::size_t i = 0; i < m_placed.size(); ++i) {
+        if (m_resource.controls[i].id != id)
+            continue;
+        QWidget* old = m_placed[i].widget;
+        if (old == widget)
+            return true;
+        if (widget->parentWidget() != m_parent)
+            widget->setParent(m_parent);
+        widget->setObjectName(old->objectName());
+        widget->setGeometry(old->geometry());
+        widget->setToolTip(old->toolTip());
+        widget->setVisible(!old->isHidden());
+        widget->stackUnder(old);
+        m_placed[i].widget = widget;
+        delete old;
+        return true;
+    }
+    return false;
 }
 
 QSize DialogTemplate::baseSize() const
@@ -167,6 +190,8 @@ QWidget* DialogTemplate::createDefault(const res::ControlResource& c, QWidget* p
             combo->setInsertPolicy(QComboBox::InsertAlphabetically);
         return combo;
     }
+    case K::Slider:
+        return new QSlider(Qt::Horizontal, parent);
     case K::Hyperlink: {
         auto* link = new QPushButton(c.caption, parent);
         link->setFlat(true);

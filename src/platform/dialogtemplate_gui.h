@@ -35,6 +35,10 @@ public:
     /// The control with this id, or null.
     QWidget* control(int id) const;
     template <class T> T* control(int id) const { return qobject_cast<T*>(control(id)); }
+    /// Puts `widget` in the place of control `id` (geometry, anchor, id, visibility, tooltip) and
+    /// deletes the widget built there; for controls the window subclasses after construction (its
+    /// members are not built yet when the template is). Returns false when there is no such control.
+    bool replaceControl(int id, QWidget* widget);
     /// The template's client size in pixels.
     QSize baseSize() const;
 

@@ -1,17 +1,20 @@
 #include "platform/image.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "platform/fileset.h"
 #include "platform/fspath.h"
+#include "platform/imagefilters_internal.h"
 
 namespace {
 
@@ -88,6 +91,41 @@ struct MaskChannel {
     }
 };
 
+// Sets every alpha byte of an ARGB32 image to 255, rows split over the pool.
+void forceOpaque(QImage& img)
+{
+    uint8_t* bits = img.bits();
+    const int64_t stride = img.bytesPerLine();
+    const int w = img.width();
+    filters::detail::ForBands(img.height(), w, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            auto* d = reinterpret_cast<QRgb*>(bits + stride * y);
+            for (int x = 0; x < w; ++x)
+                d[x] |= 0xFF000000u;
+        }
+    });
+}
+
+// True when every pixel of an ARGB32 image has alpha 255.
+bool allOpaque(const QImage& img)
+{
+    const uint8_t* bits = img.constBits();
+    const int64_t stride = img.bytesPerLine();
+    const int w = img.width();
+    std::atomic<bool> opaque{true};
+    filters::detail::ForBands(img.height(), w, [&](int begin, int end) {
+        for (int y = begin; y < end && opaque.load(std::memory_order_relaxed); ++y) {
+            const auto* p = reinterpret_cast<const QRgb*>(bits + stride * y);
+            QRgb all = 0xFF000000u;
+            for (int x = 0; x < w; ++x)
+                all &= p[x];
+            if (all < 0xFF000000u)
+                opaque.store(false, std::memory_order_relaxed);
+        }
+    });
+    return opaque.load();
+}
+
 } // namespace
 
 Image::Image(int width, int height, int bpp)
@@ -108,13 +146,17 @@ bool Image::Create(int width, int height, int bpp)
     img.fill(bpp == 24 ? 0xFF000000u : 0u);
     m_img = img;
     m_bpp = bpp;
+    m_opaque = bpp == 24;
     return true;
 }
 
 void Image::Destroy()
 {
     m_img = QImage();
+    m_premultiplied = QImage();
+    m_premultipliedKey = 0;
     m_bpp = 0;
+    m_opaque = false;
     m_xPelsPerMeter = 0;
     m_yPelsPerMeter = 0;
     m_xPos = 0;
@@ -165,6 +207,20 @@ bool Image::ConvertTo32Bit()
     return true;
 }
 
+bool Image::IsOpaque() const
+{
+    if (!IsValid() || m_bpp == 8)
+        return false;
+    if (m_opaque)
+        return true;
+    return m_img.format() == QImage::Format_ARGB32 && allOpaque(m_img);
+}
+
+bool Image::AllOpaque(const QImage& image)
+{
+    return image.depth() == 32 && allOpaque(image);
+}
+
 bool Image::ConvertTo24Bit()
 {
     if (!IsValid())
@@ -183,18 +239,15 @@ bool Image::ConvertTo24Bit()
                 d[x] = qRgb(s[x], s[x], s[x]);
         }
         m_img = out;
-    } else {
+    } else if (!m_opaque || m_img.format() != QImage::Format_ARGB32) {
         if (m_img.format() != QImage::Format_ARGB32)
             m_img = m_img.convertToFormat(QImage::Format_ARGB32);
         if (m_img.isNull())
             return false;
-        for (int y = 0; y < h; ++y) {
-            QRgb* d = reinterpret_cast<QRgb*>(m_img.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                d[x] |= 0xFF000000u;
-        }
+        forceOpaque(m_img);
     }
     m_bpp = 24;
+    m_opaque = true;
     return true;
 }
 
@@ -218,6 +271,7 @@ bool Image::ConvertToGray()
     }
     m_img = out;
     m_bpp = 8;
+    m_opaque = false;
     return true;
 }
 
@@ -363,35 +417,132 @@ bool Image::FromPayload(const QByteArray& payload)
     return true;
 }
 
-bool Image::Load(const QString& path)
+namespace {
+
+// A reader of the program's pictures.
+void prepareReader(QImageReader& reader)
 {
-    Destroy();
-    // Only regular files: a FIFO or a device named as a picture would block the reader or never end.
-    QFile file;
-    if (!fspath::openRegular(file, path))
-        return false;
-    // The extension is only a hint, as for a reader given the path: the content decides when the
-    // hinted format does not read.
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     // The program's designs keep crop rectangles against the pixels as stored, so orientation tags
     // are not applied (Qt does not apply them by default either).
     reader.setAutoTransform(false);
     // Qt's reader refuses images above its own allocation limit (process-wide); raise it once so
     // that it decodes anything up to the pixel limit at 4 bytes per pixel.
     static const bool limitRaised = [] {
-        const int needed = static_cast<int>(kMaxPixels * 4 / (1024 * 1024)) + 1;
+        const int needed = static_cast<int>(Image::kMaxPixels * 4 / (1024 * 1024)) + 1;
         const int current = QImageReader::allocationLimit();
         if (current != 0 && current < needed)
             QImageReader::setAllocationLimit(needed);
         return true;
     }();
     Q_UNUSED(limitRaised);
+}
+
+// Opens a picture file for a reader. Only a regular file is opened: a FIFO or a device named as a
+// picture would block the reader or never end. The extension is only a hint, as for a reader given
+// the path: the content decides when the hinted format does not read.
+bool openPicture(QFile& file, QImageReader& reader, const QString& path)
+{
+    if (!fspath::openRegular(file, path))
+        return false;
+    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format == "jpg" || format == "jpe")
+        format = "jpeg";
+    reader.setDevice(&file);
+    reader.setFormat(format);
+    prepareReader(reader);
+    return true;
+}
+
+} // namespace
+
+bool Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
+{
+    return openPicture(file, reader, path);
+}
+
+Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
+                                    bool smooth, QSize* fullSize)
+{
+    Destroy();
+    QFile file;
+    QImageReader reader;
+    if (!openPicture(file, reader, path))
+        return ScaledLoad::Failed;
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return reader.canRead() ? ScaledLoad::Unscaled : ScaledLoad::Failed;
+    if (fullSize)
+        *fullSize = full;
+    if (int64_t(full.width()) * full.height() > kMaxPixels)
+        return ScaledLoad::Failed;
+    const QSize target = sizeFor(full);
+    if (reader.format() != "jpeg" || target.isEmpty() || target.width() >= full.width() ||
+        target.height() >= full.height())
+        return ScaledLoad::Unscaled;
+    // Smooth: the reader decodes at the smallest of the scales 1/8 .. 8/8 that is at least as large
+    // and resizes smoothly to the target. Nearest: the decoded size is asked for whole, rounded down
+    // so that the reader keeps that scale, and the picture is then stretched to the target.
+    QSize decoded = target;
+    if (!smooth) {
+        for (int m = 1; m <= 8; ++m) {
+            decoded = QSize(full.width() * m / 8, full.height() * m / 8);
+            if (decoded.width() >= target.width() && decoded.height() >= target.height())
+                break;
+        }
+    }
+    reader.setScaledSize(decoded);
+    QImage img = reader.read();
+    if (img.isNull())
+        return ScaledLoad::Failed;
+    if (img.format() == QImage::Format_RGB32 && img.reinterpretAsFormat(QImage::Format_ARGB32)) {
+        forceOpaque(img);
+        m_img = std::move(img);
+        m_bpp = 24;
+        m_opaque = true;
+    } else {
+        *this = FromQImage(img);
+        if (!IsValid())
+            return ScaledLoad::Failed;
+    }
+    m_xPelsPerMeter = m_img.dotsPerMeterX();
+    m_yPelsPerMeter = m_img.dotsPerMeterY();
+    if (m_img.size() != target) {
+        const bool ok = smooth ? SmoothStretch(target.width(), target.height())
+                               : Stretch(target.width(), target.height());
+        if (!ok) {
+            Destroy();
+            return ScaledLoad::Failed;
+        }
+    }
+    return ScaledLoad::Done;
+}
+
+bool Image::Load(const QString& path)
+{
+    Destroy();
+    QFile file;
+    QImageReader reader;
+    if (!openPicture(file, reader, path))
+        return false;
     const QSize announced = reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;
-    const QImage img = reader.read();
+    QImage img = reader.read();
     if (img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
         return false;
+    if (img.format() == QImage::Format_RGB32) {
+        // Opaque pictures (JPEG photos) are taken over as they are: only the alpha bytes, which
+        // RGB32 leaves undefined, are set, with no copy of the pixels.
+        if (!img.reinterpretAsFormat(QImage::Format_ARGB32))
+            return false;
+        forceOpaque(img);
+        m_xPelsPerMeter = img.dotsPerMeterX();
+        m_yPelsPerMeter = img.dotsPerMeterY();
+        m_img = std::move(img);
+        m_bpp = 24;
+        m_opaque = true;
+        return true;
+    }
     Image loaded = FromQImage(img);
     if (!loaded.IsValid())
         return false;
@@ -417,6 +568,20 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
     QImage out;
     if (m_bpp == 8) {
         out = m_img.convertToFormat(QImage::Format_Grayscale8);
+    } else if ((m_bpp == 24 || jpeg) && m_img.format() == QImage::Format_ARGB32 && IsOpaque()) {
+        // Opaque pixels are written as they are (laid onto white they stay the same): the
+        // writer reads them in place.
+        out = QImage(m_img.constBits(), m_img.width(), m_img.height(), m_img.bytesPerLine(),
+                     QImage::Format_RGB32);
+        if (m_bpp == 24) {
+            // As a conversion of the image would: its resolution, colour space and texts go along.
+            out.setDotsPerMeterX(m_img.dotsPerMeterX());
+            out.setDotsPerMeterY(m_img.dotsPerMeterY());
+            out.setOffset(m_img.offset());
+            out.setColorSpace(m_img.colorSpace());
+            for (const QString& key : m_img.textKeys())
+                out.setText(key, m_img.text(key));
+        }
     } else if (m_bpp == 24) {
         out = m_img.convertToFormat(QImage::Format_RGB32);
     } else if (jpeg) {
@@ -425,15 +590,23 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
         out = QImage(src.width(), src.height(), QImage::Format_RGB32);
         if (src.isNull() || out.isNull())
             return false;
-        for (int y = 0; y < src.height(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < src.width(); ++x) {
-                const int a = qAlpha(s[x]);
-                auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-                d[x] = qRgb(over(qRed(s[x])), over(qGreen(s[x])), over(qBlue(s[x])));
+        uint8_t* outBits = out.bits();
+        const int64_t outStride = out.bytesPerLine();
+        filters::detail::ForBands(src.height(), src.width(), [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+                QRgb* d = reinterpret_cast<QRgb*>(outBits + outStride * y);
+                for (int x = 0; x < src.width(); ++x) {
+                    const int a = qAlpha(s[x]);
+                    if (a == 255) {
+                        d[x] = s[x];
+                        continue;
+                    }
+                    auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+                    d[x] = qRgb(over(qRed(s[x])), over(qGreen(s[x])), over(qBlue(s[x])));
+                }
             }
-        }
+        });
     } else {
         // Never premultiplied: the colour of partly transparent pixels must survive unchanged.
         out = m_img.convertToFormat(QImage::Format_ARGB32);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+class QFile;
+class QImageReader;
 class QPainter;
 
 #include <cstdint>
@@ -31,7 +33,12 @@ public:
     int Height() const { return m_img.height(); }
     int ColorBits() const { return IsValid() ? m_bpp : 0; }
 
-    QImage& qimage() { return m_img; }
+    /// Writable access: the image no longer counts as known to be opaque (see IsOpaque).
+    QImage& qimage()
+    {
+        m_opaque = false;
+        return m_img;
+    }
     const QImage& qimage() const { return m_img; }
     /// Wraps a QImage: Grayscale8 stays 8-bit, anything with an alpha channel becomes 32-bit,
     /// anything else 24-bit. `bpp` 0 picks by format; 8, 24 or 32 forces that depth.
@@ -41,6 +48,11 @@ public:
     bool ConvertTo32Bit();
     /// Drops alpha (set to 255).
     bool ConvertTo24Bit();
+    /// True when every pixel of a 24- or 32-bit image has alpha 255: known from how the image was
+    /// made (decoded without alpha, made 24-bit) or else found by looking at every pixel.
+    bool IsOpaque() const;
+    /// True when every pixel of a 32-bit QImage (straight or premultiplied) has alpha 255.
+    static bool AllOpaque(const QImage& image);
     /// 8-bit grey = (30 R + 59 G + 11 B) / 100 in integers.
     bool ConvertToGray();
 
@@ -67,7 +79,9 @@ public:
     /// Sets every pixel's alpha of a 32-bit image.
     bool SetAlphaChannel(int alpha);
     /// Draws a 32-bit image stretched into `target` (device pixels) over what the painter holds,
-    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing.
+    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing. The premultiplied
+    /// form that drawing needs is kept with the image until its pixels change, so an image drawn
+    /// again (the canvas repaints) is not converted again.
     void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
 
     /// Size of the payload for width, height and depth: S + 60, computed in 64 bits; -1 for sizes or
@@ -83,10 +97,28 @@ public:
     /// not match the buffer, or images beyond kMaxPixels.
     bool FromPayload(const QByteArray& payload);
 
+    /// Opens a picture file for a reader as Load does: only a regular file (a FIFO or a device named
+    /// as a picture would block the reader), the extension as a hint, orientation tags not applied,
+    /// Qt's allocation limit raised to the pixel limit. `file` must outlive the reader's use.
+    static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
     /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
     /// with alpha 32 bits, grey 8 bits. `path` is a file-system path; only a regular file is read.
     /// False leaves the image empty.
     bool Load(const QString& path);
+    /// How LoadScaled went.
+    enum class ScaledLoad {
+        Done,     // the picture was decoded at a reduced scale and resized to the size asked for
+        Unscaled, // nothing loaded: the file cannot be shrunk while decoding, or needs no shrinking
+        Failed,   // the file is missing or does not decode
+    };
+    /// Loads a picture file resized to the size that `sizeFor` gives for its full pixel size, for
+    /// JPEG files, which the decoder shrinks by 1/8 to 8/8 while decoding: a smooth resize of a
+    /// picture decoded at the smallest scale at least as large (or, with `smooth` false, a
+    /// nearest-neighbour one). The result is 24-bit, or 8-bit for grey pictures. Other files, and
+    /// sizes not below the full size, give Unscaled with the image left empty, for the caller's own
+    /// full-size path. `fullSize` receives the picture's full pixel size when it is known.
+    ScaledLoad LoadScaled(const QString& path, const std::function<QSize(QSize full)>& sizeFor, bool smooth,
+                          QSize* fullSize = nullptr);
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
     /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
     /// given, may change the encoded bytes before they are written (false refuses the save).
@@ -99,4 +131,10 @@ public:
 private:
     QImage m_img;
     int m_bpp = 0;
+    // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and
+    // saving skip work whose result would not change. Cleared by any writable access.
+    bool m_opaque = false;
+    // The premultiplied form of the pixels last drawn, and the pixels' cache key at that time.
+    mutable QImage m_premultiplied;
+    mutable qint64 m_premultipliedKey = 0;
 };

@@ -3,11 +3,13 @@
 #include "platform/image.h"
 #include "platform/lzmablock.h"
 #include "platform/lzmadecoder.h"
+#include "platform/threadpool.h"
 
 #include <QtEndian>
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -18,7 +20,69 @@ constexpr int64_t kMinPayload = kPayloadHead + 4 + 8;
 // Largest packed size a writer can produce for the largest payload.
 constexpr int64_t kMaxPackedSize = lzma::kMaxUnpackedSize + lzma::kMaxUnpackedSize / 3 + 128;
 
+thread_local ImageBlockBatch* t_batch = nullptr;
+
 } // namespace
+
+ImageBlockBatch::ImageBlockBatch() : m_previous(t_batch)
+{
+    t_batch = this;
+}
+
+ImageBlockBatch::~ImageBlockBatch()
+{
+    t_batch = m_previous;
+}
+
+ImageBlockBatch* ImageBlockBatch::Active()
+{
+    return t_batch;
+}
+
+namespace {
+
+// The payload a block of `image` holds: the image at 32 bits; empty when there is none to store.
+QByteArray blockPayload(const Image& image)
+{
+    Image copy = image;
+    if (!copy.ConvertTo32Bit() ||
+        Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
+        return QByteArray();
+    return copy.ToPayload();
+}
+
+} // namespace
+
+void ImageBlockBatch::Add(const Image& image)
+{
+    if (!image.IsValid())
+        return;
+    const QByteArray payload = blockPayload(image);
+    if (!payload.isEmpty() && !m_packed.contains(payload)) {
+        m_packed.insert(payload, Packed());
+        m_payloads.append(payload);
+    }
+}
+
+void ImageBlockBatch::CompressAll()
+{
+    std::vector<Packed> results(m_payloads.size());
+    threads::Run(static_cast<int>(m_payloads.size()), [&](int i) {
+        Packed& r = results[i];
+        r.code = lzma::Compress(m_payloads[i], &r.packed, &r.props);
+    });
+    for (qsizetype i = 0; i < m_payloads.size(); ++i)
+        m_packed[m_payloads[i]] = std::move(results[i]);
+    m_payloads.clear();
+}
+
+const ImageBlockBatch::Packed* ImageBlockBatch::Find(const QByteArray& payload) const
+{
+    if (!m_payloads.isEmpty())
+        return nullptr; // not packed yet
+    const auto it = m_packed.constFind(payload);
+    return it == m_packed.constEnd() ? nullptr : &*it;
+}
 
 void WriteImageBlock(Archive& ar, const Image& image)
 {
@@ -33,10 +97,20 @@ void WriteImageBlock(Archive& ar, const Image& image)
     if (Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
         throw ArchiveException(ArchiveException::BadData, "image too large to store");
     const QByteArray payload = copy.ToPayload();
+    if (payload.isEmpty())
+        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+    const ImageBlockBatch* batch = ImageBlockBatch::Active();
     QByteArray packed;
     QByteArray props;
-    if (payload.isEmpty() || lzma::Compress(payload, &packed, &props) != lzma::SZ_OK ||
-        packed.size() > kMaxPackedSize)
+    int code = lzma::SZ_OK;
+    if (const ImageBlockBatch::Packed* done = batch ? batch->Find(payload) : nullptr) {
+        code = done->code;
+        packed = done->packed;
+        props = done->props;
+    } else {
+        code = lzma::Compress(payload, &packed, &props);
+    }
+    if (code != lzma::SZ_OK || packed.size() > kMaxPackedSize)
         throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
     ar.WriteInt(static_cast<int32_t>(payload.size()));
     ar.WriteInt(static_cast<int32_t>(packed.size()));

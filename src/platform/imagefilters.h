@@ -53,6 +53,18 @@ bool Grayscale(Image& image);
 bool ColorTone(Image& image, QRgb tone);
 /// Adds an offset to each colour channel, clamped to 0..255.
 bool ColorShift(Image& image, int red, int green, int blue);
+/// The colour steps of the effect chain in one pass, with the result of running, in this order,
+/// Contrast (unless 100), Brightness (unless 100), Gamma (unless 1.0; a gamma without meaning is
+/// left out, as Gamma leaves the image unchanged) and then Grayscale, ColorTone or ColorShift.
+struct ColourStepsSpec {
+    int contrast = 100;
+    int brightness = 100;
+    double gamma = 1.0;
+    enum class Colour { None, Grey, Tone, Shift } colour = Colour::None;
+    QRgb tone = 0;                    // for Tone
+    int red = 0, green = 0, blue = 0; // for Shift
+};
+bool ColourSteps(Image& image, const ColourStepsSpec& spec);
 /// Turns the image clockwise by `degrees` (modulo 360). Quarter turns move whole pixels; other angles
 /// sample bilinearly (colours weighted by alpha) into the bounding box of the turned picture, its size
 /// rounded up, with the two centres matched; pixels outside the picture are transparent white

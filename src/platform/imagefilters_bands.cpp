@@ -1,11 +1,9 @@
 // Pixel access and the splitting of filter work over the cores.
 #include <algorithm>
-#include <exception>
-#include <thread>
-#include <vector>
 
 #include "platform/image.h"
 #include "platform/imagefilters_internal.h"
+#include "platform/threadpool.h"
 
 namespace filters::detail {
 
@@ -65,7 +63,7 @@ int BandCount(int items, int64_t workPerItem)
 {
     if (items <= 1)
         return 1;
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int cores = threads::PoolSize();
     const int64_t byWork =
         std::max<int64_t>(1, int64_t(items) * std::max<int64_t>(1, workPerItem) / kPixelsPerBand);
     return static_cast<int>(std::min<int64_t>({cores, items, byWork}));
@@ -74,35 +72,11 @@ int BandCount(int items, int64_t workPerItem)
 void RunBands(int bands, int items, const std::function<void(int, int, int)>& fn)
 {
     bands = std::clamp(bands, 1, std::max(1, items));
-    if (bands == 1) {
-        fn(0, 0, items);
-        return;
-    }
-    std::vector<std::exception_ptr> errors(bands);
-    auto run = [&](int band) {
+    threads::Run(bands, [&](int band) {
         const int begin = static_cast<int>(int64_t(items) * band / bands);
         const int end = static_cast<int>(int64_t(items) * (band + 1) / bands);
-        try {
-            fn(band, begin, end);
-        } catch (...) {
-            errors[band] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(bands - 1);
-    for (int band = 1; band < bands; ++band) {
-        try {
-            threads.emplace_back(run, band);
-        } catch (const std::system_error&) {
-            run(band); // no thread to be had: this band runs here
-        }
-    }
-    run(0);
-    for (std::thread& t : threads)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+        fn(band, begin, end);
+    });
 }
 
 void ForBands(int items, int64_t workPerItem, const std::function<void(int, int)>& fn)

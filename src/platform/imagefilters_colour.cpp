@@ -73,6 +73,71 @@ uint8_t unitToByte(double v)
     return clampByte(static_cast<int64_t>(v * 255 + 0.5));
 }
 
+// The colour tone depends on the pixel's grey level alone: one colour (0x00RRGGBB) per level.
+std::array<uint32_t, 256> toneColours(double hue)
+{
+    std::array<uint32_t, 256> byGrey;
+    for (int g = 0; g < 256; ++g) {
+        const double x = g / 255.0;
+        const int r = static_cast<int>(255 * std::pow(x, 0.8));
+        const int b = static_cast<int>(255 * std::pow(x, 1.2));
+        Hls hls = toHls(r / 255.0, g / 255.0, b / 255.0);
+        // Not capped at 1: dark greys reach a saturation above 1, and the conversion back takes
+        // it as it is; the channels are clamped to 0..255 only at the end.
+        hls.s = hls.s * 150 / 100;
+        double outR = hls.l, outG = hls.l, outB = hls.l;
+        if (hls.s > 0) {
+            const double m2 = hls.l <= 0.5 ? hls.l * (1 + hls.s) : hls.l + hls.s - hls.l * hls.s;
+            const double m1 = 2 * hls.l - m2;
+            outR = hueChannel(m1, m2, hue + 120);
+            outG = hueChannel(m1, m2, hue);
+            outB = hueChannel(m1, m2, hue - 120);
+        }
+        byGrey[g] = uint32_t(unitToByte(outR)) << 16 | uint32_t(unitToByte(outG)) << 8 | unitToByte(outB);
+    }
+    return byGrey;
+}
+
+// Weighted grey parts of mapped channels: 30 R + 59 G + 11 B after a per-channel table.
+struct GreyTables {
+    std::array<uint32_t, 256> r, g, b;
+};
+
+GreyTables greyTables(const Table& blue, const Table& green, const Table& red)
+{
+    GreyTables t;
+    for (int c = 0; c < 256; ++c) {
+        t.r[c] = 30u * red[c];
+        t.g[c] = 59u * green[c];
+        t.b[c] = 11u * blue[c];
+    }
+    return t;
+}
+
+GreyTables identityTables()
+{
+    Table same;
+    for (int c = 0; c < 256; ++c)
+        same[c] = static_cast<uint8_t>(c);
+    return greyTables(same, same, same);
+}
+
+// Every pixel's colour becomes colour(grey level), the level (30 R + 59 G + 11 B) / 100 of the
+// channels mapped by the tables; alpha is kept.
+template <class Colour> void greyPass(const Pixels& px, const GreyTables& t, Colour colour)
+{
+    detail::ForBands(px.height, px.width, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            auto* p = reinterpret_cast<uint32_t*>(px.row(y));
+            for (int x = 0; x < px.width; ++x) {
+                const uint32_t v = p[x];
+                const uint32_t g = (t.r[(v >> 16) & 0xFF] + t.g[(v >> 8) & 0xFF] + t.b[v & 0xFF]) / 100;
+                p[x] = (v & 0xFF000000u) | colour(static_cast<int>(g));
+            }
+        }
+    });
+}
+
 } // namespace
 
 namespace detail {
@@ -110,16 +175,31 @@ Table BrightnessTable(int percent)
 
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red)
 {
+    // Whole pixels at a time, each channel looked up in a table already shifted into place.
+    std::array<uint32_t, 256> b, g, r;
+    for (int c = 0; c < 256; ++c) {
+        b[c] = blue[c];
+        g[c] = uint32_t(green[c]) << 8;
+        r[c] = uint32_t(red[c]) << 16;
+    }
     ForBands(px.height, px.width, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            uint8_t* p = px.row(y);
-            for (int x = 0; x < px.width; ++x, p += 4) {
-                p[0] = blue[p[0]];
-                p[1] = green[p[1]];
-                p[2] = red[p[2]];
+            auto* p = reinterpret_cast<uint32_t*>(px.row(y));
+            for (int x = 0; x < px.width; ++x) {
+                const uint32_t v = p[x];
+                p[x] = (v & 0xFF000000u) | r[(v >> 16) & 0xFF] | g[(v >> 8) & 0xFF] | b[v & 0xFF];
             }
         }
     });
+}
+
+Table GammaTable(double gamma)
+{
+    const double k = 1 / gamma;
+    Table t;
+    for (int c = 0; c < 256; ++c)
+        t[c] = clampByte(static_cast<int64_t>(std::round(255 * std::pow(c / 255.0, k))));
+    return t;
 }
 
 } // namespace detail
@@ -138,11 +218,7 @@ bool Gamma(Image& image, double gamma)
 {
     if (!(gamma > 0) || !std::isfinite(gamma))
         return false;
-    const double k = 1 / gamma;
-    Table t;
-    for (int c = 0; c < 256; ++c)
-        t[c] = clampByte(static_cast<int64_t>(std::round(255 * std::pow(c / 255.0, k))));
-    return applySameTable(image, t);
+    return applySameTable(image, detail::GammaTable(gamma));
 }
 
 bool Grayscale(Image& image)
@@ -150,13 +226,7 @@ bool Grayscale(Image& image)
     Pixels px;
     if (!detail::ColourPixels(image, px))
         return false;
-    detail::ForBands(px.height, px.width, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            uint8_t* p = px.row(y);
-            for (int x = 0; x < px.width; ++x, p += 4)
-                p[0] = p[1] = p[2] = static_cast<uint8_t>((30 * p[2] + 59 * p[1] + 11 * p[0]) / 100);
-        }
-    });
+    greyPass(px, identityTables(), [](int g) { return uint32_t(g) * 0x010101u; });
     return true;
 }
 
@@ -166,37 +236,8 @@ bool ColorTone(Image& image, QRgb tone)
     if (!detail::ColourPixels(image, px))
         return false;
     const double hue = toHls(qRed(tone) / 255.0, qGreen(tone) / 255.0, qBlue(tone) / 255.0).h;
-    // The result depends on the pixel's grey level alone: one entry per level, bytes B, G, R.
-    std::array<std::array<uint8_t, 3>, 256> byGrey;
-    for (int g = 0; g < 256; ++g) {
-        const double x = g / 255.0;
-        const int r = static_cast<int>(255 * std::pow(x, 0.8));
-        const int b = static_cast<int>(255 * std::pow(x, 1.2));
-        Hls hls = toHls(r / 255.0, g / 255.0, b / 255.0);
-        // Not capped at 1: dark greys reach a saturation above 1, and the conversion back takes
-        // it as it is; the channels are clamped to 0..255 only at the end.
-        hls.s = hls.s * 150 / 100;
-        double outR = hls.l, outG = hls.l, outB = hls.l;
-        if (hls.s > 0) {
-            const double m2 = hls.l <= 0.5 ? hls.l * (1 + hls.s) : hls.l + hls.s - hls.l * hls.s;
-            const double m1 = 2 * hls.l - m2;
-            outR = hueChannel(m1, m2, hue + 120);
-            outG = hueChannel(m1, m2, hue);
-            outB = hueChannel(m1, m2, hue - 120);
-        }
-        byGrey[g] = {unitToByte(outB), unitToByte(outG), unitToByte(outR)};
-    }
-    detail::ForBands(px.height, px.width, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            uint8_t* p = px.row(y);
-            for (int x = 0; x < px.width; ++x, p += 4) {
-                const auto& c = byGrey[(30 * p[2] + 59 * p[1] + 11 * p[0]) / 100];
-                p[0] = c[0];
-                p[1] = c[1];
-                p[2] = c[2];
-            }
-        }
-    });
+    const std::array<uint32_t, 256> colours = toneColours(hue);
+    greyPass(px, identityTables(), [&](int g) { return colours[g]; });
     return true;
 }
 
@@ -212,6 +253,53 @@ bool ColorShift(Image& image, int red, int green, int blue)
         b[c] = clampByte(int64_t(c) + blue);
     }
     detail::ApplyTables(px, b, g, r);
+    return true;
+}
+
+bool ColourSteps(Image& image, const ColourStepsSpec& spec)
+{
+    Pixels px;
+    if (!detail::ColourPixels(image, px))
+        return false;
+    // Contrast, brightness and gamma map each channel on its own: one table does all three.
+    Table t;
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<uint8_t>(c);
+    auto then = [&t](const Table& next) {
+        for (uint8_t& v : t)
+            v = next[v];
+    };
+    if (spec.contrast != 100)
+        then(detail::ContrastTable(spec.contrast));
+    if (spec.brightness != 100)
+        then(detail::BrightnessTable(spec.brightness));
+    if (spec.gamma != 1.0 && spec.gamma > 0 && std::isfinite(spec.gamma))
+        then(detail::GammaTable(spec.gamma));
+    switch (spec.colour) {
+    case ColourStepsSpec::Colour::None:
+        detail::ApplyTables(px, t, t, t);
+        break;
+    case ColourStepsSpec::Colour::Shift: {
+        Table r, g, b;
+        for (int c = 0; c < 256; ++c) {
+            r[c] = clampByte(int64_t(t[c]) + spec.red);
+            g[c] = clampByte(int64_t(t[c]) + spec.green);
+            b[c] = clampByte(int64_t(t[c]) + spec.blue);
+        }
+        detail::ApplyTables(px, b, g, r);
+        break;
+    }
+    case ColourStepsSpec::Colour::Grey:
+        greyPass(px, greyTables(t, t, t), [](int g) { return uint32_t(g) * 0x010101u; });
+        break;
+    case ColourStepsSpec::Colour::Tone: {
+        const QRgb tone = spec.tone;
+        const std::array<uint32_t, 256> colours =
+            toneColours(toHls(qRed(tone) / 255.0, qGreen(tone) / 255.0, qBlue(tone) / 255.0).h);
+        greyPass(px, greyTables(t, t, t), [&](int g) { return colours[g]; });
+        break;
+    }
+    }
     return true;
 }
 

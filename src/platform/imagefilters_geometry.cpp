@@ -43,16 +43,24 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
     const double cxOld = src.width / 2.0, cyOld = src.height / 2.0;
     const double cxNew = dst.width / 2.0, cyNew = dst.height / 2.0;
     const int W = src.width, H = src.height;
+    // The products of a column's offset with the cosine and sine are the same on every row: made
+    // once, they give each pixel the very sums it had when they were made per pixel.
+    std::vector<double> uCos(dst.width), uSinNeg(dst.width);
+    for (int nx = 0; nx < dst.width; ++nx) {
+        const double u = nx + 0.5 - cxNew;
+        uCos[nx] = u * cs;
+        uSinNeg[nx] = -u * sn;
+    }
     detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
         for (int ny = begin; ny < end; ++ny) {
             uint8_t* out = dst.row(ny);
             const double v = ny + 0.5 - cyNew;
+            const double vSin = v * sn, vCos = v * cs;
             for (int nx = 0; nx < dst.width; ++nx, out += 4) {
-                const double u = nx + 0.5 - cxNew;
                 // Clockwise on screen (y down) is x' = x cos - y sin, y' = x sin + y cos; this is its
                 // inverse.
-                const double sx = u * cs + v * sn + cxOld - 0.5;
-                const double sy = -u * sn + v * cs + cyOld - 0.5;
+                const double sx = uCos[nx] + vSin + cxOld - 0.5;
+                const double sy = uSinNeg[nx] + vCos + cyOld - 0.5;
                 const double fx0 = floorOf(sx), fy0 = floorOf(sy);
                 if (fx0 < -1 || fy0 < -1 || fx0 > W - 1 || fy0 > H - 1) {
                     out[0] = out[1] = out[2] = 0xFF;

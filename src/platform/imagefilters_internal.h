@@ -29,11 +29,11 @@ bool ColourPixels(Image& image, Pixels& out);
 bool AnyPixels(Image& image, Pixels& out, int& bytesPerPixel);
 
 /// How many bands `items` units of work (rows or columns), each costing about `workPerItem` pixels,
-/// are split into: one for small images, up to the number of cores for large ones.
+/// are split into: one for small images, up to the pool's thread count for large ones.
 int BandCount(int items, int64_t workPerItem);
-/// Runs fn(band, begin, end) for `bands` contiguous slices of [0, items), the first on the calling
-/// thread and the others on their own threads, and waits for all. An exception of any band is
-/// rethrown here after every band has finished.
+/// Runs fn(band, begin, end) for `bands` contiguous slices of [0, items) on the thread pool (the
+/// calling thread included) and waits for all. An exception of any band is rethrown here after
+/// every band has finished.
 void RunBands(int bands, int items, const std::function<void(int band, int begin, int end)>& fn);
 /// RunBands with BandCount bands.
 void ForBands(int items, int64_t workPerItem, const std::function<void(int begin, int end)>& fn);
@@ -43,6 +43,8 @@ using Table = std::array<uint8_t, 256>;
 Table ContrastTable(int percent);
 /// The brightness mapping for `percent` (clamped to 0..200).
 Table BrightnessTable(int percent);
+/// The gamma mapping for a gamma above 0.
+Table GammaTable(double gamma);
 /// Maps blue, green and red of every pixel through the tables; alpha is kept.
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red);
 

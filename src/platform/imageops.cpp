@@ -2,8 +2,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 #include "platform/image.h"
+#include "platform/imagefilters_internal.h"
 
 namespace {
 
@@ -44,29 +47,42 @@ bool Image::CombineImage(const Image& src, int x, int y, int percent)
     percent = std::clamp(percent, 0, 100);
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(Width(), x + src.Width()), y1 = std::min(Height(), y + src.Height());
-    for (int dy = y0; dy < y1; ++dy) {
-        auto* d = reinterpret_cast<uint8_t*>(m_img.scanLine(dy)) + 4 * x0;
-        const auto* s = reinterpret_cast<const uint8_t*>(src.m_img.constScanLine(dy - y)) + 4 * (x0 - x);
-        for (int dx = x0; dx < x1; ++dx, d += 4, s += 4) {
-            const int sa = s[3] * percent / 100;
-            if (sa == 0)
-                continue;
-            const int da = d[3];
-            if (da == 0 || sa == 255) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                d[3] = static_cast<uint8_t>(sa);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+    // An opaque source at full strength replaces what lies under it.
+    const bool replace = percent == 100 && src.IsOpaque();
+    uint8_t* bits = m_img.bits();
+    const int64_t stride = m_img.bytesPerLine();
+    const QImage& source = src.m_img;
+    filters::detail::ForBands(y1 - y0, x1 - x0, [&](int begin, int end) {
+        for (int dy = y0 + begin; dy < y0 + end; ++dy) {
+            auto* d = bits + stride * dy + 4 * x0;
+            const auto* s = source.constScanLine(dy - y) + 4 * (x0 - x);
+            if (replace) {
+                std::memcpy(d, s, size_t(x1 - x0) * 4);
                 continue;
             }
-            // Source over destination with straight (not premultiplied) colours.
-            const int dw = da * (255 - sa);         // destination weight x 255
-            const int oa255 = sa * 255 + dw;         // result alpha x 255
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * dw + oa255 / 2) / oa255);
-            d[3] = static_cast<uint8_t>((oa255 + 127) / 255);
+            for (int dx = x0; dx < x1; ++dx, d += 4, s += 4) {
+                const int sa = s[3] * percent / 100;
+                if (sa == 0)
+                    continue;
+                const int da = d[3];
+                if (da == 0 || sa == 255) {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                    d[3] = static_cast<uint8_t>(sa);
+                    continue;
+                }
+                // Source over destination with straight (not premultiplied) colours.
+                const int dw = da * (255 - sa);  // destination weight x 255
+                const int oa255 = sa * 255 + dw; // result alpha x 255
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((s[c] * sa * 255 + d[c] * dw + oa255 / 2) / oa255);
+                d[3] = static_cast<uint8_t>((oa255 + 127) / 255);
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -74,12 +90,18 @@ bool Image::AlphaFromGrayImage(const Image& gray)
 {
     if (ColorBits() != 32 || gray.ColorBits() != 8 || gray.Width() != Width() || gray.Height() != Height())
         return false;
-    for (int y = 0; y < Height(); ++y) {
-        auto* d = reinterpret_cast<uint8_t*>(m_img.scanLine(y));
-        const auto* g = gray.m_img.constScanLine(y);
-        for (int x = 0; x < Width(); ++x)
-            d[4 * x + 3] = g[x];
-    }
+    uint8_t* bits = m_img.bits();
+    const int64_t stride = m_img.bytesPerLine();
+    const int w = Width();
+    filters::detail::ForBands(Height(), w, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uint8_t* d = bits + stride * y;
+            const uint8_t* g = gray.m_img.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                d[4 * x + 3] = g[x];
+        }
+    });
+    m_opaque = false;
     return true;
 }
 
@@ -93,6 +115,7 @@ bool Image::SetAlphaChannel(int alpha)
         for (int x = 0; x < Width(); ++x)
             d[4 * x + 3] = a;
     }
+    m_opaque = a == 255;
     return true;
 }
 
@@ -100,9 +123,21 @@ void Image::AlphaBlendOn(QPainter& painter, const QRect& target, int percent) co
 {
     if (ColorBits() != 32 || target.isEmpty())
         return;
+    QImage premultiplied;
+    {
+        // Images are drawn on the window's thread and by print workers (each its own image); the
+        // lock only keeps a shared image's cached form whole.
+        static std::mutex mutex;
+        std::lock_guard lock(mutex);
+        if (m_premultiplied.isNull() || m_premultipliedKey != m_img.cacheKey()) {
+            m_premultiplied = m_img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_premultipliedKey = m_img.cacheKey();
+        }
+        premultiplied = m_premultiplied;
+    }
     painter.save();
     painter.setOpacity(std::clamp(percent, 0, 100) / 100.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_img.size());
-    painter.drawImage(target, m_img);
+    painter.drawImage(target, premultiplied);
     painter.restore();
 }

@@ -4,6 +4,8 @@
 // marker; readers accept data with or without an end marker.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 
 #include <cstdint>
 
@@ -27,8 +29,7 @@ enum Code {
 /// truncated: a payload that does not shrink is still stored whole.
 int Compress(const QByteArray& in, QByteArray* packed, QByteArray* props);
 /// Decompresses exactly `unpackedSize` bytes.
-int Uncompress(const QByteArray& packed, const QByteArray& props, int64_t unpackedSize,
-               QByteArray* out);
+int Uncompress(const QByteArray& packed, const QByteArray& props, int64_t unpackedSize, QByteArray* out);
 
 /// Largest unpacked payload a reader accepts.
 constexpr int64_t kMaxUnpackedSize = (int64_t(1) << 30) + 1024;
@@ -37,8 +38,41 @@ constexpr int64_t kMaxUnpackedSize = (int64_t(1) << 30) + 1024;
 
 /// What a packed size of 0 (no image stored; nothing follows the two sizes) reads as.
 enum class BlockZero {
-    EmptyImage,   // the image stays empty
-    BlankImage,   // thumbnails: a blank all-zero 200 x 200 32-bit image
+    EmptyImage, // the image stays empty
+    BlankImage, // thumbnails: a blank all-zero 200 x 200 32-bit image
+};
+
+/// Compresses image blocks of a file side by side before the file is written. The images that
+/// will be written are added first; CompressAll packs them over the thread pool; while the batch
+/// lives on this thread, WriteImageBlock takes the packed bytes of an added image from it (any
+/// other image is packed as it is written). The bytes written are exactly those of packing each
+/// block in turn: the same payload always packs the same way.
+class ImageBlockBatch {
+public:
+    ImageBlockBatch();
+    ~ImageBlockBatch();
+    ImageBlockBatch(const ImageBlockBatch&) = delete;
+    ImageBlockBatch& operator=(const ImageBlockBatch&) = delete;
+
+    /// An image that will be written as a block (empty images are left out).
+    void Add(const Image& image);
+    /// Packs the added images.
+    void CompressAll();
+
+    struct Packed {
+        int code = 0;
+        QByteArray packed;
+        QByteArray props;
+    };
+    /// The batch active on this thread, or null.
+    static ImageBlockBatch* Active();
+    /// The packed form of a payload packed by CompressAll; null when it was not added.
+    const Packed* Find(const QByteArray& payload) const;
+
+private:
+    QList<QByteArray> m_payloads;
+    QHash<QByteArray, Packed> m_packed;
+    ImageBlockBatch* m_previous = nullptr;
 };
 
 /// Longest side, in pixels, that a block may declare for what it holds. Thumbnails and previews are

@@ -94,6 +94,25 @@ QString getExistingDirectory(const FileRequest& request, QWidget* parent)
     return files.isEmpty() ? QString() : files.first();
 }
 
+bool Answerer::print(QWidget*, QPrinter&, bool)
+{
+    return false;
+}
+
+bool printDialog(QPrinter& printer, QWidget* parent)
+{
+    bool result = false;
+    runOnGuiThread([&] { result = answerer()->print(parent, printer, false); });
+    return result;
+}
+
+bool printerProperties(QPrinter& printer, QWidget* parent)
+{
+    bool result = false;
+    runOnGuiThread([&] { result = answerer()->print(parent, printer, true); });
+    return result;
+}
+
 QColor getColor(const QColor& initial, QWidget* parent)
 {
     QColor result;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace prompts {
@@ -43,6 +44,9 @@ public:
     virtual QStringList file(QWidget* parent, const FileRequest& request) = 0;
     /// Chosen colour; invalid when cancelled.
     virtual QColor color(QWidget* parent, const QColor& initial) = 0;
+    /// The print dialog (`properties` false) or the printer's own settings dialog (true) on
+    /// `printer`, which it may change; true when accepted. The default cancels.
+    virtual bool print(QWidget* parent, QPrinter& printer, bool properties);
 };
 
 /// Installs the answerer (not owned); null restores the default, which answers every message with
@@ -58,6 +62,10 @@ QStringList getOpenFileNames(const FileRequest& request, QWidget* parent = nullp
 QString getSaveFileName(const FileRequest& request, QWidget* parent = nullptr);
 QString getExistingDirectory(const FileRequest& request, QWidget* parent = nullptr);
 QColor getColor(const QColor& initial, QWidget* parent = nullptr);
+/// The print dialog on `printer`; true when the user chose to print.
+bool printDialog(QPrinter& printer, QWidget* parent = nullptr);
+/// The printer's own settings dialog on `printer`; true when accepted.
+bool printerProperties(QPrinter& printer, QWidget* parent = nullptr);
 
 /// Runs `fn` on the GUI thread: directly when already there (or when no application exists),
 /// otherwise through a blocking queued call.

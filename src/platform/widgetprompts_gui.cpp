@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
@@ -79,4 +81,19 @@ QStringList WidgetPrompts::file(QWidget* parent, const prompts::FileRequest& req
 QColor WidgetPrompts::color(QWidget* parent, const QColor& initial)
 {
     return QColorDialog::getColor(initial, parent);
+}
+
+bool WidgetPrompts::print(QWidget* parent, QPrinter& printer, bool properties)
+{
+    if (properties) {
+        // The printer's own settings: paper, orientation and the queue's options.
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    return dialog.exec() == QDialog::Accepted;
 }

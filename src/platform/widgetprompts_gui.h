@@ -8,4 +8,5 @@ public:
     int messageBox(QWidget* parent, const prompts::Message& message) override;
     QStringList file(QWidget* parent, const prompts::FileRequest& request) override;
     QColor color(QWidget* parent, const QColor& initial) override;
+    bool print(QWidget* parent, QPrinter& printer, bool properties) override;
 };

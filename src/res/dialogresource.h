@@ -23,6 +23,7 @@ enum class ControlKind {
     CheckBox,
     GroupBox,
     ComboBox,
+    Slider,    // a horizontal track bar
     Hyperlink, // a flat text button that opens an address
     Custom,    // made by the window itself (canvas, browser ...)
 };
@@ -34,7 +35,7 @@ enum Style : unsigned {
     ShowSelAlways = 1 << 2,   // list view: selection shown without focus
     ReadOnly = 1 << 3,        // edit
     DefaultButton = 1 << 4,   // push button
-    Sorted = 1 << 5,          // combo box
+    Sorted = 1 << 5,          // combo box, list box
     DropDownList = 1 << 6,    // combo box without an edit field
 };
 
@@ -122,7 +123,7 @@ const MenuResource* menu(int id);
 const std::vector<AcceleratorResource>& accelerators(int id);
 /// The string with this id; empty when there is none.
 QString string(int id);
-/// The icon resource with this id at 16 x 16 (128, the program's icon, also larger); a null icon
+/// The icon resource with this id at 16 x 16 (some also larger: 128, 231, 237); a null icon
 /// when there is none.
 QIcon icon(int id);
 

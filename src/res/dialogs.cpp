@@ -22,6 +22,16 @@ DialogResource mainDialog()
         d.controls.push_back({id, kind, caption, x, y, w, h, style, visible, tooltip, icon, anchor, menu});
     };
     add(1026, K::Frame, none, 341, 32, 97, 234, false, none, 0, kAnchorRightColumn);
+    // The kinds of the decoration slot: seals and the three calendar parts, each a panel of its own.
+    // Shown above the panel while the decoration slot is the current one.
+    add(1410, K::PushLikeCheck, QStringLiteral("装饰"), 341, 32, 24, 12, false, QStringLiteral("装饰图章"), 0,
+        kAnchorTopRight);
+    add(1411, K::PushLikeCheck, QStringLiteral("月份"), 365, 32, 24, 12, false, QStringLiteral("月份"), 0,
+        kAnchorTopRight);
+    add(1412, K::PushLikeCheck, QStringLiteral("年份"), 389, 32, 24, 12, false, QStringLiteral("年份"), 0,
+        kAnchorTopRight);
+    add(1413, K::PushLikeCheck, QStringLiteral("月背景"), 413, 32, 25, 12, false, QStringLiteral("月历背景"),
+        0, kAnchorTopRight);
     add(1000, K::ListView, none, 5, 32, 83, 234, true, none, 0, kAnchorLeftColumn,
         IconView | SingleSelection | ShowSelAlways);
     add(1005, K::Custom, none, 90, 32, 245, 234, true, none, 0, kAnchorFill);
@@ -78,7 +88,8 @@ DialogResource mainDialog()
         kNotAnchored);
     add(1326, K::MenuButton, QStringLiteral("打印 / 导出"), 73, 3, 64, 18, true, QStringLiteral("打印/导出"),
         204, kNotAnchored, NoStyle, 277);
-    add(1325, K::MenuButton, QStringLiteral("打开 / 保存"), 141, 3, 24, 18, false,
+    // Shown: a design saved on leaving or before a new one must be openable again from here.
+    add(1325, K::MenuButton, QStringLiteral("打开 / 保存"), 141, 3, 24, 18, true,
         QStringLiteral("打开/保存"), 205, kNotAnchored, NoStyle, 275);
     add(1154, K::Custom, none, 213, 0, 291, 26, true, none, 0, kAnchorTopRight);
     return d;

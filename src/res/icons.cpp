@@ -1,13 +1,14 @@
 // Icon resources: the freedesktop theme's icon where one fits, otherwise a small picture drawn
-// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48.
+// here. Every icon exists at 16 x 16; the program's own icon also at 32 and 48, the wizard's list icons
+// at 32.
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 #include <cmath>
-#include <numbers>
 #include <functional>
 #include <map>
+#include <numbers>
 
 #include "res/dialogresource.h"
 
@@ -106,6 +107,24 @@ const std::map<int, IconDef>& definitions()
               letter(p, QStringLiteral("R"), kAccent, true);
           }}},
         {173, {"image-x-generic", picture}},
+        // The photo pool's add button: a picture with a plus.
+        {203,
+         {nullptr,
+          [](QPainter& p) {
+              picture(p);
+              p.setPen(QPen(kAccent, 2));
+              p.drawLine(QPointF(12, 9), QPointF(12, 15));
+              p.drawLine(QPointF(9, 12), QPointF(15, 12));
+          }}},
+        // The shadow panel's direction buttons: an arrow from the centre toward where the shadow falls.
+        {180, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(11, 11), QPointF(4, 4)); }}},
+        {181, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(8, 13), QPointF(8, 3)); }}},
+        {182, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(5, 11), QPointF(12, 4)); }}},
+        {183, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(13, 8), QPointF(3, 8)); }}},
+        {184, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(3, 8), QPointF(13, 8)); }}},
+        {192, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(11, 5), QPointF(4, 12)); }}},
+        {194, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(8, 3), QPointF(8, 13)); }}},
+        {195, {nullptr, [](QPainter& p) { arrowLine(p, QPointF(5, 5), QPointF(12, 12)); }}},
         {175,
          {nullptr,
           [](QPainter& p) {
@@ -260,6 +279,29 @@ const std::map<int, IconDef>& definitions()
               p.setBrush(QColor(0xfa, 0xfa, 0xfa));
               p.drawRect(QRectF(4.5, 10.5, 7, 4));
           }}},
+        // Wizard list entries, shown at 32 x 32: a category (a stack of pages) and a product (an album).
+        {231,
+         {nullptr,
+          [](QPainter& p) {
+              p.setPen(QPen(kInk, 0.8));
+              p.setBrush(QColor(0x90, 0x90, 0x90));
+              p.drawRect(QRectF(4.5, 1.5, 10, 9));
+              p.setBrush(kAccent);
+              p.drawRect(QRectF(1.5, 5.5, 10, 9));
+          }}},
+        {237,
+         {nullptr,
+          [](QPainter& p) {
+              p.setPen(QPen(kInk, 0.8));
+              p.setBrush(kBlue);
+              p.drawRect(QRectF(1.5, 3.5, 6.5, 10));
+              p.drawRect(QRectF(8, 3.5, 6.5, 10));
+              p.setPen(Qt::NoPen);
+              p.setBrush(kAccent);
+              p.drawEllipse(QPointF(11.2, 7.5), 1.6, 1.6);
+              p.setBrush(kGreen);
+              p.drawPolygon(QPolygonF({{2.5, 12.5}, {4.5, 8.5}, {7, 12.5}}));
+          }}},
         {205,
          {"document-open",
           [](QPainter& p) {
@@ -285,6 +327,8 @@ QIcon icon(int id)
     if (id == 128) {
         drawn.addPixmap(paint(32, it->second.draw));
         drawn.addPixmap(paint(48, it->second.draw));
+    } else if (id == 231 || id == 237) {
+        drawn.addPixmap(paint(32, it->second.draw));
     }
     if (it->second.theme)
         return QIcon::fromTheme(QString::fromLatin1(it->second.theme), drawn);

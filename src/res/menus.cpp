@@ -52,6 +52,8 @@ const MenuResource* menu(int id)
                              {0, nullptr},
                              {32846, u"撤销(Ctrl+Z)"},
                              {32847, u"恢复(Ctrl+Y)"}}));
+        // Photo pool list.
+        m.emplace(191, make(191, {}, {{32788, u"移  除"}}));
         m.emplace(275, make(275, QStringLiteral("打开/保存"), {{32854, u"打开"}, {32855, u"保存"}}));
         m.emplace(277, make(277, QStringLiteral("打印/导出"),
                             {{32858, u"排版打印"}, {32861, u"全部打印"}, {32859, u"全部导出"}}));

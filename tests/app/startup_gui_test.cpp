@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "app/startuphooks_gui.h"
@@ -97,4 +98,13 @@ TEST_F(StartupTest, NoGuiSessionShowsOnlyTheMessage)
     EXPECT_EQ(prompts.messages[0].buttons, prompts::Ok);
     EXPECT_EQ(setupPathValue(), QStringLiteral("<none>")); // nothing written
     EXPECT_FALSE(themeSaved());
+}
+
+TEST(QtTranslations, QtsOwnDialogTextsAreChinese)
+{
+    QTranslator translator;
+    ASSERT_TRUE(startup::InstallQtTranslations(translator));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCoreApplication::removeTranslator(&translator);
 }

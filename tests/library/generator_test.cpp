@@ -432,3 +432,39 @@ TEST_F(GeneratedLibrary, ProductsAndLibraryPagesCarryDrawnThumbnails)
         page.DeleteAllObjects();
     }
 }
+
+TEST_F(GeneratedLibrary, ProductPagesLeaveTitlesAndMonthsInViewAndCarryThumbnails)
+{
+    for (const SampleProduct& product : SampleProducts()) {
+        SCOPED_TRACE(product.tag.toStdString());
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        ASSERT_TRUE(LoadDesignFile(
+            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        for (const CPageObj* page : album.m_listPages) {
+            SCOPED_TRACE(page->m_name.toStdString());
+            QList<QRect> frames, keepClear;
+            for (const CDrawObj* o : page->m_listObjects) {
+                const QRect r(o->m_xoffset, o->m_yoffset, o->m_wi, o->m_hei);
+                if (o->IsPhotoObject())
+                    frames << r;
+                else if (o->IsKindOf(RUNTIME_CLASS(CDrawTextObj)) ||
+                         (o->IsKindOf(RUNTIME_CLASS(CDrawSealObj)) &&
+                          static_cast<const CDrawSealObj*>(o)->m_typemask == 1))
+                    keepClear << r; // titles and a calendar's month with its date grid
+            }
+            EXPECT_FALSE(frames.isEmpty());
+            for (const QRect& f : frames)
+                for (const QRect& k : keepClear)
+                    EXPECT_FALSE(f.intersects(k))
+                        << "frame " << f.x() << "," << f.y() << " over " << k.x() << "," << k.y();
+            // The page list shows the page at once: a drawn thumbnail, not the blank of an empty block.
+            const QImage thumb = page->m_imgListThumb.qimage();
+            ASSERT_FALSE(thumb.isNull());
+            EXPECT_EQ(std::max(thumb.width(), thumb.height()), 100);
+            EXPECT_EQ(qAlpha(thumb.pixel(thumb.width() / 2, 1)), 255);
+        }
+        album.DeleteAll();
+    }
+}

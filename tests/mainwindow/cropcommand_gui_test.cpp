@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include "document/designfile.h"
 #include "editor/pageview.h"
 #include "mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
@@ -13,6 +14,7 @@ namespace {
 class CropCommand : public MainWindowTest {
 protected:
     QAbstractButton* button() { return item<QAbstractButton>(1100); }
+    CPageObj* page() { return dlg->m_view.m_pPage; }
     void click(bool checked)
     {
         button()->setChecked(checked);
@@ -110,4 +112,73 @@ TEST_F(CropCommand, DraggingTheRealCropObjectMovesThePhotoInItsFrame)
     EXPECT_EQ(photo->m_pxoffset, 550);
     EXPECT_EQ(photo->m_pyoffset, 275);
     EXPECT_EQ(photo->m_xoffset, 500); // the frame stays
+}
+
+TEST_F(CropCommand, ZoomingInCropModeKeepsTheRedFrameAndTheCropPictureInStep)
+{
+    OpenDesign(); // a 2000 x 1000 page
+    CPageView& view = dlg->m_view;
+    view.resize(400, 200);
+    view.FitPage(1);
+    auto* photo = new CDrawPhotoObj;
+    photo->m_xoffset = photo->m_sxoffset = photo->m_pxoffset = 500;
+    photo->m_yoffset = photo->m_syoffset = photo->m_pyoffset = 250;
+    photo->m_wi = photo->m_swi = photo->m_pwi = 1000;
+    photo->m_hei = photo->m_shei = photo->m_phei = 500;
+    photo->m_imgPreview.Create(100, 50, 32);
+    photo->m_imgPreview.qimage().fill(qRgba(0, 0, 255, 255));
+    Select({photo});
+    photo->RenderImage();
+    click(true);
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+
+    for (int command : {32840, 32839, 32841}) { // out, in, fit
+        SCOPED_TRACE(command);
+        dlg->RunCommand(command, true);
+        // The frame is still the red silhouette, now at the new zoom, over the blue photo.
+        CRect frame = CRect::FromSize(page()->m_ptOrigin.x() + 500, page()->m_ptOrigin.y() + 250, 1000, 500);
+        view.PageToClient(frame);
+        EXPECT_EQ(photo->m_imgDisplay.Width(), frame.Width());
+        const QImage shown = view.grab().toImage();
+        const QColor centre =
+            shown.pixelColor((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+        EXPECT_GT(centre.red(), centre.blue());
+        // The crop object's picture is made for the new zoom.
+        const CDrawPhotoObj2& crop = view.m_cropObj;
+        CRect bounds = CRect::FromSize(0, 0, crop.m_rcBounds.width, crop.m_rcBounds.height);
+        view.PageToClient(bounds);
+        EXPECT_EQ(crop.m_imgDisplay.Width(), bounds.Width());
+    }
+    click(false);
+}
+
+TEST_F(CropCommand, OpeningADesignLeavesCropModeFirst)
+{
+    OpenDesign();
+    auto* photo = new CDrawPhotoObj;
+    photo->m_wi = photo->m_swi = photo->m_pwi = 300;
+    photo->m_hei = photo->m_shei = photo->m_phei = 300;
+    photo->m_imgPreview.Create(30, 30, 32);
+    Select({photo});
+    click(true);
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.lkc"));
+    {
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        album.AddPage(QStringLiteral("x"), 1000, 1000);
+        ASSERT_TRUE(SaveDesignFile(path, design));
+        album.DeleteAllPages();
+    }
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {{path}};
+    dlg->RunCommand(32854, true);
+    EXPECT_EQ(theApp.m_bCropMode, 0);
+    EXPECT_FALSE(button()->isChecked());
+    EXPECT_EQ(button()->text(), QStringLiteral("裁剪照片"));
+    EXPECT_FALSE(item(1000)->isHidden()); // the page list is back
+    EXPECT_EQ(page()->m_name, QStringLiteral("x"));
 }

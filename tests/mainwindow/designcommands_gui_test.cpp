@@ -1,8 +1,13 @@
+#include <QDir>
 #include <QTest>
+#include <QUrl>
 
 #include "document/designfile.h"
 #include "editor/pageview.h"
+#include "mainwindow/shellopen.h"
 #include "mainwindowfixture.h"
+#include "document/orgphotoobj.h"
+#include "objects/drawphotoobj.h"
 
 using namespace mwtest;
 
@@ -174,4 +179,259 @@ TEST_F(DesignCommands, FailedSaveBeforeOpeningKeepsTheDesign)
     dlg->OnOpenDesign();
     EXPECT_EQ(dlg->m_view.m_pDesign, before);
     EXPECT_EQ(prompts.fileRequests.size(), 1); // only the save dialog was shown
+}
+
+TEST_F(DesignCommands, CommandsThatNeedADesignSaySoWithoutOne)
+{
+    const int ids[] = {32839, 32840, 32841, 32842, 32843, 32844, 1097, 1114,
+                       1115,  1116,  1162,  1173,  1021,  1022,  1023};
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        prompts.messages.clear();
+        dlg->RunCommand(id, false);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("无法执行指定操作!"));
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+        EXPECT_EQ(prompts.messages[0].icon, prompts::Information);
+    }
+    // From the canvas menu they run as well: the menu does not disable them.
+    prompts.messages.clear();
+    EXPECT_TRUE(dlg->RunCommand(32839, true));
+    EXPECT_EQ(prompts.messages.size(), 1);
+}
+
+TEST_F(DesignCommands, DrawingOrderWorkedCases)
+{
+    OpenDesign();
+    CDrawObj* a = MakeOther();
+    CDrawObj* b = MakeOther();
+    CDrawObj* c = MakeOther();
+    using L = QList<CDrawObj*>;
+    const struct {
+        const char* name;
+        L selection;
+        bool forward;
+        L expected;
+    } cases[] = {
+        {"C forward", {c}, true, {a, b, c}},
+        {"C backward", {c}, false, {a, c, b}},
+        {"A, B forward", {a, b}, true, {a, b, c}},
+        {"A, B backward", {a, b}, false, {b, a, c}}, // A is first and stays; B passes it
+        {"B, A backward", {b, a}, false, {a, b, c}},
+        {"A forward", {a}, true, {b, a, c}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        page()->m_listObjects = {a, b, c};
+        page()->m_listSelected = k.selection;
+        if (k.forward)
+            dlg->RunCommand(32843, true);
+        else
+            dlg->RunCommand(32844, true);
+        EXPECT_EQ(page()->m_listObjects, k.expected);
+    }
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(DesignCommands, DeleteFromTheMenuAsksLikeTheKey)
+{
+    OpenDesign();
+    CDrawObj* photo = MakePhoto();
+    CDrawObj* other = MakeOther();
+    Select({photo, other});
+    prompts.answers = {prompts::IdCancel};
+    dlg->RunCommand(32842, true);
+    EXPECT_EQ(page()->m_listObjects.size(), 2);
+    dlg->RunCommand(32842, true);
+    EXPECT_TRUE(page()->m_listObjects.isEmpty());
+    EXPECT_TRUE(page()->m_listSelected.isEmpty());
+    ASSERT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("您确定删除当前选择的对象吗?"));
+}
+
+TEST_F(DesignCommands, RemovingMaskBorderAndBackground)
+{
+    OpenDesign();
+    auto* photo = new CDrawPhotoObj;
+    photo->maskpath = QStringLiteral("masks\\m.lkk");
+    photo->borderpath = QStringLiteral("borders\\b.lkk");
+    photo->m_border.m_imgOverlayPreview.Create(4, 4, 32);
+    photo->m_mask.m_imgPreview.Create(4, 4, 8);
+    CDrawObj* other = MakeOther();
+    Select({other, photo}); // every selected photo counts, not only the first object
+    page()->m_backObj.m_strFilePath = QStringLiteral("back\\sky.lkk");
+    page()->m_backObj.m_imgPreview.Create(4, 4, 32);
+
+    dlg->RunCommand(1021, false);
+    EXPECT_TRUE(photo->maskpath.isEmpty());
+    EXPECT_FALSE(photo->m_mask.m_imgPreview.IsValid());
+    EXPECT_FALSE(photo->borderpath.isEmpty());
+    dlg->RunCommand(1022, false);
+    EXPECT_TRUE(photo->borderpath.isEmpty());
+    EXPECT_FALSE(photo->m_border.m_imgOverlayPreview.IsValid());
+    dlg->RunCommand(1023, false);
+    EXPECT_TRUE(page()->m_backObj.m_strFilePath.isEmpty());
+    EXPECT_FALSE(page()->m_backObj.m_imgPreview.IsValid());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(DesignCommands, HelpOpensTheHelpFileBesideTheProgram)
+{
+    TempInstall install;
+    QList<QUrl> opened;
+    shell::setOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    dlg->RunCommand(1163, false);
+    shell::setOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(install.root() + QStringLiteral("talvor_help.chm")));
+}
+
+TEST_F(DesignCommands, OpeningAFileThatIsNotADesignKeepsTheOpenOne)
+{
+    OpenDesign();
+    CDesignObj* design = dlg->m_view.m_pDesign;
+    CPageObj* shown = page();
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.lkc"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(jpeg, "JPG"));
+    const QString empty = dir.filePath(QStringLiteral("empty.lkc"));
+    {
+        CDesignObj d;
+        CAlbumObj a;
+        d.m_pAlbum = &a;
+        ASSERT_TRUE(SaveDesignFile(empty, d)); // an album without a page
+    }
+    for (const QString& path : {jpeg, empty}) {
+        SCOPED_TRACE(path.toStdString());
+        prompts.messages.clear();
+        prompts.answers = {prompts::IdCancel};
+        prompts.files = {{path}};
+        dlg->RunCommand(32854, true);
+        EXPECT_EQ(dlg->m_view.m_pDesign, design);
+        EXPECT_EQ(page(), shown);
+        ASSERT_EQ(prompts.messages.size(), 2);
+        EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("无法打开设计文件!\n") + path));
+        EXPECT_EQ(prompts.messages[1].caption, QStringLiteral("错误!"));
+        EXPECT_EQ(theApp.m_strDesignSource, QStringLiteral("system"));
+    }
+    EXPECT_TRUE(item(1326)->isEnabled());
+}
+
+TEST_F(DesignCommands, SavingAppendsTheExtensionAndReportsAFailure)
+{
+    OpenDesign();
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("我的相册");
+    QTemporaryDir dir;
+    const struct {
+        QString chosen;
+        QString written;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("a.lkc"))},
+        {dir.filePath(QStringLiteral("b.LKC")), dir.filePath(QStringLiteral("b.LKC.lkc"))},
+        {dir.filePath(QStringLiteral("c.lkc")), dir.filePath(QStringLiteral("c.lkc"))},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.lkc")));
+    for (const auto& c : cases) {
+        prompts.files = {{c.chosen}};
+        dlg->RunCommand(32855, true);
+        EXPECT_TRUE(QFile::exists(c.written)) << c.written.toStdString();
+    }
+    // A folder name holding ".lkc" is enough: nothing is appended.
+    prompts.files = {{dir.filePath(QStringLiteral("x.lkc/d"))}};
+    dlg->RunCommand(32855, true);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("x.lkc/d"))));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.fileRequests.last().fileName, QStringLiteral("我的相册"));
+    EXPECT_EQ(prompts.fileRequests.last().filter, QStringLiteral("设计文件(*.lkc)"));
+
+    // A path that cannot be written: said so, and the old file there stays.
+    const QString blocked = dir.filePath(QStringLiteral("a.lkc/inside.lkc"));
+    const QByteArray before = [&] {
+        QFile f(dir.filePath(QStringLiteral("a.lkc")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    prompts.files = {{blocked}};
+    dlg->RunCommand(32855, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("设计保存失败!\n") + blocked));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("错误!"));
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
+    QFile f(dir.filePath(QStringLiteral("a.lkc")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(DesignCommands, SavingWithoutADesignIsRefused)
+{
+    dlg->RunCommand(32855, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("当前不存在可保存设计！"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("错误!"));
+    EXPECT_TRUE(prompts.fileRequests.isEmpty());
+}
+
+TEST_F(DesignCommands, OpenAndSaveDialogsStartInTheFolderLastChosen)
+{
+    OpenDesign();
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("旅行/2024");
+    QTemporaryDir dir;
+    prompts.files = {{dir.filePath(QStringLiteral("t"))}};
+    dlg->RunCommand(32855, true);
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    EXPECT_EQ(prompts.fileRequests[0].fileName, QStringLiteral("旅行_2024")); // never a path of its own
+    EXPECT_TRUE(prompts.fileRequests[0].folder.isEmpty());
+
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {}; // the open dialog is cancelled
+    dlg->RunCommand(32854, true);
+    ASSERT_EQ(prompts.fileRequests.size(), 2);
+    EXPECT_EQ(prompts.fileRequests[1].folder, dir.path());
+}
+
+TEST_F(DesignCommands, OnlyTheMenuDeleteGivesPhotoUsesBack)
+{
+    OpenDesign();
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+        paths << path;
+        auto* record = new COrgPhotoObj;
+        record->m_strPath = path;
+        record->m_nUseCount = 2;
+        dlg->m_view.m_pAlbum->m_listPhotos.append(record);
+    }
+    dlg->m_dlgPhoto.RefreshPhotoList();
+    auto uses = [&] {
+        QList<int> counts;
+        for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+            counts << r->m_nUseCount;
+        return counts;
+    };
+    auto selectTwoPhotos = [&] {
+        for (const QString& path : paths) {
+            auto* photo = new CDrawPhotoObj;
+            photo->photopath = path;
+            Select({photo});
+        }
+    };
+
+    selectTwoPhotos();
+    dlg->m_view.setFocus();
+    QTest::keyClick(&dlg->m_view, Qt::Key_Delete); // the canvas's Delete key
+    EXPECT_TRUE(page()->m_listObjects.isEmpty());
+    EXPECT_EQ(uses(), QList<int>({2, 2}));
+
+    selectTwoPhotos();
+    dlg->RunCommand(32842, true); // the canvas menu's delete
+    EXPECT_TRUE(page()->m_listObjects.isEmpty());
+    EXPECT_EQ(uses(), QList<int>({1, 1}));
 }

@@ -57,7 +57,7 @@ const Expected kControls[] = {
     {1020, u"保存设计", 469, 257, 35, 12, false, u"", '-'},
     {1264, u"设计向导", 5, 3, 64, 18, true, u"设计向导", '-'},
     {1326, u"打印 / 导出", 73, 3, 64, 18, true, u"打印/导出", '-'},
-    {1325, u"打开 / 保存", 141, 3, 24, 18, false, u"打开/保存", '-'},
+    {1325, u"打开 / 保存", 141, 3, 24, 18, true, u"打开/保存", '-'},
     {1154, u"", 213, 0, 291, 26, true, u"", 'T'},
 };
 
@@ -257,7 +257,8 @@ TEST_F(TemplateTest, ElevenPanelsNamedByClassAndOnlyTheCurrentShown)
         dlg->ShowPanel();
         for (int i = 0; i < CTALVORDlg::kPanelCount; ++i)
             EXPECT_EQ(!dlg->Panel(i)->isHidden(), i == p.index) << i;
-        EXPECT_EQ(panel->geometry(), px(341, 32, 97, 234));
+        // The decoration slot shares the frame with its row of kind buttons at the top.
+        EXPECT_EQ(panel->geometry(), p.index == 3 ? px(341, 44, 97, 222) : px(341, 32, 97, 234));
         // Left of the tab, centred on it: x = L - w, y = T - (h - H) / 2 with a 36 x 38 arrow and
         // 26-pixel tabs.
         const QRect tab = item(p.tab)->geometry();

@@ -19,7 +19,7 @@ TEST(PageBase, BuiltFromItsTemplate)
     EXPECT_EQ(label->text(), QStringLiteral("Quillary building 20170612"));
     EXPECT_FALSE(page.isWindow() && page.parentWidget());
 
-    CPageBase empty(132); // a panel whose controls are not built yet
+    CPageBase empty(9999); // no template: the page starts empty
     EXPECT_EQ(empty.GetDlgItem(1174), nullptr);
     EXPECT_TRUE(empty.findChildren<QWidget*>().isEmpty());
 }

@@ -80,7 +80,9 @@ TEST(ImageBlock, EmptyImageAndPackedZero)
         WriteImageBlock(ar, Image());
         ar.WriteInt(5);
     });
-    EXPECT_EQ(bytes, QByteArray::fromHex("00000000" "00000000" "05000000"));
+    EXPECT_EQ(bytes, QByteArray::fromHex("00000000"
+                                         "00000000"
+                                         "05000000"));
     {
         Reader r(bytes);
         Image img(4, 4, 24);
@@ -156,4 +158,32 @@ TEST(Descriptor, ArchiveStringRoundTrip)
     Reader other(bytes);
     DescriptorReader e;
     EXPECT_FALSE(e.Read(other.ar, QStringLiteral("Other")));
+}
+
+TEST(ImageBlockBatch, PackedBlocksAreTheBytesOfPackingEachInTurn)
+{
+    Image a(120, 80, 32), b(33, 200, 24), c(64, 64, 32), empty;
+    a.qimage().fill(qRgba(10, 200, 30, 128));
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.qimage().setPixel(x, y, qRgb(x * 7, y, x ^ y));
+    c.qimage().fill(qRgba(1, 2, 3, 4));
+    const auto writeAll = [&](Archive& ar) {
+        for (const Image* img : {&a, &b, &b, &c, &empty, &a})
+            WriteImageBlock(ar, *img);
+    };
+    const QByteArray oneByOne = StoreBytes(writeAll);
+    QByteArray batched;
+    {
+        ImageBlockBatch batch;
+        batch.Add(a);
+        batch.Add(b);
+        batch.Add(b);
+        batch.Add(empty); // c is left out: it is packed as it is written
+        batch.CompressAll();
+        EXPECT_EQ(ImageBlockBatch::Active(), &batch);
+        batched = StoreBytes(writeAll);
+    }
+    EXPECT_EQ(ImageBlockBatch::Active(), nullptr);
+    EXPECT_EQ(batched.toHex(), oneByOne.toHex());
 }

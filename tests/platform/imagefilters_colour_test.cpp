@@ -186,3 +186,45 @@ TEST(ColourFilters, LargeImagesMatchPixelByPixel)
                       filtered(p, [](Image& i) { return filters::ColorShift(i, 40, -40, 3); }));
         }
 }
+
+TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
+{
+    using Colour = filters::ColourStepsSpec::Colour;
+    const Image source = filtertest::Noise(67, 41, 23);
+    for (int contrast : {100, 0, 60, 200}) {
+        for (int brightness : {100, 30, 170}) {
+            for (double gamma : {1.0, 0.6, 0.0}) {
+                for (Colour colour : {Colour::None, Colour::Grey, Colour::Tone, Colour::Shift}) {
+                    filters::ColourStepsSpec spec;
+                    spec.contrast = contrast;
+                    spec.brightness = brightness;
+                    spec.gamma = gamma;
+                    spec.colour = colour;
+                    spec.tone = qRgb(170, 128, 90);
+                    spec.red = 40;
+                    spec.green = -300;
+                    spec.blue = 7;
+                    Image steps = source;
+                    if (contrast != 100)
+                        filters::Contrast(steps, contrast);
+                    if (brightness != 100)
+                        filters::Brightness(steps, brightness);
+                    if (gamma != 1.0)
+                        filters::Gamma(steps, gamma);
+                    if (colour == Colour::Grey)
+                        filters::Grayscale(steps);
+                    else if (colour == Colour::Tone)
+                        filters::ColorTone(steps, spec.tone);
+                    else if (colour == Colour::Shift)
+                        filters::ColorShift(steps, spec.red, spec.green, spec.blue);
+                    Image once = source;
+                    ASSERT_TRUE(filters::ColourSteps(once, spec));
+                    EXPECT_TRUE(filtertest::SamePixels(once, steps))
+                        << contrast << ' ' << brightness << ' ' << gamma << ' ' << int(colour);
+                }
+            }
+        }
+    }
+    Image empty;
+    EXPECT_FALSE(filters::ColourSteps(empty, filters::ColourStepsSpec()));
+}

@@ -84,3 +84,13 @@ QColor ScriptedPrompts::color(QWidget*, const QColor&)
     colors.pop_front();
     return c;
 }
+
+bool ScriptedPrompts::print(QWidget*, QPrinter& printer, bool properties)
+{
+    printRequests.append(properties);
+    if (printAnswers.empty())
+        return false;
+    auto answer = printAnswers.front();
+    printAnswers.pop_front();
+    return answer(printer);
+}

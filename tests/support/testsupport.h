@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 #include "platform/prompts.h"
 
@@ -40,10 +41,15 @@ public:
     int messageBox(QWidget* parent, const prompts::Message& message) override;
     QStringList file(QWidget* parent, const prompts::FileRequest& request) override;
     QColor color(QWidget* parent, const QColor& initial) override;
+    bool print(QWidget* parent, QPrinter& printer, bool properties) override;
 
     QList<prompts::Message> messages;
     QList<prompts::FileRequest> fileRequests;
     std::deque<int> answers;          // next message answers
     std::deque<QStringList> files;    // next file dialog results
     std::deque<QColor> colors;        // next colour dialog results
+    // Next answers of the print and printer-settings dialogs (default: cancelled); a function may
+    // change the printer before the answer is given.
+    std::deque<std::function<bool(QPrinter&)>> printAnswers;
+    QList<bool> printRequests; // one entry per dialog shown: true for the printer-settings dialog
 };

@@ -1,0 +1,69 @@
+// Exporting all pages of an A4 album (10 and 40 pages, four pictures each) with the parallel page
+// exporter, beside encoding the same number of 2480 x 3507 JPEGs alone (quality 100, one thread),
+// the work every export does at least once per page.
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "benchpictures.h"
+#include "document/albumobj.h"
+#include "document/pageobj.h"
+#include "editor/pageview.h"
+#include "platform/image.h"
+#include "printing/pageexporter.h"
+
+namespace {
+
+using benchpictures::photo;
+using benchpictures::PictureObj;
+
+void BM_ExportAllPages(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    CPageView view;
+    view.resize(1920, 1080);
+    theApp.m_pView = &view;
+    CAlbumObj album;
+    const QImage source = photo(1200, 900);
+    for (int i = 0; i < pages; ++i) {
+        CPageObj* page = album.AddPage(QString::number(i + 1), 2100, 2970);
+        for (int k = 0; k < 4; ++k)
+            page->m_listObjects.append(new PictureObj(source, 100, 100 + k * 700, 1900, 640));
+    }
+    view.m_pAlbum = &album;
+    view.m_pPage = album.m_listPages.first();
+    view.FitPage(1);
+    for (auto _ : state) {
+        const CExportResult r = CPageExporter::ExportAll(album.m_listPages, dir.path());
+        if (r.written != pages)
+            state.SkipWithError("pages not written");
+    }
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    album.DeleteAll();
+    theApp.m_pView = nullptr;
+}
+BENCHMARK(BM_ExportAllPages)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_EncodeJpegsAlone(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    QImage page(2480, 3507, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        const QImage source = photo(1200, 900);
+        for (int k = 0; k < 4; ++k)
+            p.drawImage(QRect(118, 118 + k * 826, 2244, 755), source);
+    }
+    const Image image = Image::FromQImage(page, 32);
+    for (auto _ : state)
+        for (int i = 0; i < pages; ++i)
+            benchmark::DoNotOptimize(image.Save(dir.filePath(QStringLiteral("%1.jpg").arg(i)), 100));
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EncodeJpegsAlone)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace

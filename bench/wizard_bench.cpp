@@ -1,0 +1,176 @@
+// The wizard's thumbnail lists: a template category of 50 templates, and 100 photos of 12 megapixels
+// added at once. Each is measured beside a reference of the same work done the plain way (one thread,
+// whole decode), in the same run.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designfile.h"
+#include "document/pageobj.h"
+#include "platform/fspath.h"
+#include "platform/prompts.h"
+#include "workflows/childdlgnewdsgaddphoto.h"
+#include "workflows/childdlgnewdsgleibie.h"
+#include "workflows/wizardtiles.h"
+
+namespace {
+
+QImage Gradient(int w, int h, int seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgb((x * 255) / w, (y * 255) / h, ((x + y + seed * 37) * 127) / (w + h) % 256);
+    }
+    return img;
+}
+
+// A temporary install folder with 50 templates of one size and one category, and 100 links to one
+// 4000 x 3000 JPEG photo.
+class Fixture {
+public:
+    static Fixture& Get()
+    {
+        static Fixture fixture;
+        return fixture;
+    }
+    QStringList templateFiles;
+    QStringList photos;
+
+private:
+    Fixture()
+    {
+        CTALVORApp::SetExecutablePathForTesting(m_dir.path() + QStringLiteral("/rondix"));
+        QString xml =
+            QStringLiteral("<root><sizeinfo><s1 m_type=\"double\" m_scale=\"2\"/></sizeinfo>"
+                           "<leibie_sizeinfo><k1 sizeinfo=\"s1\">风景</k1></leibie_sizeinfo><template>");
+        QDir().mkpath(fspath::toFs(theApp.GetTemplateFolder() + QStringLiteral("k1")));
+        QDir().mkpath(fspath::toFs(theApp.GetPageFolder()));
+        QDir().mkpath(fspath::toFs(theApp.GetSetupPath() + QStringLiteral("language/2052")));
+        for (int i = 0; i < 50; ++i) {
+            const QString name = QStringLiteral("k1\\t%1.lkm").arg(i, 2, 10, QLatin1Char('0'));
+            CAlbumObj album;
+            album.m_imgThumb = Image::FromQImage(Gradient(400, 300, i), 32);
+            CPageObj* page = album.AddPage(QStringLiteral("p"), 6000, 2400);
+            page->m_imgListThumb = Image::FromQImage(Gradient(100, 40, i), 32);
+            const QString path = fspath::toFs(theApp.GetTemplateFolder() + name);
+            SaveTemplateFile(path, album);
+            album.DeleteAllPages();
+            templateFiles << path;
+            xml += QStringLiteral("<%1 m_leibie=\"k1\" sizeinfo=\"s1\"/>").arg(name);
+        }
+        xml += QStringLiteral("</template></root>");
+        theApp.m_xmlContent.SetDoc(xml);
+
+        const QString photo = m_dir.path() + QStringLiteral("/photo0.jpg");
+        Gradient(4000, 3000, 1).save(photo, "JPEG", 90);
+        photos << photo;
+        for (int i = 1; i < 100; ++i) {
+            const QString link = m_dir.path() + QStringLiteral("/photo%1.jpg").arg(i);
+            QFile::link(photo, link);
+            photos << link;
+        }
+    }
+    QTemporaryDir m_dir;
+};
+
+class ChooseAll : public prompts::Answerer {
+public:
+    QStringList files;
+    int messageBox(QWidget*, const prompts::Message&) override { return prompts::IdOk; }
+    QStringList file(QWidget*, const prompts::FileRequest&) override { return files; }
+    QColor color(QWidget*, const QColor&) override { return {}; }
+};
+
+// Runs the event loop until `done`; returns the longest time one pass of the loop took (ms), which
+// is how long the user interface was blocked at most.
+template <class Done> double SpinUntil(Done done)
+{
+    double longest = 0;
+    QElapsedTimer pass;
+    while (!done()) {
+        pass.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+void BM_TemplateCategory50(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    CChildDlgNewDsgLeibie page;
+    page.OnInitDialog();
+    page.m_strSizeInfoTag = QStringLiteral("s1");
+    double longest = 0;
+    for (auto _ : state) {
+        page.FillCategoryList(); // selects "全部": all 50 templates of the size
+        longest = std::max(longest, SpinUntil([&] { return !page.IsLoadingThumbnails(); }));
+        if (page.m_listTemplates->count() != f.templateFiles.size())
+            state.SkipWithError("not every template was listed");
+    }
+    state.counters["gui_block_ms"] = longest;
+    state.SetItemsProcessed(state.iterations() * f.templateFiles.size());
+}
+BENCHMARK(BM_TemplateCategory50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: the same 50 thumbnail blocks read one after the other on one thread.
+void BM_TemplateTilesOneThread(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    for (auto _ : state) {
+        for (const QString& path : f.templateFiles)
+            benchmark::DoNotOptimize(wizardtiles::MakeTemplateTile(path));
+    }
+    state.SetItemsProcessed(state.iterations() * f.templateFiles.size());
+}
+BENCHMARK(BM_TemplateTilesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddPhotos100(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    ChooseAll answerer;
+    answerer.files = f.photos;
+    prompts::setAnswerer(&answerer);
+    double longest = 0;
+    double firstMs = 0;
+    for (auto _ : state) {
+        CChildDlgNewDsgAddPhoto page;
+        page.OnInitDialog();
+        QElapsedTimer clock;
+        clock.start();
+        page.OnAddPhotos();
+        longest = std::max(longest, SpinUntil([&] { return page.m_listCtrl->count() > 0; }));
+        firstMs = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, SpinUntil([&] { return !page.IsLoadingThumbnails(); }));
+        if (page.m_listCtrl->count() != f.photos.size())
+            state.SkipWithError("not every photo was listed");
+    }
+    prompts::setAnswerer(nullptr);
+    state.counters["first_tile_ms"] = firstMs;
+    state.counters["gui_block_ms"] = longest;
+    state.SetItemsProcessed(state.iterations() * f.photos.size());
+}
+BENCHMARK(BM_AddPhotos100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Reference: one 12-megapixel photo decoded whole and scaled to its tile on one thread.
+void BM_PhotoTileFullDecode(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    for (auto _ : state) {
+        QImage full(f.photos.first());
+        benchmark::DoNotOptimize(full.scaled(150, 112, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhotoTileFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "panels/effectpanelbase.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "app/talvorapp.h"
+#include "document/pageobj.h"
+#include "editor/canvasowner.h"
+#include "editor/pageview.h"
+#include "objects/drawobj.h"
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool isKindOf(const CObject* object, const char* name)
+{
+    for (const RuntimeClass* c = object->GetRuntimeClass(); c; c = c->m_pBaseClass)
+        if (qstrcmp(c->m_lpszClassName, name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CEffectPanelBase::CEffectPanelBase(int templateId, QWidget* parent, const DialogTemplate::Factory& factory)
+    : CPageBase(templateId, parent, factory)
+{
+}
+
+bool CEffectPanelBase::IsEffectTarget(const CDrawObj* object)
+{
+    if (!object)
+        return false;
+    for (const char* name : {"CDrawPhotoObj", "CDrawSealObj", "CDrawFontObj", "CDrawTextObj"})
+        if (isKindOf(object, name))
+            return true;
+    return false;
+}
+
+CCanvas* CEffectPanelBase::View()
+{
+    return theApp.m_pView;
+}
+
+float CEffectPanelBase::Zoom()
+{
+    return theApp.m_pView ? theApp.m_pView->m_fZoom : 1.0f;
+}
+
+QSlider* CEffectPanelBase::Slider(int id) const
+{
+    return qobject_cast<QSlider*>(GetDlgItem(id));
+}
+
+QLineEdit* CEffectPanelBase::Edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItem(id));
+}
+
+QAbstractButton* CEffectPanelBase::Button(int id) const
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItem(id));
+}
+
+void CEffectPanelBase::OnClicked(int id, const std::function<void()>& handler)
+{
+    if (QAbstractButton* button = Button(id))
+        connect(button, &QAbstractButton::clicked, this, [handler] { handler(); });
+}
+
+void CEffectPanelBase::BindSlider(int id, int* value, int minimum, int maximum)
+{
+    QSlider* slider = Slider(id);
+    if (!slider)
+        return;
+    slider->setRange(minimum, maximum);
+    slider->setPageStep(std::max(1, (maximum - minimum) / 10));
+    // Releasing the mouse after a drag or a click on the groove applies (see eventFilter).
+    slider->installEventFilter(this);
+    connect(slider, &QSlider::valueChanged, this, [this] {
+        if (!m_bWriting)
+            OnSliderScrolled();
+    });
+    m_sliders.append({id, value});
+}
+
+void CEffectPanelBase::BindEdit(int id, int* value, int sliderId)
+{
+    QLineEdit* edit = Edit(id);
+    if (!edit)
+        return;
+    // Numbers only; a number outside the slider's range is still accepted and brought into it.
+    edit->setValidator(new QIntValidator(-99999, 99999, edit));
+    edit->installEventFilter(this);
+    m_edits.append({id, value, sliderId});
+}
+
+void CEffectPanelBase::BindCheck(int id, int* value)
+{
+    m_checks.append({id, value});
+    if (QAbstractButton* button = Button(id)) {
+        button->setCheckable(true);
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            ReadControls();
+            Apply();
+        });
+    }
+}
+
+void CEffectPanelBase::ReadControls()
+{
+    for (const SliderBinding& b : std::as_const(m_sliders))
+        if (QSlider* slider = Slider(b.id))
+            *b.value = slider->value();
+    for (const EditBinding& b : std::as_const(m_edits)) {
+        if (QLineEdit* edit = Edit(b.id)) {
+            bool ok = false;
+            const int v = QLocale::c().toInt(edit->text().trimmed(), &ok);
+            if (ok) // text that is not a number leaves the value as it was
+                *b.value = v;
+        }
+    }
+    for (const CheckBinding& b : std::as_const(m_checks))
+        if (QAbstractButton* button = Button(b.id))
+            *b.value = button->isChecked() ? 1 : 0;
+}
+
+void CEffectPanelBase::WriteControls()
+{
+    // Qt reports programmatic changes like the user's; none of them may reach a handler.
+    m_bWriting = true;
+    for (const SliderBinding& b : std::as_const(m_sliders)) {
+        if (QSlider* slider = Slider(b.id)) {
+            const QSignalBlocker block(slider);
+            slider->setValue(*b.value);
+        }
+    }
+    for (const EditBinding& b : std::as_const(m_edits)) {
+        if (QLineEdit* edit = Edit(b.id)) {
+            const QSignalBlocker block(edit);
+            edit->setText(QString::number(*b.value));
+        }
+    }
+    for (const CheckBinding& b : std::as_const(m_checks)) {
+        if (QAbstractButton* button = Button(b.id)) {
+            const QSignalBlocker block(button);
+            button->setChecked(*b.value != 0);
+        }
+    }
+    m_bWriting = false;
+}
+
+void CEffectPanelBase::OnSliderScrolled()
+{
+    ReadControls();
+    for (const EditBinding& e : std::as_const(m_edits))
+        for (const SliderBinding& s : std::as_const(m_sliders))
+            if (s.id == e.sliderId)
+                *e.value = *s.value;
+    WriteControls();
+}
+
+void CEffectPanelBase::OnEditEnter()
+{
+    ReadControls();
+    for (const EditBinding& e : std::as_const(m_edits))
+        for (const SliderBinding& s : std::as_const(m_sliders))
+            if (s.id == e.sliderId)
+                *s.value = *e.value;
+    WriteControls();
+    // Each value comes back from its slider, held inside the slider's range.
+    ReadControls();
+    Apply();
+}
+
+bool CEffectPanelBase::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (auto* slider = qobject_cast<QSlider*>(watched)) {
+        // A drag and a click on the groove both end with the button's release; the slider's own
+        // released signal only covers drags of the handle.
+        if (type == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_pPressedSlider = slider;
+        } else if (type == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   m_pPressedSlider == slider) {
+            m_pPressedSlider = nullptr;
+            // The slider tracks its value while pressed and does not move it on the release, so the
+            // value is final here.
+            ReadControls();
+            Apply();
+        }
+        return false;
+    }
+    if (type == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnEditEnter();
+            return true; // eaten: it reaches neither the panel's holder nor the main window
+        }
+    }
+    return CPageBase::eventFilter(watched, event);
+}
+
+void CEffectPanelBase::ApplyToSelection(const std::function<void(CDrawObj&)>& store)
+{
+    CCanvas* view = View();
+    if (!view || !view->m_pPage)
+        return;
+    WaitCursor wait;
+    // A copy: re-rendering never changes the selection, but the list must not move under the loop.
+    const QList<CDrawObj*> selection = view->m_pPage->m_listSelected;
+    for (CDrawObj* object : selection) {
+        if (!IsEffectTarget(object))
+            continue;
+        store(*object);
+        object->RenderImage();
+    }
+    view->Invalidate();
+    if (auto* pageView = dynamic_cast<CPageView*>(view)) {
+        if (pageView->m_pOwner)
+            pageView->m_pOwner->RefreshPageThumbnail();
+        pageView->m_undo.Checkpoint(QString());
+    }
+}

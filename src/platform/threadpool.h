@@ -1,0 +1,24 @@
+#pragma once
+// The program's one pool of worker threads, sized from the CPUs the process may run on (its
+// affinity set, not the machine's core count). Work is handed over as a number of tasks; the
+// calling thread runs tasks of its own job too, so a task may itself run a job on the pool (a page
+// renders its objects in parallel, and each object's filters split their rows) without ever
+// waiting for a thread that waits for it.
+
+#include <functional>
+
+namespace threads {
+
+/// Number of threads that compute at once: the worker threads plus the caller.
+int PoolSize();
+
+/// Runs task(0) .. task(count - 1), spread over the pool's threads and the calling thread, and
+/// returns when all have finished. An exception of a task is rethrown here once every task has
+/// ended (the first one, when several throw).
+void Run(int count, const std::function<void(int task)>& task);
+
+/// Replaces the pool by one of `size` threads (at least 1; 0 restores the affinity-derived size).
+/// For benchmarks and tests that compare thread counts; call it while no job runs.
+void SetPoolSizeForTesting(int size);
+
+} // namespace threads

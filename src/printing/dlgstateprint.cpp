@@ -1,0 +1,40 @@
+#include "printing/dlgstateprint.h"
+
+#include "document/pageobj.h"
+#include "objects/drawobj.h"
+#include "platform/image.h"
+#include "platform/imagefilters.h"
+#include "printing/printlayout.h"
+#include "printing/printtarget.h"
+
+CDlgStatePrint::CDlgStatePrint(QWidget* parent) : CDlgStateBase(201, parent) {}
+
+void CDlgStatePrint::Run()
+{
+    if (m_pPrinterDC)
+        PrintSheetThread(*m_pPrinterDC, m_listItems);
+}
+
+void CDlgStatePrint::PrintSheetThread(CPrintTarget& target, const QList<CDrawObj*>& items)
+{
+    target.StartPage();
+    for (CDrawObj* item : items) {
+        CPageObj* page = item->m_pSheetPage;
+        if (!page)
+            continue;
+        Image image;
+        page->RenderPrintImage(image);
+        page->FreeResources();
+        if (item->m_mirror == 1)
+            filters::Mirror(image);
+        if (item->m_rotate != 0)
+            filters::Rotate(image, item->m_rotate);
+        const CRect r = printlayout::ItemDeviceRect(*item, target.LogPixelsX(), target.LogPixelsY());
+        if (image.IsValid())
+            target.StretchImage(image.qimage(), r);
+        if (item->m_bSheetCenterLine == 1)
+            target.DottedLine(
+                printlayout::CenterLine(r, printlayout::ItemCenterLineVertical(item->m_rotate)));
+    }
+    target.EndPage();
+}

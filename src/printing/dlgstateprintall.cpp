@@ -1,0 +1,49 @@
+#include "printing/dlgstateprintall.h"
+
+#include "document/pageobj.h"
+#include "platform/image.h"
+#include "platform/imagefilters.h"
+#include "printing/printlayout.h"
+#include "printing/printtarget.h"
+
+CDlgStatePrintAll::CDlgStatePrintAll(QWidget* parent) : CDlgStateBase(278, parent) {}
+
+void CDlgStatePrintAll::Run()
+{
+    if (m_pPrinterDC)
+        PrintAllPagesThread(*m_pPrinterDC, m_listPages, m_options,
+                            [this](int done, int total) { ReportProgress(done, total); });
+}
+
+void CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
+                                            const CPrintAllOptions& o,
+                                            const std::function<void(int, int)>& progress)
+{
+    const QRect area = target.PrintableArea();
+    int done = 0;
+    for (CPageObj* page : pages) {
+        target.StartPage();
+        Image image;
+        page->RenderPrintImage(image);
+        page->FreeResources();
+        if (o.m_bPrintMirror == 1)
+            filters::Mirror(image);
+        const printlayout::PageOnSheet p = printlayout::PlacePage(
+            page->m_wi, page->m_hei, QSize(image.Width(), image.Height()), o.m_nPrintOrientation,
+            o.m_bPrintCenterHorz == 1, o.m_bPrintCenterVert == 1, target.LogPixelsX(), target.LogPixelsY(),
+            area.size());
+        if (p.turn)
+            filters::Rotate(image, 90);
+        // Positions count from the printable area's corner.
+        CRect r = p.target;
+        r.OffsetRect(area.left(), area.top());
+        if (image.IsValid())
+            target.StretchImage(image.qimage(), r);
+        if (o.m_bPrintCenterLine == 1)
+            target.DottedLine(printlayout::CenterLine(r, o.m_nPrintOrientation == 0));
+        target.EndPage();
+        image.Destroy();
+        if (progress)
+            progress(++done, static_cast<int>(pages.size()));
+    }
+}

@@ -1,0 +1,168 @@
+#include "workflows/photopreviewcache.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+#include "objects/materialsize.h"
+#include "platform/fspath.h"
+
+namespace {
+
+constexpr int kPreviewSide = 800; // the photo objects' preview: longer side 800
+
+} // namespace
+
+CPhotoPreviewCache::CPhotoPreviewCache() = default;
+
+CPhotoPreviewCache::~CPhotoPreviewCache()
+{
+    for (std::thread& t : m_threads)
+        t.join();
+}
+
+bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, float& scale)
+{
+    // As everywhere in the program: only a regular file, orientation tags not applied.
+    QFile file;
+    QImageReader reader;
+    if (!Image::OpenReader(file, reader, fsPath))
+        return false;
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty()) {
+        // A reader that cannot tell the size before decoding: the whole picture, then reduced.
+        Image whole;
+        if (!whole.Load(fsPath))
+            return false;
+        const int w = whole.Width();
+        const int h = whole.Height();
+        const QSize target = LongerSideSize(w, h, kPreviewSide);
+        if (target.isEmpty() || !whole.ConvertTo32Bit() ||
+            !whole.SmoothStretch(target.width(), target.height()))
+            return false;
+        preview = whole;
+        scale = static_cast<float>(w) / static_cast<float>(h);
+        return true;
+    }
+    if (int64_t(full.width()) * full.height() > Image::kMaxPixels)
+        return false;
+    const QSize target = LongerSideSize(full.width(), full.height(), kPreviewSide);
+    if (target.isEmpty())
+        return false;
+    // The JPEG decoder scales by 1/2, 1/4 or 1/8 while decoding; ask for the largest reduction
+    // whose picture still covers the preview, so that the final smoothing only ever shrinks.
+    if (reader.format() == "jpeg") {
+        int k = 8;
+        while (k > 1 && (full.width() / k < target.width() || full.height() / k < target.height()))
+            k /= 2;
+        if (k > 1)
+            reader.setScaledSize(QSize(full.width() / k, full.height() / k));
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return false;
+    Image picture = Image::FromQImage(decoded);
+    if (!picture.ConvertTo32Bit() || !picture.SmoothStretch(target.width(), target.height()))
+        return false;
+    preview = picture;
+    scale = static_cast<float>(full.width()) / static_cast<float>(full.height());
+    return true;
+}
+
+void CPhotoPreviewCache::Start(const QStringList& paths, int threads)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const QString& path : paths) {
+            if (m_byPath.contains(path))
+                continue;
+            auto entry = std::make_unique<Entry>();
+            entry->path = path;
+            m_byPath.insert(path, entry.get());
+            m_entries.push_back(std::move(entry));
+        }
+        m_listedCount = m_entries.size();
+    }
+    if (threads <= 0)
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min<int>(threads, static_cast<int>(m_listedCount));
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { DecodeLoop(); });
+}
+
+void CPhotoPreviewCache::DecodeLoop()
+{
+    for (;;) {
+        Entry* entry = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (m_nextListed < m_listedCount && m_entries[m_nextListed]->state != Entry::Pending)
+                ++m_nextListed;
+            if (m_nextListed >= m_listedCount)
+                return;
+            entry = m_entries[m_nextListed++].get();
+            entry->state = Entry::Decoding;
+        }
+        Image preview;
+        float scale = 1.0f;
+        const bool ok = DecodePreview(fspath::toFs(entry->path), preview, scale);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            entry->ok = ok;
+            entry->preview = preview;
+            entry->scale = scale;
+            entry->state = Entry::Done;
+        }
+        m_done.notify_all();
+    }
+}
+
+CPhotoPreviewCache::Entry* CPhotoPreviewCache::Find(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Entry* entry = m_byPath.value(path))
+        return entry;
+    auto entry = std::make_unique<Entry>();
+    entry->path = path;
+    Entry* raw = entry.get();
+    m_byPath.insert(path, raw);
+    m_entries.push_back(std::move(entry));
+    return raw;
+}
+
+void CPhotoPreviewCache::Resolve(Entry& entry)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (entry.state == Entry::Pending) {
+            entry.state = Entry::Decoding;
+        } else {
+            m_done.wait(lock, [&] { return entry.state == Entry::Done; });
+            return;
+        }
+    }
+    Image preview;
+    float scale = 1.0f;
+    const bool ok = DecodePreview(fspath::toFs(entry.path), preview, scale);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        entry.ok = ok;
+        entry.preview = preview;
+        entry.scale = scale;
+        entry.state = Entry::Done;
+    }
+    m_done.notify_all();
+}
+
+bool CPhotoPreviewCache::Preview(const QString& path, Image& preview, float& scale)
+{
+    Entry* entry = Find(path);
+    Resolve(*entry);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!entry->ok)
+        return false;
+    preview = entry->preview;
+    scale = entry->scale;
+    return true;
+}

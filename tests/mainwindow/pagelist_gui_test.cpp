@@ -1,0 +1,722 @@
+// The page list: its cells, rebuilding and refreshing, showing a page, the page menu and adding
+// pages, through the real main window.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "document/designfile.h"
+#include "editor/pageview.h"
+#include "mainwindowfixture.h"
+#include "modaldriver.h"
+#include "objects/drawphotoobj.h"
+#include "printing/dlgprintpreview.h"
+#include "support/solidobj.h"
+#include "workflows/dlgnewcover.h"
+
+using namespace mwtest;
+
+namespace {
+
+const QRgb kGrey = 0xFF747474;
+
+QImage solid(int w, int h, QRgb colour)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    return img;
+}
+
+class PageList : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        dlg->resize(1200, 800);
+    }
+
+    QListWidget* list() { return item<QListWidget>(1000); }
+    CAlbumObj* album() { return dlg->m_view.m_pAlbum; }
+    CPageObj* current() { return dlg->m_view.m_pPage; }
+
+    /// A design of pages with these names (2000 x 1000), each with a thumbnail of its own colour
+    /// and a solid object; the first page is current.
+    void OpenPages(const QStringList& names, const QString& kind = QStringLiteral("album"))
+    {
+        OpenDesign(false);
+        dlg->m_view.m_pDesign->m_dsgtypetag = kind;
+        int i = 0;
+        for (const QString& name : names) {
+            CPageObj* page = album()->AddPage(name, 2000, 1000);
+            page->m_imgListThumb = Image::FromQImage(solid(100, 50, qRgb(10 * i, 200, 30)), 32);
+            page->m_listObjects.append(new SolidObj(Qt::blue, 100, 100, 400, 300));
+            ++i;
+        }
+        dlg->m_view.m_pPage = album()->m_listPages.first();
+        dlg->RebuildPageList();
+    }
+    QList<CPageObj*> listedPages()
+    {
+        QList<CPageObj*> pages;
+        for (int i = 0; i < list()->count(); ++i)
+            pages.append(CTALVORDlg::PageOfItem(list()->item(i)));
+        return pages;
+    }
+    QStringList labels()
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts.append(list()->item(i)->text());
+        return texts;
+    }
+    void SelectRow(int row) { list()->setCurrentRow(row); }
+    SolidObj* solidOf(CPageObj* page) { return static_cast<SolidObj*>(page->m_listObjects.first()); }
+    /// Fills the page dialog's edits (empty strings leave an edit as it is) and presses OK.
+    static void FillAndOk(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
+    {
+        if (!name.isEmpty())
+            qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
+        if (!width.isEmpty())
+            qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
+        if (!height.isEmpty())
+            qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
+        qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+    }
+};
+
+} // namespace
+
+TEST(PageCell, ThumbnailCentredAtItsOwnSizeOnGrey)
+{
+    const struct {
+        int w, h, x, y;
+    } cases[] = {
+        {100, 75, 0, 12}, {75, 100, 12, 0}, {100, 100, 0, 0},
+        {1, 1, 49, 49},   {60, 33, 20, 33}, {100, 1, 0, 49},
+    };
+    const QRgb red = 0xFFFF0000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const QImage cell = CTALVORDlg::PageCell(solid(c.w, c.h, red));
+        ASSERT_EQ(cell.size(), QSize(100, 100));
+        EXPECT_EQ(cell.pixel(c.x, c.y), red);
+        EXPECT_EQ(cell.pixel(c.x + c.w - 1, c.y + c.h - 1), red);
+        if (c.x > 0) {
+            EXPECT_EQ(cell.pixel(c.x - 1, c.y), kGrey);
+        }
+        if (c.y > 0) {
+            EXPECT_EQ(cell.pixel(c.x, c.y - 1), kGrey);
+        }
+        if (c.x + c.w < 100) {
+            EXPECT_EQ(cell.pixel(c.x + c.w, c.y), kGrey);
+        }
+        if (c.y + c.h < 100) {
+            EXPECT_EQ(cell.pixel(c.x, c.y + c.h), kGrey);
+        }
+    }
+    const QImage empty = CTALVORDlg::PageCell(QImage());
+    EXPECT_EQ(empty.pixel(0, 0), kGrey);
+    EXPECT_EQ(empty.pixel(99, 99), kGrey);
+}
+
+TEST_F(PageList, RebuildListsEveryPageInAlbumOrderWithItsCell)
+{
+    OpenPages({QStringLiteral("封面"), QStringLiteral("第1页"), QStringLiteral("第2页")});
+    EXPECT_EQ(labels(),
+              QStringList({QStringLiteral("封面"), QStringLiteral("第1页"), QStringLiteral("第2页")}));
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+    ASSERT_EQ(dlg->m_imageListPages.size(), 3);
+    // Other pages keep their stored thumbnails; the current one was drawn afresh (white page).
+    EXPECT_EQ(dlg->m_imageListPages[1],
+              CTALVORDlg::PageCell(album()->m_listPages[1]->m_imgListThumb.qimage()));
+    EXPECT_EQ(dlg->m_imageListPages[1].pixel(50, 50), qRgb(10, 200, 30));
+    EXPECT_EQ(current()->m_imgListThumb.Width(), 100);
+    EXPECT_EQ(current()->m_imgListThumb.Height(), 50);
+    EXPECT_EQ(dlg->m_imageListPages[0].pixel(1, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(list()
+                  ->item(1)
+                  ->icon()
+                  .pixmap(100, 100)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32)
+                  .pixel(50, 50),
+              qRgb(10, 200, 30));
+
+    dlg->RebuildPageList(); // again: nothing doubles
+    EXPECT_EQ(list()->count(), 3);
+    EXPECT_EQ(dlg->m_imageListPages.size(), 3);
+
+    album()->DeleteAllPages();
+    dlg->m_view.m_pPage = nullptr;
+    dlg->RebuildPageList();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(dlg->m_imageListPages.isEmpty());
+}
+
+TEST_F(PageList, RebuildFromAnotherThreadFillsTheListOnTheWindowsThread)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    dlg->ClearPageList();
+    std::thread worker([this] { dlg->RebuildPageList(); });
+    while (list()->count() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+}
+
+TEST_F(PageList, RefreshReplacesTheCurrentPagesCellOnly)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    SelectRow(1);
+    dlg->ShowPageInView();
+    ASSERT_EQ(current(), album()->m_listPages[1]);
+    const QList<QImage> before = dlg->m_imageListPages;
+    solidOf(current())->m_colour = Qt::red;
+    dlg->RefreshPageThumbnail();
+    EXPECT_EQ(dlg->m_imageListPages[0], before[0]);
+    EXPECT_EQ(dlg->m_imageListPages[2], before[2]);
+    EXPECT_NE(dlg->m_imageListPages[1], before[1]);
+    EXPECT_EQ(dlg->m_imageListPages[1], CTALVORDlg::PageCell(current()->m_imgListThumb.qimage()));
+
+    // A page without an item: only its thumbnail changes.
+    dlg->ClearPageList();
+    dlg->RefreshPageThumbnail();
+    EXPECT_EQ(list()->count(), 0);
+}
+
+TEST_F(PageList, MovingAnObjectWithTheMouseRefreshesTheCell)
+{
+    OpenPages({QStringLiteral("a")});
+    dlg->show();
+    dlg->m_view.resize(600, 400);
+    dlg->m_view.FitPage(1);
+    const QImage before = dlg->m_imageListPages[0];
+    CRect r = CRect::FromSize(current()->m_ptOrigin.x() + 300, current()->m_ptOrigin.y() + 250, 1, 1);
+    dlg->m_view.PageToClient(r);
+    const QPoint from(r.left, r.top);
+    QTest::mousePress(&dlg->m_view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&dlg->m_view, from + QPoint(60, 30));
+    QTest::mouseRelease(&dlg->m_view, Qt::LeftButton, {}, from + QPoint(60, 30));
+    EXPECT_NE(solidOf(current())->m_xoffset, 100);
+    EXPECT_NE(dlg->m_imageListPages[0], before);
+}
+
+TEST_F(PageList, ItemTextFollowsThePage)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    dlg->SetPageItemText(album()->m_listPages[1], QStringLiteral("新名"));
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("a"), QStringLiteral("新名")}));
+    CPageObj stranger;
+    dlg->SetPageItemText(&stranger, QStringLiteral("x"));
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("a"), QStringLiteral("新名")}));
+}
+
+TEST_F(PageList, DoubleClickShowsThePageAndNamesTheDesign)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    dlg->show();
+    CPageObj* first = current();
+    CPageObj* third = album()->m_listPages[2];
+    dlg->m_view.m_undo.m_redoList.push_back(std::make_unique<CUndoEntry>());
+    const QRect rect = list()->visualItemRect(list()->item(2));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(current(), third);
+    EXPECT_EQ(solidOf(first)->freed, 1);
+    EXPECT_EQ(solidOf(third)->loaded, 1);
+    EXPECT_GE(solidOf(third)->rendered, 1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Quillary 当前产品-[测试设计]"));
+    EXPECT_TRUE(dlg->m_view.m_undo.m_redoList.empty());
+
+    // Selecting alone changes nothing.
+    SelectRow(1);
+    EXPECT_EQ(current(), third);
+    // The menu's show command does what the double click does.
+    dlg->RunCommand(32786, true);
+    EXPECT_EQ(current(), album()->m_listPages[1]);
+}
+
+TEST_F(PageList, RightButtonReleaseOpensThePageMenuOnlyOverASelection)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    dlg->show();
+    QMenu* menu = dlg->Menu(147);
+    ASSERT_NE(menu, nullptr);
+    list()->clearSelection();
+    const QPoint empty(list()->viewport()->width() - 5, list()->viewport()->height() - 5);
+    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, empty);
+    QTest::mouseRelease(list()->viewport(), Qt::RightButton, {}, empty);
+    EXPECT_FALSE(menu->isVisible());
+
+    const QPoint onItem = list()->visualItemRect(list()->item(1)).center();
+    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, onItem);
+    EXPECT_FALSE(menu->isVisible()); // not on the press
+    QTest::mouseRelease(list()->viewport(), Qt::RightButton, {}, onItem);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(dlg->SelectedPageItem(), list()->item(1));
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions,
+              QStringList({QStringLiteral("显   示"), QStringLiteral("-"), QStringLiteral("属   性"),
+                           QStringLiteral("-"), QStringLiteral("导   出"), QStringLiteral("打   印"),
+                           QStringLiteral("-"), QStringLiteral("删   除")}));
+    menu->close();
+}
+
+TEST_F(PageList, MenuCommandsWithoutASelectionDoNothing)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    list()->clearSelection();
+    CPageObj* before = current();
+    for (int id : {32786, 32775, 32777, 32773})
+        dlg->RunCommand(id, true);
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(album()->m_listPages.size(), 2);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.fileRequests.isEmpty());
+}
+
+TEST_F(PageList, DeletingTheLastPageIsRefused)
+{
+    OpenPages({QStringLiteral("only")});
+    SelectRow(0);
+    dlg->RunCommand(32773, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("不能删除最后一页!"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    EXPECT_EQ(album()->m_listPages.size(), 1);
+    EXPECT_EQ(list()->count(), 1);
+}
+
+TEST_F(PageList, CancellingTheDeleteQuestionChangesNothing)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    SelectRow(1);
+    prompts.answers = {prompts::IdCancel};
+    dlg->RunCommand(32773, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定删除页面[b]吗?"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::OkCancel);
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Question);
+    EXPECT_EQ(album()->m_listPages.size(), 2);
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_EQ(current(), album()->m_listPages[0]);
+    EXPECT_EQ(solidOf(current())->freed, 0); // still shown with all its images
+}
+
+TEST_F(PageList, DeletingAPageShowsTheFirstPage)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    SelectRow(2);
+    dlg->ShowPageInView();
+    CPageObj* a = album()->m_listPages[0];
+    CPageObj* b = album()->m_listPages[1];
+    // Deleting a page that is not the current one still makes the first page current.
+    SelectRow(1);
+    dlg->RunCommand(32773, true);
+    EXPECT_EQ(album()->m_listPages, QList<CPageObj*>({a, album()->m_listPages[1]}));
+    EXPECT_FALSE(album()->m_listPages.contains(b));
+    EXPECT_EQ(current(), a);
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+    EXPECT_EQ(dlg->m_imageListPages.size(), 2);
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("a"), QStringLiteral("c")}));
+
+    // The current page itself.
+    SelectRow(0);
+    dlg->RunCommand(32773, true);
+    EXPECT_EQ(album()->m_listPages.size(), 1);
+    EXPECT_EQ(current(), album()->m_listPages[0]);
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("c")}));
+}
+
+TEST_F(PageList, PropertiesResizeRescalesTheObjects)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    CPageObj* page = album()->m_listPages[1];
+    page->m_wi = 200;
+    page->m_hei = 100;
+    page->m_listObjects.clear(); // the solid object is replaced by the cases below
+    auto* photo = new CDrawPhotoObj;
+    auto* other = new SolidObj(Qt::red, 0, 0, 0, 0);
+    for (CDrawObj* o : {static_cast<CDrawObj*>(photo), static_cast<CDrawObj*>(other)}) {
+        o->m_xoffset = 10;
+        o->m_yoffset = 20;
+        o->m_pxoffset = 5;
+        o->m_pyoffset = 7;
+        o->m_wi = 50;
+        o->m_hei = 40;
+        o->m_pwi = 60;
+        o->m_phei = 45;
+        o->m_swi = 33;
+        o->m_shei = 44;
+        o->m_sxoffset = 3;
+        o->m_syoffset = 4;
+        page->m_listObjects.append(o);
+    }
+    page->m_backObj.m_xoffset = 1;
+    page->m_backObj.m_wi = 200;
+    page->m_backObj.m_pwi = 200;
+    page->m_backObj.m_hei = 100;
+    page->m_backObj.m_phei = 100;
+
+    SelectRow(1);
+    auto answer = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->text(), QStringLiteral("2"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->text(), QStringLiteral("1"));
+        EXPECT_EQ(qobject_cast<QPushButton*>(d->GetDlgItem(1))->text(), QStringLiteral("保存"));
+        FillAndOk(d, QStringLiteral("宽页"), QStringLiteral("4"), QString());
+    });
+    dlg->RunCommand(32775, true);
+    ASSERT_TRUE(answer->answered);
+    EXPECT_EQ(page->m_wi, 400);
+    EXPECT_EQ(page->m_hei, 100);
+    EXPECT_EQ(page->m_name, QStringLiteral("宽页"));
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("a"), QStringLiteral("宽页")}));
+
+    const struct {
+        CDrawObj* o;
+        int pwi, phei;
+    } expected[] = {{photo, 120, 90}, {other, 120, 45}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(e.o->m_xoffset, 20);
+        EXPECT_EQ(e.o->m_yoffset, 20);
+        EXPECT_EQ(e.o->m_pxoffset, 10);
+        EXPECT_EQ(e.o->m_pyoffset, 7);
+        EXPECT_EQ(e.o->m_wi, 100);
+        EXPECT_EQ(e.o->m_hei, 40);
+        EXPECT_EQ(e.o->m_pwi, e.pwi);
+        EXPECT_EQ(e.o->m_phei, e.phei);
+        EXPECT_EQ(e.o->m_swi, 33); // the shown rectangle follows at the next rendering
+        EXPECT_EQ(e.o->m_sxoffset, 3);
+    }
+    EXPECT_EQ(page->m_backObj.m_xoffset, 2);
+    EXPECT_EQ(page->m_backObj.m_wi, 400);
+    EXPECT_EQ(page->m_backObj.m_pwi, 400);
+    EXPECT_EQ(page->m_backObj.m_hei, 100);
+}
+
+TEST_F(PageList, PropertiesOfTheCurrentPageRenameAtOnceAndCancelChangesNothing)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    CPageObj* page = current();
+    page->m_cutline_l = 30;
+    page->m_spine_wi = 150;
+    page->m_pagetypetag = QStringLiteral("albumcover");
+    page->m_showcenterline = 0;
+    SelectRow(0);
+    auto answer = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
+        EXPECT_TRUE(d->GetDlgItem(1366)->isVisible());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1366))->text(), QStringLiteral("1.5"));
+        EXPECT_FALSE(d->GetDlgItem(1296)->isVisible());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1363))->text(), QStringLiteral("0.3"));
+        FillAndOk(d, QStringLiteral("封面"), QString(), QString());
+    });
+    const int rendered = solidOf(page)->rendered;
+    dlg->RunCommand(32775, true);
+    ASSERT_TRUE(answer->answered);
+    EXPECT_EQ(labels().first(), QStringLiteral("封面"));
+    EXPECT_EQ(page->m_wi, 2000);
+    EXPECT_EQ(page->m_cutline_l, 30);
+    EXPECT_EQ(page->m_spine_wi, 150);
+    EXPECT_EQ(page->m_showcenterline, 0);
+    EXPECT_EQ(page->m_pagetypetag, QStringLiteral("albumcover"));
+    EXPECT_GT(solidOf(page)->rendered, rendered); // the current page is rendered again
+
+    auto cancel = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(QStringLiteral("x"));
+        qobject_cast<QPushButton*>(d->GetDlgItem(2))->click();
+    });
+    dlg->RunCommand(32775, true);
+    ASSERT_TRUE(cancel->answered);
+    EXPECT_EQ(page->m_name, QStringLiteral("封面"));
+}
+
+TEST_F(PageList, PropertiesRefuseAZeroWidthAndStayOpen)
+{
+    OpenPages({QStringLiteral("a")});
+    SelectRow(0);
+    bool stayedOpen = false;
+    auto answer = AnswerModal<CDlgNewCover>([&](CDlgNewCover* d) {
+        FillAndOk(d, QString(), QStringLiteral("0"), QString());
+        stayedOpen = d->isVisible();
+        qobject_cast<QPushButton*>(d->GetDlgItem(2))->click();
+    });
+    dlg->RunCommand(32775, true);
+    ASSERT_TRUE(answer->answered);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("页面的宽度和高度必须大于0!"));
+    EXPECT_EQ(current()->m_wi, 2000);
+}
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
+{
+    OpenPages({QStringLiteral("a/b"), QStringLiteral("c")});
+    QTemporaryDir dir;
+    SelectRow(1);
+    dlg->ShowPageInView(); // c current
+    CPageObj* shown = current();
+    const int loaded = solidOf(shown)->loaded;
+
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"p1", "p1.jpg"},
+        {"p2.JPG", "p2.JPG.jpg"},
+        {"p3.jpg", "p3.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SelectRow(0);
+        prompts.files = {{dir.filePath(QString::fromLatin1(c.chosen))}};
+        dlg->RunCommand(32777, true);
+        const QByteArray bytes = readAll(dir.filePath(QString::fromLatin1(c.written)));
+        ASSERT_GE(bytes.size(), 18);
+        EXPECT_EQ(bytes.mid(13, 5), QByteArray::fromHex("012c012c").prepend('\x01'));
+        QImageReader reader(dir.filePath(QString::fromLatin1(c.written)));
+        const QImage img = reader.read();
+        EXPECT_EQ(img.size(), QSize(2362, 1181)); // 2000 x 1000 units at 300 dpi
+        EXPECT_EQ(prompts.messages.last().text, QStringLiteral("导出完成!"));
+        EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Quillary"));
+        EXPECT_EQ(prompts.messages.last().icon, prompts::Information);
+    }
+    EXPECT_EQ(current(), shown);
+    EXPECT_EQ(solidOf(shown)->loaded, loaded); // another page was exported: the shown one stays
+    ASSERT_FALSE(prompts.fileRequests.isEmpty());
+    const prompts::FileRequest& request = prompts.fileRequests.last();
+    EXPECT_EQ(request.fileName, QStringLiteral("a_b")); // the page name made safe
+    EXPECT_EQ(request.filter, QStringLiteral("(*.JPG)"));
+    EXPECT_EQ(request.folder, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(theApp.m_strLastExportFolder, dir.path() + QLatin1Char('/'));
+
+    // The current page exported: reloaded and rendered afterwards.
+    SelectRow(1);
+    prompts.files = {{dir.filePath(QStringLiteral("cur"))}};
+    dlg->RunCommand(32777, true);
+    EXPECT_EQ(solidOf(shown)->loaded, loaded + 1);
+    EXPECT_EQ(current(), shown);
+}
+
+TEST_F(PageList, ExportFailureIsReported)
+{
+    OpenPages({QStringLiteral("a")});
+    QTemporaryDir dir;
+    SelectRow(0);
+    const QString path = dir.filePath(QStringLiteral("missing/folder/x.jpg"));
+    prompts.files = {{path}};
+    dlg->RunCommand(32777, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出失败!\n") + path);
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
+
+    prompts.files = {}; // cancelled: nothing at all
+    dlg->RunCommand(32777, true);
+    EXPECT_EQ(prompts.messages.size(), 1);
+}
+
+TEST_F(PageList, PrintCommandRunsTheLayoutPrint)
+{
+    OpenPages({QStringLiteral("a")});
+    SelectRow(0);
+    // The layout print starts with the sheet composer; cancelled, nothing is printed.
+    auto composer = AnswerModal<CDlgPrintPreview>(
+        [](CDlgPrintPreview* c) { qobject_cast<QPushButton*>(c->GetDlgItem(2))->click(); });
+    EXPECT_TRUE(dlg->RunCommand(32779, true));
+    EXPECT_TRUE(composer->answered);
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
+}
+
+TEST_F(PageList, AddInnerPageNeedsADesign)
+{
+    dlg->RunCommand(1303, false);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("无法执行指定操作!"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+}
+
+TEST_F(PageList, AddInnerPageStartsFromTheCurrentPage)
+{
+    OpenPages({QStringLiteral("a")});
+    current()->m_wi = 2100;
+    current()->m_hei = 2970;
+    current()->m_cutline_l = current()->m_cutline_t = current()->m_cutline_r = current()->m_cutline_b = 30;
+    auto answer = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("增加内页"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->text(), QStringLiteral("21"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->text(), QStringLiteral("29.7"));
+        for (int id : {1363, 1218, 1217, 1219})
+            EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(id))->text(), QStringLiteral("0.3")) << id;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->text(), QString());
+        EXPECT_EQ(qobject_cast<QPushButton*>(d->GetDlgItem(1))->text(), QStringLiteral("新建"));
+        EXPECT_FALSE(d->GetDlgItem(1366)->isVisible());
+        EXPECT_TRUE(d->GetDlgItem(1296)->isVisible());
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1219))->setText(QStringLiteral("0.5"));
+        qobject_cast<QCheckBox*>(d->GetDlgItem(1296))->setChecked(false);
+        FillAndOk(d, QStringLiteral("新页"), QString(), QString());
+    });
+    CPageObj* before = current();
+    dlg->RunCommand(1303, false);
+    ASSERT_TRUE(answer->answered);
+    ASSERT_EQ(album()->m_listPages.size(), 2);
+    CPageObj* added = album()->m_listPages[1];
+    EXPECT_EQ(current(), added);
+    EXPECT_EQ(added->m_name, QStringLiteral("新页"));
+    EXPECT_EQ(added->m_wi, 2100);
+    EXPECT_EQ(added->m_hei, 2970);
+    EXPECT_EQ(added->m_cutline_l, 30);
+    EXPECT_EQ(added->m_cutline_t, 30);
+    EXPECT_EQ(added->m_cutline_r, 30);
+    EXPECT_EQ(added->m_cutline_b, 50);
+    EXPECT_EQ(added->m_showcenterline, 0);
+    EXPECT_EQ(added->m_pagetypetag, QStringLiteral("albumpage"));
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+    EXPECT_EQ(solidOf(before)->freed, 0); // the previous page keeps its images
+}
+
+TEST_F(PageList, AddInnerPageByDesignKind)
+{
+    TempInstall install;
+    install.setCatalogue(QStringLiteral("<root><sizeinfo><pbs m_type=\"single\"/><pbd m_type=\"double\"/>"
+                                        "</sizeinfo></root>"));
+    const struct {
+        const char* kind;
+        const char* albumTag;
+        const char* designTag;
+        int added;
+        bool defaultsOnLastTwo;
+    } cases[] = {
+        {"album", "pbs", "", 1, false},     {"photobook", "pbs", "", 4, true},
+        {"photobook", "", "pbs", 4, true}, // an opened design knows its size from its descriptor
+        {"photobook", "pbd", "", 2, false}, {"photobook", "nowhere", "", 2, false},
+        {"photobook", "", "", 2, false},    {"calendar", "pbs", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.albumTag << " " << c.designTag);
+        dlg.reset();
+        dlg = std::make_unique<TestDlg>();
+        OpenPages({QStringLiteral("a")}, QString::fromLatin1(c.kind));
+        album()->m_strSizeInfoTag = QString::fromLatin1(c.albumTag);
+        dlg->m_view.m_pDesign->m_sizeinfotag = QString::fromLatin1(c.designTag);
+        current()->m_cutline_l = 40;
+        auto answer = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
+            qobject_cast<QCheckBox*>(d->GetDlgItem(1296))->setChecked(false);
+            FillAndOk(d, QStringLiteral("内页"), QString(), QString());
+        });
+        dlg->RunCommand(1303, false);
+        ASSERT_TRUE(answer->answered);
+        ASSERT_EQ(album()->m_listPages.size(), 1 + c.added);
+        EXPECT_EQ(listedPages(), album()->m_listPages);
+        if (c.added) {
+            EXPECT_EQ(current(), album()->m_listPages.last());
+        }
+        for (int i = 1; i <= c.added; ++i) {
+            const CPageObj* p = album()->m_listPages[i];
+            const bool defaults = c.defaultsOnLastTwo && i > 2;
+            EXPECT_EQ(p->m_name, QStringLiteral("内页"));
+            EXPECT_EQ(p->m_wi, 2000);
+            EXPECT_EQ(p->m_cutline_l, defaults ? 0 : 40) << i;
+            EXPECT_EQ(p->m_showcenterline, defaults ? 1 : 0) << i;
+        }
+    }
+}
+
+TEST_F(PageList, CancellingTheAddPageDialogAddsNothing)
+{
+    OpenPages({QStringLiteral("a")});
+    auto answer = AnswerModal<CDlgNewCover>(
+        [](CDlgNewCover* d) { qobject_cast<QPushButton*>(d->GetDlgItem(2))->click(); });
+    dlg->RunCommand(1303, false);
+    ASSERT_TRUE(answer->answered);
+    EXPECT_EQ(album()->m_listPages.size(), 1);
+}
+
+TEST_F(PageList, NoItemOutlivesItsPage)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    QTemporaryDir dir;
+    // A failed open keeps the design and its list.
+    const QString bad = dir.filePath(QStringLiteral("bad.lkc"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a design");
+    f.close();
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {{bad}};
+    dlg->OnOpenDesign();
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+
+    // A good open replaces it with the new album's pages.
+    const QString good = dir.filePath(QStringLiteral("good.lkc"));
+    {
+        CDesignObj design;
+        CAlbumObj other;
+        design.m_pAlbum = &other;
+        other.AddPage(QStringLiteral("x"), 1000, 1000);
+        other.AddPage(QStringLiteral("y"), 1000, 1000);
+        other.AddPage(QStringLiteral("z"), 1000, 1000);
+        ASSERT_TRUE(SaveDesignFile(good, design));
+        other.DeleteAllPages();
+    }
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {{good}};
+    dlg->OnOpenDesign();
+    EXPECT_EQ(labels(), QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(listedPages(), album()->m_listPages);
+}
+
+namespace {
+
+// An object whose loader asks the user something, from whichever thread loads it.
+class AskingObj : public SolidObj {
+public:
+    AskingObj() : SolidObj(Qt::green, 0, 0, 10, 10) {}
+    void LoadResources() override
+    {
+        SolidObj::LoadResources();
+        answer = prompts::messageBox(QStringLiteral("?"), QStringLiteral("loader"));
+    }
+    int answer = 0;
+};
+
+} // namespace
+
+TEST_F(PageList, ShowingAPageLoadsEveryObjectOnceEvenWhenALoaderAsks)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    CPageObj* b = album()->m_listPages[1];
+    QList<SolidObj*> solids;
+    for (int i = 0; i < 40; ++i) {
+        auto* o = i % 10 == 3 ? new AskingObj : new SolidObj(Qt::red, i * 10, 0, 10, 10);
+        solids.append(o);
+        b->m_listObjects.append(o);
+    }
+    SelectRow(1);
+    dlg->ShowPageInView();
+    EXPECT_EQ(current(), b);
+    for (SolidObj* o : solids)
+        EXPECT_EQ(o->loaded, 1);
+    int asked = 0;
+    for (const prompts::Message& m : prompts.messages)
+        asked += m.caption == QStringLiteral("loader");
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(static_cast<AskingObj*>(solids[3])->answer, prompts::IdOk);
+}

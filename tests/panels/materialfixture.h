@@ -1,0 +1,253 @@
+#pragma once
+// Shared pieces of the material panel tests: the sample library, generated once per test program and
+// copied into each test's own install folder; the real main window, which records the page-list
+// refreshes and the photo uses given back; an open design; catalogue edits; waiting for tiles and
+// double clicks on list items.
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designobj.h"
+#include "document/pageobj.h"
+#include "librarygenerator.h"
+#include "mainwindow/mainwindowfixture.h"
+#include "objects/materialimages.h"
+#include "panels/materiallistpanel.h"
+#include "platform/fspath.h"
+#include "platform/image.h"
+#include "platform/xmldoc.h"
+#include "support/testsupport.h"
+
+namespace mattest {
+
+/// The generated sample library (an install folder). It is made once for each build of the test
+/// program and kept beside it, so that the test processes of one run share it; each test copies it.
+inline const QString& MasterLibrary()
+{
+    static QString root;
+    if (!root.isEmpty())
+        return root;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString stamp = QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
+                          QString::number(program.size());
+    const QString cache = program.absolutePath() + QStringLiteral("/panels-sample-library/");
+    const QString ready = cache + stamp;
+    if (!QFileInfo::exists(ready)) {
+        // Libraries of former builds go; this one is made aside and moved into place whole.
+        QDir(cache).mkpath(QStringLiteral("."));
+        for (const QString& old : QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!old.startsWith(stamp))
+                QDir(cache + old).removeRecursively();
+        const QString work =
+            ready + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+        const QString cwd = QDir::currentPath();
+        QString error;
+        // The generator writes through the program's folder getters, so the library is its install.
+        CTALVORApp::SetExecutablePathForTesting(work + QStringLiteral("/rondix"));
+        const bool made = GenerateLibrary(work, &error);
+        CTALVORApp::SetExecutablePathForTesting(QString());
+        theApp.m_xmlContent = XmlDoc();
+        theApp.m_strDesignSource = QStringLiteral("client");
+        QDir::setCurrent(cwd);
+        if (!made)
+            ADD_FAILURE() << "sample library: " << error.toStdString();
+        // Kept only when whole; another test process may have been quicker.
+        if (!made || !QDir().rename(work, ready))
+            QDir(work).removeRecursively();
+    }
+    root = ready + QLatin1Char('/');
+    return root;
+}
+
+inline void CopyFolder(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::copy(
+        from.toStdString(), to.toStdString(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        ADD_FAILURE() << "copying the sample library: " << error.message();
+}
+
+/// The main window, recording what the panels ask of it beyond the canvas.
+class PanelDlg : public mwtest::TestDlg {
+public:
+    int refreshed = 0;
+    QStringList photosGivenBack;
+    void RefreshPageThumbnail() override
+    {
+        ++refreshed;
+        CTALVORDlg::RefreshPageThumbnail();
+    }
+    void MarkPhotoUsed(const QString& path, int flag) override
+    {
+        if (flag == 0)
+            photosGivenBack << path;
+        CTALVORDlg::MarkPhotoUsed(path, flag);
+    }
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString master = MasterLibrary();
+        install.emplace();
+        CopyFolder(master, install->root());
+        theApp.LoadContentXml();
+        theApp.m_nSerializeMode = 0;
+        CWebBrowser2::SetEngineEnabled(false);
+        m_savedProfile = profile::baseFolder();
+        profile::setBaseFolder(m_profile.path());
+        theApp.m_bCropMode = 0;
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        theApp.m_bCropMode = 0;
+        profile::setBaseFolder(m_savedProfile);
+        CWebBrowser2::SetEngineEnabled(true);
+    }
+
+    /// The main window, built over the install's catalogue as it is now.
+    PanelDlg& Window()
+    {
+        if (!dlg)
+            dlg = std::make_unique<PanelDlg>();
+        return *dlg;
+    }
+
+    /// Opens an empty design with one current page of w x h units and size tag `sizeTag`, fitted.
+    CPageObj* OpenDesign(int w = 2000, int h = 1000, const QString& sizeTag = QString())
+    {
+        PanelDlg& d = Window();
+        auto* design = new CDesignObj;
+        auto* album = new CAlbumObj;
+        design->m_pAlbum = album;
+        design->m_name = QStringLiteral("测试设计");
+        CPageObj* page = album->AddPage(QStringLiteral("第1页"), w, h);
+        page->m_sizeinfotag = sizeTag;
+        d.m_view.m_pDesign = design;
+        d.m_view.m_pAlbum = album;
+        d.m_view.m_pPage = page;
+        d.m_view.FitPage(1);
+        return page;
+    }
+
+    /// Shows the window with one of its panels in the panel frame.
+    void ShowWindow(int panel)
+    {
+        PanelDlg& d = Window();
+        d.m_nCurPanel = panel;
+        d.ShowPanel();
+        d.show();
+        QCoreApplication::processEvents();
+    }
+
+    /// Lets the tiles of a fill arrive; false when they did not within some seconds.
+    static bool WaitForTiles(const CMaterialListPanel& panel)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (panel.IsFilling() && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !panel.IsFilling();
+    }
+
+    static QStringList ItemTexts(const CMaterialListPanel& panel)
+    {
+        QStringList texts;
+        for (int i = 0; i < panel.m_listItems->count(); ++i)
+            texts << panel.m_listItems->item(i)->text();
+        return texts;
+    }
+    static QStringList ComboTexts(const CMaterialListPanel& panel)
+    {
+        QStringList texts;
+        for (int i = 0; i < panel.m_comboCategory->count(); ++i)
+            texts << panel.m_comboCategory->itemText(i);
+        return texts;
+    }
+
+    /// Chooses a category by its display name, as the user does in the combo box.
+    static void ChooseCategory(CMaterialListPanel& panel, const QString& name)
+    {
+        const int index = panel.m_comboCategory->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        panel.m_comboCategory->setCurrentIndex(index);
+    }
+
+    /// Double-clicks a list item (or the empty part of the list for an empty text).
+    static void DoubleClick(CMaterialListPanel& panel, const QString& text)
+    {
+        QListWidget* list = panel.m_listItems;
+        list->doItemsLayout();
+        QPoint at(list->viewport()->width() - 2, list->viewport()->height() - 2);
+        if (!text.isEmpty()) {
+            const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+            list->scrollToItem(found.first());
+            at = list->visualItemRect(found.first()).center();
+        }
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+
+    /// Adds a material image set `name`.lkk of one solid colour (w x h, PNG) to a folder and to a
+    /// category of a catalogue section (in the file and in the loaded document).
+    void AddMaterial(const QString& section, const QString& folder, const QString& category,
+                     const QString& name, int w, int h, QRgb colour = 0xFF3070C0)
+    {
+        Image full(w, h, 32);
+        full.qimage().fill(colour);
+        ASSERT_TRUE(
+            material::WriteMaterialSet(folder + name + QStringLiteral(".lkk"), QStringLiteral(".png"), full));
+        AddCatalogueItem(section, category, name);
+    }
+
+    /// A catalogue item of a section (the material file is not touched).
+    static void AddCatalogueItem(const QString& section, const QString& category, const QString& name)
+    {
+        XmlDoc& xml = theApp.m_xmlContent;
+        ASSERT_TRUE(theApp.EnterContentSection(section));
+        ASSERT_TRUE(xml.FindElem(QStringLiteral("item")));
+        xml.IntoElem();
+        while (xml.FindElem()) {
+        }
+        xml.AddElem(name);
+        xml.SetAttrib(QStringLiteral("m_leibie"), category);
+        ASSERT_TRUE(theApp.SaveContentXml());
+    }
+
+    /// A category of a material section.
+    static void AddCategory(const QString& section, const QString& key, const QString& name)
+    {
+        XmlDoc& xml = theApp.m_xmlContent;
+        ASSERT_TRUE(theApp.EnterContentSection(section));
+        ASSERT_TRUE(xml.FindElem(QStringLiteral("leibie")));
+        xml.IntoElem();
+        while (xml.FindElem()) {
+        }
+        xml.AddElem(key);
+        xml.SetAttrib(QStringLiteral("m_name"), name);
+        ASSERT_TRUE(theApp.SaveContentXml());
+    }
+
+    std::optional<TempInstall> install;
+    std::unique_ptr<PanelDlg> dlg;
+    ScriptedPrompts prompts;
+    QTemporaryDir m_profile;
+    QString m_savedProfile;
+};
+
+} // namespace mattest

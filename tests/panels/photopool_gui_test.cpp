@@ -1,0 +1,402 @@
+// The photo pool panel: cell geometry, thumbnails made by the workers, adding and removing photos,
+// double-clicking a photo into a frame with the use counts and marks, and workers that outlive
+// their list.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "document/orgphotoobj.h"
+#include "mainwindow/mainwindowfixture.h"
+#include "objects/drawphotoobj.h"
+
+using namespace mwtest;
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF747474;
+constexpr QRgb kMarkColour = 0xFF00FF00;
+
+QString writePicture(const QString& path, int w, int h, QRgb colour, const char* format = nullptr)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    EXPECT_TRUE(img.save(path, format, 95)) << path.toStdString();
+    return path;
+}
+
+class PhotoPool : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The used mark: plain green, so that it is found in the cells.
+        QImage mark(24, 24, QImage::Format_ARGB32);
+        mark.fill(kMarkColour);
+        ASSERT_TRUE(mark.save(install.path(QStringLiteral("arrow.png"))));
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+
+    CDlgChildPhoto& pool() { return dlg->m_dlgPhoto; }
+    QListWidget* list() { return pool().List(); }
+    QString photoPath(const QString& name) const { return m_photos.path() + QLatin1Char('/') + name; }
+
+    /// Adds photos through the add button and its (scripted) file dialog, then waits for the cells.
+    void add(const QStringList& paths)
+    {
+        prompts.files.push_back(paths);
+        qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
+        waitForCells();
+    }
+    void waitForCells() { QTRY_COMPARE_WITH_TIMEOUT(pool().PendingThumbnails(), 0, 20000); }
+
+    COrgPhotoObj* record(const QString& path) const
+    {
+        for (COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+            if (r->m_strPath == path)
+                return r;
+        return nullptr;
+    }
+    QListWidgetItem* itemOf(const QString& path)
+    {
+        for (int i = 0; i < list()->count(); ++i)
+            if (list()->item(i)->text() == path)
+                return list()->item(i);
+        return nullptr;
+    }
+    QImage cellOf(const QString& path)
+    {
+        return itemOf(path)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    void doubleClick(const QString& path)
+    {
+        QListWidgetItem* item = itemOf(path);
+        ASSERT_NE(item, nullptr);
+        list()->scrollToItem(item);
+        const QPoint at = list()->visualItemRect(item).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void closeDesign()
+    {
+        CAlbumObj* album = dlg->m_view.m_pAlbum;
+        album->DeleteAll();
+        delete album;
+        delete dlg->m_view.m_pDesign;
+        dlg->m_view.m_pAlbum = nullptr;
+        dlg->m_view.m_pDesign = nullptr;
+    }
+
+    TempInstall install;
+    QTemporaryDir m_photos;
+};
+
+} // namespace
+
+TEST(PhotoPoolCell, Geometry)
+{
+    const struct {
+        int w, h;
+        int fw, fh, x, y, markX, markY;
+    } cases[] = {
+        {4000, 3000, 100, 74, 0, 13, 80, 67}, {3000, 4000, 75, 100, 12, 0, 67, 80},
+        {500, 500, 100, 100, 0, 0, 80, 80},   {1, 1, 100, 100, 0, 0, 80, 80},
+        {2000, 1000, 100, 50, 0, 25, 80, 55}, {1, 10000, 0, 100, 50, 0, 30, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const CDlgChildPhoto::CellGeometry g = CDlgChildPhoto::FitPhotoCell(c.w, c.h);
+        EXPECT_FLOAT_EQ(g.aspect, static_cast<float>(c.w) / c.h);
+        EXPECT_EQ(g.width, c.fw);
+        EXPECT_EQ(g.height, c.fh);
+        EXPECT_EQ(g.x, c.x);
+        EXPECT_EQ(g.y, c.y);
+        EXPECT_EQ(g.markX, c.markX);
+        EXPECT_EQ(g.markY, c.markY);
+    }
+    // Not measured: a full grey cell with aspect 1.0, never NaN.
+    const CDlgChildPhoto::CellGeometry none = CDlgChildPhoto::FitPhotoCell(0, 0);
+    EXPECT_EQ(none.aspect, 1.0f);
+    EXPECT_EQ(none.markX, 80);
+    EXPECT_EQ(none.markY, 80);
+}
+
+TEST(PhotoPoolCell, PictureOfAPhotoFile)
+{
+    QTemporaryDir dir;
+    // A 12-megapixel JPEG decodes at the cell's size; the cell is grey around the fitted photo.
+    const QString jpeg = writePicture(dir.filePath(QStringLiteral("big.jpg")), 4000, 3000, qRgb(220, 30, 30));
+    QImage cell;
+    CDlgChildPhoto::CellGeometry g;
+    ASSERT_TRUE(CDlgChildPhoto::MakePhotoCell(jpeg, cell, g));
+    EXPECT_EQ(cell.size(), QSize(100, 100));
+    EXPECT_FLOAT_EQ(g.aspect, 4000.0f / 3000.0f);
+    EXPECT_EQ(cell.pixel(50, 12), kGrey);
+    EXPECT_EQ(cell.pixel(50, 87), kGrey);
+    for (QPoint p : {QPoint(50, 13), QPoint(0, 50), QPoint(99, 86)}) {
+        const QRgb c = cell.pixel(p);
+        EXPECT_GT(qRed(c), 180) << p.x() << "," << p.y();
+        EXPECT_LT(qGreen(c), 70) << p.x() << "," << p.y();
+    }
+
+    const QString portrait =
+        writePicture(dir.filePath(QStringLiteral("tall.png")), 300, 400, qRgb(0, 0, 255));
+    ASSERT_TRUE(CDlgChildPhoto::MakePhotoCell(portrait, cell, g));
+    EXPECT_EQ(cell.pixel(11, 50), kGrey);
+    EXPECT_EQ(cell.pixel(12, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(cell.pixel(86, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(cell.pixel(87, 50), kGrey);
+
+    // A file that does not decode: a grey cell and aspect 1.0.
+    QFile broken(dir.filePath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture at all");
+    broken.close();
+    EXPECT_FALSE(CDlgChildPhoto::MakePhotoCell(broken.fileName(), cell, g));
+    EXPECT_EQ(g.aspect, 1.0f);
+    EXPECT_EQ(cell.pixel(50, 50), kGrey);
+    EXPECT_FALSE(CDlgChildPhoto::MakePhotoCell(dir.filePath(QStringLiteral("missing.jpg")), cell, g));
+}
+
+TEST_F(PhotoPool, AddPhotosFillsTheListInTheirOrder)
+{
+    OpenDesign();
+    const QString wide = writePicture(photoPath(QStringLiteral("wide.jpg")), 800, 600, qRgb(200, 40, 40));
+    const QString tall = writePicture(photoPath(QStringLiteral("tall.png")), 300, 400, qRgb(40, 40, 200));
+    const QString bmp = writePicture(photoPath(QStringLiteral("sq.bmp")), 50, 50, qRgb(40, 200, 40));
+    QFile broken(photoPath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xff\xd8 truncated");
+    broken.close();
+
+    add({wide, tall, bmp, broken.fileName()});
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    const prompts::FileRequest& request = prompts.fileRequests[0];
+    EXPECT_EQ(request.kind, prompts::FileRequest::OpenMany);
+    EXPECT_EQ(request.fileName, QStringLiteral("*.jpeg;*.jpg;*.bmp;*.png"));
+    EXPECT_TRUE(request.filter.contains(QStringLiteral("*.jpeg")));
+    EXPECT_EQ(theApp.m_strLastPhotoFolder, m_photos.path() + QLatin1Char('/'));
+
+    ASSERT_EQ(list()->count(), 4);
+    EXPECT_EQ(list()->item(0)->text(), wide);
+    EXPECT_EQ(list()->item(3)->text(), broken.fileName());
+    EXPECT_FLOAT_EQ(record(wide)->m_fAspect, 800.0f / 600.0f);
+    EXPECT_FLOAT_EQ(record(tall)->m_fAspect, 0.75f);
+    EXPECT_FLOAT_EQ(record(broken.fileName())->m_fAspect, 1.0f);
+    EXPECT_EQ(record(wide)->m_nUseCount, 0);
+    EXPECT_EQ(cellOf(broken.fileName()).pixel(50, 50), kGrey);
+    EXPECT_EQ(qRed(cellOf(wide).pixel(50, 50)) > 150, true);
+
+    // The same path again adds nothing; the same file written with other letter case is another photo.
+    const QString otherCase = photoPath(QStringLiteral("WIDE.jpg"));
+    add({wide, otherCase});
+    ASSERT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.size(), 5);
+    EXPECT_EQ(list()->count(), 5);
+    EXPECT_EQ(list()->item(4)->text(), otherCase);
+
+    // A cancelled dialog changes nothing.
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
+    EXPECT_EQ(list()->count(), 5);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)
+{
+    OpenDesign();
+    dlg->m_view.m_fZoom = 0.3f;
+    const QString a = writePicture(photoPath(QStringLiteral("a.jpg")), 400, 300, qRgb(200, 40, 40));
+    const QString b = writePicture(photoPath(QStringLiteral("b.jpg")), 300, 400, qRgb(40, 40, 200));
+    add({a, b});
+
+    // A frame showing b is selected: it takes a, b loses a use (not below 0), a gains one.
+    auto* frame = new CDrawPhotoObj;
+    frame->m_xoffset = frame->m_pxoffset = 100;
+    frame->m_yoffset = frame->m_pyoffset = 100;
+    frame->m_wi = frame->m_pwi = 600;
+    frame->m_hei = frame->m_phei = 600;
+    frame->photopath = b;
+    Select({frame});
+    doubleClick(a);
+    EXPECT_EQ(frame->photopath, a);
+    EXPECT_EQ(frame->m_pwi, 800); // the photo covers the frame
+    EXPECT_EQ(record(a)->m_nUseCount, 1);
+    EXPECT_EQ(record(b)->m_nUseCount, 0);
+    EXPECT_EQ(dlg->m_view.m_pPage->m_listObjects.size(), 1);
+    // The used mark in the bottom-right corner inside the photo (100 x 74 at (0, 13): mark at (80, 67)).
+    EXPECT_EQ(cellOf(a).pixel(90, 77), kMarkColour);
+    EXPECT_NE(cellOf(b).pixel(77, 90), kMarkColour) << "no mark on an unused photo";
+
+    // Its own photo again: one use off, one on.
+    doubleClick(a);
+    EXPECT_EQ(record(a)->m_nUseCount, 1);
+
+    // Two photos selected: a new photo object is added and becomes the selection.
+    auto* second = new CDrawPhotoObj;
+    Select({second});
+    ASSERT_EQ(dlg->m_view.m_pPage->m_listSelected.size(), 2);
+    doubleClick(b);
+    CPageObj* page = dlg->m_view.m_pPage;
+    ASSERT_EQ(page->m_listObjects.size(), 3);
+    auto* added = dynamic_cast<CDrawPhotoObj*>(page->m_listObjects.last());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->photopath, b);
+    EXPECT_EQ(page->m_listSelected, QList<CDrawObj*>{added});
+    EXPECT_TRUE(added->m_imgDisplay.IsValid());
+    EXPECT_EQ(record(b)->m_nUseCount, 1);
+    EXPECT_EQ(cellOf(b).pixel(77, 90), kMarkColour);
+
+    // A top-locked object stays last when a photo is added.
+    frame->m_locktop = 1;
+    page->SelectObject(nullptr);
+    doubleClick(b);
+    EXPECT_EQ(page->m_listObjects.size(), 4);
+    EXPECT_EQ(page->m_listObjects.last(), frame);
+    EXPECT_EQ(record(b)->m_nUseCount, 2);
+
+    // Uses taken away by the other commands; never below 0, and the mark goes with the last one.
+    for (int i = 0; i < 3; ++i)
+        pool().MarkPhotoUsed(b, 0);
+    EXPECT_EQ(record(b)->m_nUseCount, 0);
+    EXPECT_NE(cellOf(b).pixel(77, 90), kMarkColour);
+    pool().MarkPhotoUsed(photoPath(QStringLiteral("A.jpg")), 1); // not in the pool: nothing
+    EXPECT_EQ(record(a)->m_nUseCount, 1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(PhotoPool, RemovingPhotos)
+{
+    OpenDesign();
+    const QString a = writePicture(photoPath(QStringLiteral("a.png")), 40, 30, qRgb(1, 2, 3));
+    const QString b = writePicture(photoPath(QStringLiteral("b.png")), 40, 30, qRgb(1, 2, 3));
+    const QString c = writePicture(photoPath(QStringLiteral("c.png")), 40, 30, qRgb(1, 2, 3));
+    add({a, b, c});
+    auto* placed = new CDrawPhotoObj;
+    placed->photopath = b;
+    Select({placed});
+
+    // One photo, from the context menu.
+    list()->setCurrentItem(itemOf(b));
+    QAction* remove = pool().ContextMenu()->actions().value(0);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("移  除"));
+    prompts.answers.push_back(prompts::IdCancel);
+    QTimer::singleShot(0, pool().ContextMenu(), [&] {
+        remove->trigger();
+        pool().ContextMenu()->close();
+    });
+    pool().OnRClickPhoto(list()->visualItemRect(itemOf(b)).center());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定移除照片[%1]吗?").arg(b));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::OkCancel);
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Question);
+    EXPECT_EQ(list()->count(), 3);
+
+    prompts.answers.push_back(prompts::IdOk);
+    pool().OnRemovePhoto();
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_EQ(record(b), nullptr);
+    EXPECT_EQ(placed->photopath, b); // the photo on the page keeps its path
+
+    // Without a selection the right click shows nothing.
+    list()->clearSelection();
+    pool().OnRClickPhoto(QPoint(1, 1));
+    EXPECT_EQ(prompts.messages.size(), 2);
+
+    // All photos.
+    prompts.answers.push_back(prompts::IdCancel);
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1206))->click();
+    EXPECT_EQ(prompts.messages.last().text, QStringLiteral("您确定移除全部照片吗?"));
+    EXPECT_EQ(list()->count(), 2);
+    prompts.answers.push_back(prompts::IdOk);
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1206))->click();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(dlg->m_view.m_pAlbum->m_listPhotos.isEmpty());
+    // An empty list asks nothing.
+    const qsizetype asked = prompts.messages.size();
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1206))->click();
+    EXPECT_EQ(prompts.messages.size(), asked);
+}
+
+TEST_F(PhotoPool, RefusedWithoutADesign)
+{
+    pool().RefreshPhotoList();
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
+    qobject_cast<QAbstractButton*>(pool().GetDlgItem(1206))->click();
+    ASSERT_EQ(prompts.messages.size(), 3);
+    for (const prompts::Message& m : prompts.messages) {
+        EXPECT_EQ(m.text, QStringLiteral("无法执行指定操作!"));
+        EXPECT_EQ(m.caption, QStringLiteral("Information!"));
+        EXPECT_EQ(m.icon, prompts::Information);
+    }
+    EXPECT_TRUE(prompts.fileRequests.isEmpty());
+}
+
+TEST_F(PhotoPool, ARefreshDropsTheResultsOfTheOneBefore)
+{
+    OpenDesign();
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << writePicture(photoPath(QStringLiteral("p%1.jpg").arg(i)), 1200, 900, qRgb(10 * i, 100, 100));
+    for (const QString& p : paths) {
+        auto* r = new COrgPhotoObj;
+        r->m_strPath = p;
+        dlg->m_view.m_pAlbum->m_listPhotos.append(r);
+    }
+    pool().RefreshPhotoList();
+    pool().RefreshPhotoList();
+    QSignalSpy added(&pool(), &CDlgChildPhoto::thumbnailAdded);
+    waitForCells();
+    QTest::qWait(50); // anything of the first refresh still on its way
+    EXPECT_EQ(added.size(), paths.size());
+    ASSERT_EQ(list()->count(), paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(list()->item(i)->text(), paths[i]);
+}
+
+TEST_F(PhotoPool, WorkersOutliveAClosedDesignAndTheWindow)
+{
+    OpenDesign();
+    const QString big = writePicture(photoPath(QStringLiteral("big.jpg")), 3000, 2000, qRgb(90, 90, 200));
+    for (int i = 0; i < 40; ++i) {
+        const QString copy = photoPath(QStringLiteral("c%1.jpg").arg(i));
+        ASSERT_TRUE(QFile::copy(big, copy));
+        auto* r = new COrgPhotoObj;
+        r->m_strPath = copy;
+        dlg->m_view.m_pAlbum->m_listPhotos.append(r);
+    }
+    pool().RefreshPhotoList();
+    ASSERT_EQ(list()->count(), 40);
+    QTest::qWait(5); // some workers are decoding now
+    closeDesign();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(pool().PendingThumbnails(), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(list()->count(), 0);
+
+    // A new design refilled while old results may still arrive.
+    OpenDesign();
+    auto* r = new COrgPhotoObj;
+    r->m_strPath = big;
+    dlg->m_view.m_pAlbum->m_listPhotos.append(r);
+    pool().RefreshPhotoList();
+    waitForCells();
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_FLOAT_EQ(r->m_fAspect, 1.5f);
+
+    // The window goes while its workers run.
+    for (int i = 0; i < 40; ++i) {
+        auto* copy = new COrgPhotoObj;
+        copy->m_strPath = photoPath(QStringLiteral("c%1.jpg").arg(i));
+        dlg->m_view.m_pAlbum->m_listPhotos.append(copy);
+    }
+    pool().RefreshPhotoList();
+    QTest::qWait(5);
+    dlg.reset();
+    QTest::qWait(50);
+}

@@ -1,0 +1,352 @@
+// The printing and export commands through the real main window, offscreen, against a private CUPS
+// scheduler: a composed sheet and all pages printed and read back from the queue's PDF, all pages
+// exported into a folder, and what happens without any printer.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "mainwindow/mainwindowfixture.h"
+#include "printing/cupsfixture.h"
+#include "printing/dlgprintpreview.h"
+#include "printing/dlgprintset.h"
+#include "printing/dlgstatebase.h"
+#include "printing/printersettings.h"
+#include "support/solidobj.h"
+
+namespace {
+
+// Runs `fn` on the modal dialog of type T as soon as it is up.
+template <class T> void OnModal(std::function<void(T&)> fn)
+{
+    QTimer::singleShot(0, [fn] {
+        T* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        fn(*dlg);
+    });
+}
+
+bool near(QRgb c, QColor want)
+{
+    return std::abs(qRed(c) - want.red()) < 40 && std::abs(qGreen(c) - want.green()) < 40 &&
+           std::abs(qBlue(c) - want.blue()) < 40;
+}
+
+// A design of two pages: "红" 1000 x 1000 all red, "蓝" 3000 x 2000 all blue.
+class PrintFixture : public mwtest::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ResetSelectedPrinter();
+        OpenDesign(false);
+        CAlbumObj* album = dlg->m_view.m_pAlbum;
+        red = album->AddPage(QStringLiteral("红"), 1000, 1000);
+        red->m_listObjects.append(new SolidObj(Qt::red, 0, 0, 1000, 1000));
+        blue = album->AddPage(QStringLiteral("蓝"), 3000, 2000);
+        blue->m_listObjects.append(new SolidObj(Qt::blue, 0, 0, 3000, 2000));
+        dlg->m_view.m_pPage = red;
+        dlg->m_view.resize(400, 400);
+        dlg->m_view.FitPage(1);
+    }
+    void TearDown() override
+    {
+        ResetSelectedPrinter();
+        MainWindowTest::TearDown();
+    }
+    CPageObj* red = nullptr;
+    CPageObj* blue = nullptr;
+};
+
+class PrintCommandsTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        cupstest::UseScheduler();
+        PrintFixture::SetUp();
+    }
+    cupstest::Scheduler* const s_scheduler = &cupstest::SharedScheduler();
+};
+
+} // namespace
+
+TEST_F(PrintCommandsTest, AComposedSheetIsPrintedWhereTheComposerShowsIt)
+{
+    OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) {
+        EXPECT_EQ(c.m_comboPrinter->currentText(), QString::fromLatin1(cupstest::kQueue));
+        EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(),
+                  QStringLiteral("21.00 厘米 × 29.70 厘米"));
+        ASSERT_EQ(c.m_listThumbs->count(), 2);
+        EXPECT_TRUE(c.GetDlgItem(1308)->isHidden()); // no item yet
+        // The 3000 x 2000 page, double clicked.
+        c.m_listThumbs->setCurrentRow(1);
+        c.OnThumbDblClk();
+        CDrawObj* wide = c.CurrentItem();
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(QPoint(wide->m_xoffset, wide->m_yoffset), QPoint(-450, 485));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(c.GetDlgItem(1304))->text(), QStringLiteral("-4.5"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(c.GetDlgItem(1306))->text(), QStringLiteral("4.85"));
+        c.OnUpdateItemControls();
+        EXPECT_FALSE(c.GetDlgItem(1308)->isHidden());
+        // Turns: 90 three times, then 180 from -90; back to 0.
+        auto* plus90 = qobject_cast<QPushButton*>(c.GetDlgItem(1041));
+        EXPECT_EQ(plus90->text(), QStringLiteral("90\u00BA"));
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            plus90->click();
+            seen.append(wide->m_rotate);
+        }
+        EXPECT_EQ(seen, QList<int>({90, 180, -90}));
+        qobject_cast<QPushButton*>(c.GetDlgItem(1040))->click();
+        EXPECT_EQ(wide->m_rotate, 90);
+        qobject_cast<QPushButton*>(c.GetDlgItem(1039))->click();
+        EXPECT_EQ(wide->m_rotate, 0);
+
+        // The red page, typed to 1.5 cm from the top and 2 cm from the left, with a centre line.
+        c.m_listThumbs->setCurrentRow(0);
+        c.OnThumbDblClk();
+        CDrawObj* square = c.CurrentItem();
+        ASSERT_NE(square, wide);
+        auto* top = qobject_cast<QLineEdit*>(c.GetDlgItem(1306));
+        top->selectAll();
+        QTest::keyClicks(top, QStringLiteral("1.5"));
+        EXPECT_EQ(square->m_yoffset, 150);
+        EXPECT_EQ(square->m_syoffset, 150);
+        auto* left = qobject_cast<QLineEdit*>(c.GetDlgItem(1304));
+        left->selectAll();
+        QTest::keyClicks(left, QStringLiteral("2"));
+        EXPECT_EQ(square->m_sxoffset, 200);
+        qobject_cast<QCheckBox*>(c.GetDlgItem(1148))->click();
+        EXPECT_EQ(square->m_bSheetCenterLine, 1);
+        qobject_cast<QPushButton*>(c.GetDlgItem(1))->click();
+    });
+    dlg->OnLayoutPrint();
+
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(s_scheduler->lastJobTitle(), QStringLiteral("%1 测试设计").arg(theApp.m_strProductTag));
+    const cupstest::PdfInfo info = cupstest::ReadPdfInfo(s_scheduler->jobFile());
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 595.3, 1.0);
+    EXPECT_NEAR(info.height, 841.9, 1.0);
+    // At 127 dpi one pixel is 0.2 mm: sheet units / 2.
+    const QImage sheet = cupstest::RenderPdfPage(s_scheduler->jobFile(), 1, 127);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(near(sheet.pixel(350 - 20, 325), Qt::red)); // the square: 200..1200 x 150..1150
+    EXPECT_TRUE(near(sheet.pixel(1000, 1000), Qt::blue));   // the wide page: -450..2550 x 485..2485
+    EXPECT_TRUE(near(sheet.pixel(1045, 1450), Qt::white));  // below both
+    EXPECT_TRUE(near(sheet.pixel(90, 50), Qt::white));      // above the square
+    // The current page is shown again.
+    EXPECT_FALSE(dlg->m_view.IsBusy());
+}
+
+TEST_F(PrintCommandsTest, CancellingTheComposerPrintsNothing)
+{
+    OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) {
+        c.m_listThumbs->setCurrentRow(0);
+        c.OnThumbDblClk();
+        c.OnThumbDblClk(); // the same page twice
+        EXPECT_EQ(c.m_view.m_listItems.size(), 2);
+        qobject_cast<QPushButton*>(c.GetDlgItem(2))->click();
+        EXPECT_TRUE(c.m_view.m_listItems.isEmpty());
+    });
+    dlg->OnLayoutPrint();
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
+}
+
+TEST_F(PrintCommandsTest, ThePrinterSetupButtonStoresThePrintersDefaults)
+{
+    CDlgPrintPreview c(&dlg->m_view, dlg.get());
+    c.OnInitDialog();
+    EXPECT_TRUE(c.GetDlgItem(1307)->isHidden()); // created hidden
+    // Cancelling the printer's settings dialog changes nothing.
+    c.OnPrinterSetup();
+    EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(), QStringLiteral("21.00 厘米 × 29.70 厘米"));
+    // Accepted with landscape paper: stored for the printer, and the sheet turns.
+    prompts.printAnswers.push_back([](QPrinter& printer) {
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    c.OnPrinterSetup();
+    EXPECT_EQ(prompts.printRequests, QList<bool>({true, true}));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(), QStringLiteral("29.70 厘米 × 21.00 厘米"));
+    EXPECT_EQ(QSize(c.m_view.m_nSheetWidth, c.m_view.m_nSheetHeight), QSize(2970, 2100));
+    CPrinterSettings stored;
+    ASSERT_TRUE(GetPrinterDevModeAndNames(QString::fromLatin1(cupstest::kQueue), stored));
+    EXPECT_EQ(stored.m_nOrientation, 2);
+    // Back to portrait for the other tests of this process.
+    stored.m_nOrientation = 1;
+    EXPECT_TRUE(SetPrinterDevMode(QString::fromLatin1(cupstest::kQueue), stored));
+}
+
+TEST_F(PrintCommandsTest, AnEmptySheetIsNotPrinted)
+{
+    OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) { c.OnOK(); });
+    dlg->OnLayoutPrint();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    QThread::msleep(300);
+    EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
+}
+
+TEST_F(PrintCommandsTest, PrintAllPrintsEveryPageTurnedToTheSheet)
+{
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) {
+        // Every option starts off, landscape.
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(s.GetDlgItem(1151))->isChecked());
+        EXPECT_FALSE(qobject_cast<QCheckBox*>(s.GetDlgItem(1148))->isChecked());
+        qobject_cast<QRadioButton*>(s.GetDlgItem(1152))->click(); // portrait sheets
+        qobject_cast<QPushButton*>(s.GetDlgItem(1))->click();
+    });
+    QString chosenPrinter;
+    prompts.printAnswers.push_back([&](QPrinter& printer) {
+        chosenPrinter = printer.printerName();
+        return true;
+    });
+    dlg->OnPrintAll();
+    EXPECT_EQ(dlg->m_nPrintOrientation, 1);
+    EXPECT_EQ(chosenPrinter, QString::fromLatin1(cupstest::kQueue));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    const cupstest::PdfInfo info = cupstest::ReadPdfInfo(s_scheduler->jobFile());
+    EXPECT_EQ(info.pages, 2);
+    // Page 1: the red square at the corner, 100 x 100 mm.
+    const QImage first = cupstest::RenderPdfPage(s_scheduler->jobFile(), 1, 127);
+    EXPECT_TRUE(near(first.pixel(450, 450), Qt::red));
+    EXPECT_TRUE(near(first.pixel(550, 550), Qt::white));
+    // Page 2: the landscape page turned upright: 200 mm wide, 300 mm high.
+    const QImage second = cupstest::RenderPdfPage(s_scheduler->jobFile(), 2, 127);
+    EXPECT_TRUE(near(second.pixel(950, 1400), Qt::blue));
+    EXPECT_TRUE(near(second.pixel(1020, 500), Qt::white));
+}
+
+TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
+{
+    CAlbumObj* album = dlg->m_view.m_pAlbum;
+    CPageObj* twin = album->AddPage(QStringLiteral("红"), 500, 500);
+    twin->m_listObjects.append(new SolidObj(Qt::green, 0, 0, 500, 500));
+    CPageObj* slash = album->AddPage(QStringLiteral("../外"), 254, 254);
+    Q_UNUSED(slash);
+    QTemporaryDir out;
+    prompts.files.push_back({out.path()});
+    dlg->OnExportAll();
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    EXPECT_EQ(prompts.fileRequests[0].caption, QStringLiteral("请选择导出文件所在的文件夹:"));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+
+    struct Want {
+        QString name;
+        QSize size;
+    };
+    const Want wants[] = {{QStringLiteral("红.jpg"), QSize(1181, 1181)},
+                          {QStringLiteral("蓝.jpg"), QSize(3543, 2362)},
+                          {QStringLiteral("红 (2).jpg"), QSize(590, 590)},
+                          {QStringLiteral("_外.jpg"), QSize(300, 300)}};
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 4) << written.join(QLatin1Char(',')).toStdString();
+    for (const Want& w : wants) {
+        const QString path = QDir(out.path()).filePath(w.name);
+        QImageReader reader(path);
+        EXPECT_EQ(reader.size(), w.size)
+            << w.name.toStdString() << " in " << written.join(QLatin1Char(',')).toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w.name.toStdString();
+        EXPECT_EQ(f.read(18).mid(13, 5), QByteArray("\x01\x01\x2C\x01\x2C", 5));
+    }
+    EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("../外.jpg"))));
+    // A second export into a folder that is gone says so.
+    const QString gone = out.path() + QStringLiteral("/gone");
+    prompts.messages.clear();
+    prompts.files.push_back({gone});
+    dlg->OnExportAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("导出失败")))
+        << prompts.messages[0].text.toStdString();
+}
+
+namespace {
+class NoPrinterCommandsTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        m_none.SetUp();
+        PrintFixture::SetUp();
+    }
+    class None : public cupstest::NoPrinterTest {
+    public:
+        using cupstest::NoPrinterTest::SetUp;
+        void TestBody() override {}
+    } m_none;
+};
+} // namespace
+
+TEST_F(NoPrinterCommandsTest, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
+{
+    EXPECT_EQ(GetDefaultPrinterName(), QStringLiteral("Failed"));
+    OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) {
+        EXPECT_EQ(c.m_comboPrinter->count(), 0);
+        EXPECT_EQ(qobject_cast<QLabel*>(c.GetDlgItem(1251))->text(), QStringLiteral("Static"));
+        c.m_listThumbs->setCurrentRow(0);
+        c.OnThumbDblClk(); // a sheet of size 0: placed without dividing by zero
+        c.OnOK();
+    });
+    dlg->OnLayoutPrint();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("获得打印机设置失败!"));
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
+
+    prompts.messages.clear();
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) { s.OnOK(); });
+    dlg->OnPrintAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("获得打印机设置失败!"));
+    EXPECT_TRUE(prompts.printRequests.isEmpty());
+}
+
+namespace {
+class WaitingDialog : public CDlgStateBase {
+public:
+    WaitingDialog() : CDlgStateBase(214, nullptr) {}
+    std::atomic<bool> release{false};
+
+protected:
+    void Run() override
+    {
+        while (!release)
+            QThread::msleep(5);
+    }
+};
+} // namespace
+
+TEST(ProgressDialog, EscAndClosingDoNothingWhileTheWorkerRuns)
+{
+    WaitingDialog d;
+    bool stillUp = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        QApplication::processEvents();
+        stillUp = d.isVisible();
+        d.release = true;
+    });
+    EXPECT_EQ(d.DoModal(), CDlgStateBase::IDOK);
+    EXPECT_TRUE(stillUp);
+    EXPECT_TRUE(d.WorkerDone());
+}

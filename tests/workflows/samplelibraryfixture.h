@@ -1,0 +1,247 @@
+#pragma once
+// The sample library for the build tests: generated once per test program, then copied into a
+// fresh install folder for every test, so that a test may add templates, pages and damaged files
+// without another test seeing them. Also small helpers: photos of a chosen size, requests, and
+// template albums of known pages written with the program's own writers.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designfile.h"
+#include "document/orgphotoobj.h"
+#include "document/pageobj.h"
+#include "librarygenerator.h"
+#include "objects/drawphotoobj.h"
+#include "platform/fspath.h"
+#include "support/fakecanvas.h"
+#include "support/testsupport.h"
+#include "workflows/newdesignrequest.h"
+
+// Readable strings in the test messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace buildtest {
+
+/// The folder of the generated sample library (empty when generation failed). The test runner
+/// starts one process per test, so the library is generated once per build of the test program
+/// and kept in the temporary folder, keyed by the program's path and time stamp; older copies of
+/// the same program are removed.
+inline const QString& MasterLibrary()
+{
+    static QString path;
+    static bool generated = false;
+    if (generated)
+        return path;
+    generated = true;
+    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QString prefix = QStringLiteral("rondix-test-library-") +
+                           QString::number(qHash(exe.absoluteFilePath()), 16) + QLatin1Char('-');
+    const QString name = prefix + QString::number(exe.lastModified().toMSecsSinceEpoch(), 16);
+    const QDir temp(QDir::tempPath());
+    const QString folder = temp.filePath(name);
+    QLockFile lock(temp.filePath(prefix + QStringLiteral("lock")));
+    lock.setStaleLockTime(10 * 60 * 1000);
+    if (!lock.lock()) {
+        ADD_FAILURE() << "sample library: cannot lock";
+        return path;
+    }
+    if (!QFileInfo::exists(folder + QStringLiteral("/ready"))) {
+        for (const QString& old : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(temp.filePath(old)).removeRecursively();
+        const QString building = folder + QStringLiteral(".tmp");
+        CTALVORApp::SetExecutablePathForTesting(building + QStringLiteral("/rondix"));
+        const QString cwd = QDir::currentPath();
+        QString error;
+        const bool ok = GenerateLibrary(building + QLatin1Char('/'), &error);
+        QDir::setCurrent(cwd);
+        CTALVORApp::SetExecutablePathForTesting(QString());
+        theApp.m_xmlContent = XmlDoc();
+        const bool marked = ok && QFile(building + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
+        if (!marked || !QDir().rename(building, folder)) {
+            ADD_FAILURE() << "sample library: " << error.toStdString();
+            QDir(building).removeRecursively();
+            return path;
+        }
+    }
+    path = folder;
+    return path;
+}
+
+inline void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+/// A fresh copy of the sample library as the install folder, its catalogue loaded.
+class SampleInstall : public TempInstall {
+public:
+    SampleInstall()
+    {
+        const QString& master = MasterLibrary();
+        // Generating the library on first use pointed the program elsewhere meanwhile.
+        CTALVORApp::SetExecutablePathForTesting(root() + QStringLiteral("rondix"));
+        copyTree(master, path(QString()));
+        theApp.LoadContentXml();
+    }
+};
+
+/// A unique template category for the running test, so that the templates a test writes into the
+/// shared install are seen by that test only.
+inline QString TestCategory()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral("t_") + QString::fromLatin1(info ? info->name() : "none");
+}
+
+/// Writes a photo of the given size (a flat colour) and returns its path.
+inline QString WritePhoto(const QString& folder, const QString& name, int width, int height,
+                          QColor colour = QColor(90, 140, 200))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = folder + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    image.save(path, "JPEG", 90);
+    return path;
+}
+
+/// A photo record as the wizard hands it over.
+inline COrgPhotoObj* PhotoRecord(const QString& path, float aspect)
+{
+    auto* record = new COrgPhotoObj;
+    record->m_strPath = path;
+    record->m_fAspect = aspect;
+    return record;
+}
+
+/// The catalogue's children of root/<section>: tag and one attribute.
+inline QList<QPair<QString, QString>> CatalogueChildren(const QString& section, const QString& attribute)
+{
+    QList<QPair<QString, QString>> list;
+    if (!theApp.EnterContentSection(section))
+        return list;
+    XmlDoc& xml = theApp.m_xmlContent;
+    while (xml.FindElem())
+        list.append({xml.GetTagName(), xml.GetAttrib(attribute)});
+    return list;
+}
+
+/// The first template of the catalogue with this size and category.
+inline QString SampleTemplate(const QString& sizeTag, const QString& category, int nth = 0)
+{
+    if (!theApp.EnterContentSection(QStringLiteral("template")))
+        return QString();
+    XmlDoc& xml = theApp.m_xmlContent;
+    while (xml.FindElem()) {
+        if (xml.GetAttrib(QStringLiteral("sizeinfo")) == sizeTag &&
+            xml.GetAttrib(QStringLiteral("m_leibie")) == category && nth-- == 0)
+            return xml.GetTagName();
+    }
+    return QString();
+}
+
+/// A catalogue request for one of the sample products.
+inline CNewDesignRequest CatalogueRequest(const QString& product, const QString& kind, const QString& sizeTag,
+                                          const QString& category, const QString& pageCount)
+{
+    CNewDesignRequest r;
+    r.nMode = 0;
+    r.strProductName = product;
+    r.strDesignKind = kind;
+    r.strSizeInfoTag = sizeTag;
+    r.strTemplateCategory = category;
+    r.strTemplatePath = SampleTemplate(sizeTag, category);
+    r.strPageCount = pageCount;
+    r.canvasClient = QSize(800, 600);
+    return r;
+}
+
+/// One page of a test template: its size, and the photo frames (x, y, w, h in 0.1 mm) it holds.
+struct TestPage {
+    TestPage() { frames.append(QRect(300, 300, 2000, 1500)); }
+    int width = 6000;
+    int height = 2400;
+    QString type = QStringLiteral("albumpage");
+    QList<QRect> frames;
+};
+
+/// A template album written with the program's writers into "templet\<category>\", its pages into
+/// the page library with their catalogue entries, and its catalogue entry; `extra` pages are
+/// library pages of the template outside the album. Returns the template's catalogue name; the
+/// page files of the album, then of the extra pages, go to `pageFiles`.
+inline QString WriteTestTemplate(const QString& category, const QString& sizeTag,
+                                 const QList<TestPage>& pages, const QList<TestPage>& extra = {},
+                                 QStringList* pageFiles = nullptr)
+{
+    FakeCanvas canvas;
+    const QString tag = category + QLatin1Char('\\') + theApp.NewGuidName() + QStringLiteral(".lkm");
+    QDir().mkpath(fspath::toFs(theApp.GetTemplateFolder() + category));
+    CAlbumObj album;
+    album.m_filename = tag;
+    album.m_strSizeInfoTag = sizeTag;
+    canvas.m_pAlbum = &album;
+    auto makePage = [&](const TestPage& spec, int n) {
+        CPageObj* page =
+            album.AddTypedPage(QStringLiteral("模板%1").arg(n), spec.width, spec.height, spec.type);
+        for (const QRect& r : spec.frames) {
+            auto* frame = new CDrawPhotoObj;
+            frame->m_xoffset = frame->m_sxoffset = frame->m_pxoffset = r.x();
+            frame->m_yoffset = frame->m_syoffset = frame->m_pyoffset = r.y();
+            frame->m_wi = frame->m_swi = frame->m_pwi = r.width();
+            frame->m_hei = frame->m_shei = frame->m_phei = r.height();
+            page->m_listObjects.append(frame);
+        }
+        if (pageFiles)
+            pageFiles->append(page->m_strPageFile);
+        return page;
+    };
+    int n = 0;
+    for (const TestPage& spec : pages)
+        makePage(spec, ++n);
+    EXPECT_TRUE(SaveTemplateFile(fspath::toFs(theApp.GetTemplateFolder() + tag), album));
+    album.DeleteAllPages();
+    for (const TestPage& spec : extra) {
+        CPageObj* page = makePage(spec, ++n);
+        EXPECT_TRUE(SavePageLibraryFile(*page));
+        album.DeleteAllPages();
+    }
+    if (theApp.EnterContentSection(QStringLiteral("template"))) {
+        XmlDoc& xml = theApp.m_xmlContent;
+        xml.AddElem(tag);
+        xml.SetAttrib(QStringLiteral("m_leibie"), category);
+        xml.SetAttrib(QStringLiteral("sizeinfo"), sizeTag);
+    }
+    return tag;
+}
+
+/// `count` plain inner pages of a test template.
+inline QList<TestPage> InnerPages(int count, int width = 6000, int height = 2400)
+{
+    QList<TestPage> pages;
+    for (int i = 0; i < count; ++i) {
+        TestPage p;
+        p.width = width;
+        p.height = height;
+        pages.append(p);
+    }
+    return pages;
+}
+
+} // namespace buildtest

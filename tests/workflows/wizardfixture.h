@@ -1,0 +1,209 @@
+#pragma once
+// Shared pieces of the wizard tests: template albums and photos made by code with the program's own
+// writers, catalogue entries added in memory, the generated sample library, and a way to act on a
+// modal dialog once it is up.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/talvorapp.h"
+#include "document/albumobj.h"
+#include "document/designfile.h"
+#include "document/pageobj.h"
+#include "librarygenerator.h"
+#include "platform/fspath.h"
+#include "support/testsupport.h"
+
+namespace wiztest {
+
+/// A solid image file of the given size (format by extension).
+inline bool WritePhoto(const QString& fsPath, int width, int height, QColor colour = QColor(200, 40, 40))
+{
+    QDir().mkpath(QFileInfo(fsPath).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(fsPath, nullptr, 90);
+}
+
+/// Adds `<tag attr=...>text</tag>` at the end of a catalogue section (created when missing), in memory.
+inline void AddCatalogueEntry(const QString& section, const QString& tag,
+                              const QList<QPair<QString, QString>>& attributes,
+                              const QString& text = QString())
+{
+    XmlDoc& xml = theApp.m_xmlContent;
+    if (!theApp.EnterContentSection(section)) {
+        xml.ResetPos();
+        xml.FindElem(QStringLiteral("root"));
+        xml.IntoElem();
+        xml.AddElem(section);
+        xml.IntoElem();
+    }
+    xml.AddElem(tag, text);
+    for (const auto& a : attributes)
+        xml.SetAttrib(a.first, a.second);
+}
+
+struct TemplateSpec {
+    QString name;     // relative to the template folder, may start with "<category>\"
+    QString category; // "m_leibie"
+    QString sizeTag;  // "sizeinfo"
+    QSize thumb{200, 100};
+    QColor colour{30, 120, 200};
+    int pages = 2;
+    bool listed = true; // add the catalogue entry
+};
+
+/// Writes a template album with `pages` pages (each with a 100 x 50 list thumbnail) through the
+/// program's template writer, and its catalogue entry. Returns the pages' library file names.
+inline QStringList WriteTemplate(const TemplateSpec& spec)
+{
+    const QString fsPath = fspath::toFs(theApp.GetTemplateFolder() + spec.name);
+    QDir().mkpath(QFileInfo(fsPath).path());
+    QDir().mkpath(fspath::toFs(theApp.GetPageFolder()));
+    CAlbumObj album;
+    QImage thumb(spec.thumb, QImage::Format_ARGB32);
+    thumb.fill(spec.colour);
+    album.m_imgThumb = Image::FromQImage(thumb, 32);
+    album.m_filename = spec.name;
+    QStringList files;
+    for (int i = 0; i < spec.pages; ++i) {
+        CPageObj* page = album.AddPage(QStringLiteral("p%1").arg(i), 3000, 1500);
+        QImage pageThumb(100, 50, QImage::Format_ARGB32);
+        pageThumb.fill(QColor(20 * i, 200, 100));
+        page->m_imgListThumb = Image::FromQImage(pageThumb, 32);
+        files << page->m_strPageFile;
+    }
+    QString error;
+    EXPECT_TRUE(SaveTemplateFile(fsPath, album, &error)) << error.toStdString();
+    album.DeleteAllPages();
+    if (spec.listed)
+        AddCatalogueEntry(
+            QStringLiteral("template"), spec.name,
+            {{QStringLiteral("m_leibie"), spec.category}, {QStringLiteral("sizeinfo"), spec.sizeTag}});
+    return files;
+}
+
+/// Acts on the next modal dialog of class T (that `accept` approves) once it is up, from the event
+/// loop; the script stops waiting when it goes out of scope.
+template <class T> class ModalScript {
+public:
+    explicit ModalScript(std::function<void(T*)> fn, std::function<bool(T*)> accept = {})
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fn, accept] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || (accept && !accept(dialog)))
+                return;
+            m_timer.stop();
+            m_bRan = true;
+            fn(dialog);
+        });
+        m_timer.start();
+    }
+    bool ran() const { return m_bRan; }
+
+private:
+    QTimer m_timer;
+    bool m_bRan = false;
+};
+
+/// Clicks an entry of a list with the mouse.
+inline void ClickRow(QListWidget* list, int row)
+{
+    ASSERT_TRUE(list);
+    ASSERT_LT(row, list->count());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+/// The row of the entry with this text, or -1.
+inline int RowOf(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+/// Clicks a visible button with the mouse.
+inline void ClickButton(QWidget* widget)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+/// Ends every modal dialog still up after `ms` (a test that lost its way fails instead of hanging).
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(int ms = 30000)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal dialog was left open: " << modal->objectName().toStdString();
+                modal->close();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(2);
+            }
+        });
+        m_timer.setSingleShot(false);
+        m_timer.start(ms);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+/// The sample library, generated once per test suite into a temporary install folder, with
+/// template fixtures for the album and photo-book sizes written by the program's writers.
+class SampleLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_install = new TempInstall;
+        const QString cwd = QDir::currentPath();
+        QString error;
+        s_ok = GenerateLibrary(s_install->root(), &error);
+        QDir::setCurrent(cwd);
+        ASSERT_TRUE(s_ok) << error.toStdString();
+        theApp.LoadContentXml();
+        s_albumTemplates = {QStringLiteral("c3024a\\wiz_jianyue.lkm"),
+                            QStringLiteral("c3024b\\wiz_hunsha.lkm")};
+        WriteTemplate({s_albumTemplates[0], QStringLiteral("c3024a"), QStringLiteral("xc3024d")});
+        WriteTemplate({s_albumTemplates[1], QStringLiteral("c3024b"), QStringLiteral("xc3024d")});
+        WriteTemplate(
+            {QStringLiteral("c2020a\\wiz_ertong.lkm"), QStringLiteral("c2020a"), QStringLiteral("pb2020d")});
+        WriteTemplate(
+            {QStringLiteral("c2020s\\wiz_single.lkm"), QStringLiteral("c2020s"), QStringLiteral("pb2020s")});
+        s_catalogue = theApp.m_xmlContent.GetDoc();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_install;
+        s_install = nullptr;
+    }
+    void SetUp() override
+    {
+        // Each test starts from the same catalogue, whatever the one before added.
+        theApp.m_xmlContent.SetDoc(s_catalogue);
+    }
+
+    static TempInstall* s_install;
+    static bool s_ok;
+    static QString s_catalogue;
+    static QStringList s_albumTemplates;
+};
+inline TempInstall* SampleLibraryTest::s_install = nullptr;
+inline bool SampleLibraryTest::s_ok = false;
+inline QString SampleLibraryTest::s_catalogue;
+inline QStringList SampleLibraryTest::s_albumTemplates;
+
+} // namespace wiztest

@@ -1,0 +1,256 @@
+// The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+
+#include "document/orgphotoobj.h"
+#include "wizardfixture.h"
+#include "workflows/childdlgnewdsgaddphoto.h"
+#include "workflows/wizardtiles.h"
+
+namespace {
+
+using namespace wiztest;
+
+class PhotosPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = std::make_unique<CChildDlgNewDsgAddPhoto>();
+        page->OnInitDialog();
+        page->resize(900, 600);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        theApp.m_strLastPhotoFolder.clear();
+    }
+    QString Photo(const QString& name, int w, int h, QColor colour = QColor(200, 40, 40))
+    {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        EXPECT_TRUE(WritePhoto(path, w, h, colour));
+        return path;
+    }
+    void Add(const QStringList& paths)
+    {
+        prompts.files.push_back(paths);
+        ClickButton(page->GetDlgItem(1022));
+    }
+    void Wait()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsLoadingThumbnails(); }, 20000));
+    }
+    QStringList Listed() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page->m_listCtrl->count(); ++i)
+            texts << page->m_listCtrl->item(i)->text();
+        return texts;
+    }
+    QStringList Records() const
+    {
+        QStringList paths;
+        for (const COrgPhotoObj* p : page->m_listPhotos)
+            paths << p->m_strPath;
+        return paths;
+    }
+    QImage Tile(int row) const { return page->m_listCtrl->item(row)->icon().pixmap(150, 150).toImage(); }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<CChildDlgNewDsgAddPhoto> page;
+};
+
+TEST_F(PhotosPage, AddingSkipsListedPathsAndRebuildsAllThumbnails)
+{
+    const QString a = Photo(QStringLiteral("a.png"), 40, 30);
+    const QString b = Photo(QStringLiteral("b.png"), 30, 40);
+    const QString c = Photo(QStringLiteral("c.png"), 30, 30);
+    const QString upper = Photo(QStringLiteral("B.png"), 30, 40);
+    Add({a, b});
+    Wait();
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    const prompts::FileRequest& request = prompts.fileRequests[0];
+    EXPECT_EQ(request.kind, prompts::FileRequest::OpenMany);
+    EXPECT_TRUE(request.folder.isEmpty());
+    EXPECT_EQ(request.filter, QStringLiteral("图像文件(*.jpeg *.jpg *.bmp *.png)"));
+    EXPECT_EQ(theApp.m_strLastPhotoFolder, dir.path() + QLatin1Char('/'));
+
+    Add({c, b, upper});                      // b is listed; B differs in case only and is another path
+    EXPECT_EQ(page->m_listCtrl->count(), 0); // every thumbnail is made anew
+    Wait();
+    EXPECT_EQ(prompts.fileRequests[1].folder, dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(Records(), QStringList({a, b, c, upper}));
+    EXPECT_EQ(Listed(), Records());
+    EXPECT_TRUE(page->IsPhotoListed(upper));
+    EXPECT_FALSE(page->IsPhotoListed(dir.path() + QStringLiteral("/./a.png")));
+
+    // Cancelling the dialog adds nothing.
+    Add({});
+    EXPECT_EQ(page->m_listPhotos.size(), 4);
+    EXPECT_EQ(page->m_listCtrl->count(), 4);
+}
+
+TEST_F(PhotosPage, TilesAndRatios)
+{
+    const QString portrait = Photo(QStringLiteral("portrait.png"), 800, 1200, QColor(10, 200, 30));
+    const QString landscape = Photo(QStringLiteral("landscape.png"), 1200, 800, QColor(10, 30, 200));
+    const QString jpeg = Photo(QStringLiteral("wide.jpg"), 1600, 900);
+    const QString broken = dir.path() + QStringLiteral("/broken.jpg");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xFF\xD8 not a photo");
+    f.close();
+    Add({portrait, landscape, jpeg, broken});
+    Wait();
+    ASSERT_EQ(page->m_listCtrl->count(), 4);
+    const QRgb grey = 0xFF747474;
+
+    // 800 x 1200: a 100 x 150 area from x 25.
+    QImage tile = Tile(0);
+    ASSERT_EQ(tile.size(), QSize(150, 150));
+    EXPECT_EQ(tile.pixel(24, 75), grey);
+    EXPECT_EQ(tile.pixel(25, 75), qRgb(10, 200, 30));
+    EXPECT_EQ(tile.pixel(124, 0), qRgb(10, 200, 30));
+    EXPECT_EQ(tile.pixel(125, 75), grey);
+    EXPECT_FLOAT_EQ(page->m_listPhotos[0]->m_fAspect, 800.0f / 1200.0f);
+
+    // 1200 x 800: a 150 x 100 area from y 25.
+    tile = Tile(1);
+    EXPECT_EQ(tile.pixel(75, 24), grey);
+    EXPECT_EQ(tile.pixel(75, 25), qRgb(10, 30, 200));
+    EXPECT_EQ(tile.pixel(0, 124), qRgb(10, 30, 200));
+    EXPECT_EQ(tile.pixel(75, 125), grey);
+    EXPECT_FLOAT_EQ(page->m_listPhotos[1]->m_fAspect, 1.5f);
+
+    EXPECT_FLOAT_EQ(page->m_listPhotos[2]->m_fAspect, 1600.0f / 900.0f);
+
+    // Undecodable: listed with a plain tile and the ratio 1.0, not a ratio that is not a number.
+    tile = Tile(3);
+    EXPECT_EQ(tile.pixel(75, 75), grey);
+    EXPECT_EQ(tile.pixel(0, 0), grey);
+    EXPECT_EQ(page->m_listPhotos[3]->m_fAspect, 1.0f);
+    EXPECT_EQ(page->m_listCtrl->item(3)->text(), broken);
+}
+
+TEST_F(PhotosPage, FitRule)
+{
+    const struct {
+        int w, h;
+        QSize fitted;
+    } rows[] = {
+        {800, 1200, {100, 150}}, {1200, 800, {150, 100}}, {1000, 1000, {150, 150}},
+        {3, 1000, {0, 150}},     {1000, 3, {150, 0}},     {4000, 3000, {150, 112}},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(wizardtiles::FitPhoto(r.w, r.h, 150), r.fitted) << r.w << "x" << r.h;
+}
+
+TEST_F(PhotosPage, RemoveSelectedAsksWithThePath)
+{
+    const QString a = Photo(QStringLiteral("a.png"), 40, 30);
+    const QString b = Photo(QStringLiteral("b.png"), 30, 40);
+    Add({a, b});
+    Wait();
+    // Nothing selected: nothing asked.
+    ClickButton(page->GetDlgItem(1206));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    ClickRow(page->m_listCtrl, 1);
+    prompts.answers.push_back(prompts::IdCancel);
+    ClickButton(page->GetDlgItem(1206));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定移除选择的照片[%1]吗?").arg(b));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::OkCancel);
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Question);
+    EXPECT_EQ(Records(), QStringList({a, b}));
+
+    ClickButton(page->GetDlgItem(1206));
+    EXPECT_EQ(Records(), QStringList({a}));
+    EXPECT_EQ(Listed(), QStringList({a}));
+}
+
+TEST_F(PhotosPage, RemoveAllAsksFirst)
+{
+    Add({Photo(QStringLiteral("a.png"), 40, 30), Photo(QStringLiteral("b.png"), 30, 40)});
+    Wait();
+    prompts.answers.push_back(prompts::IdCancel);
+    ClickButton(page->GetDlgItem(1275));
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定移除所有照片吗?"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::OkCancel);
+    EXPECT_EQ(page->m_listPhotos.size(), 2);
+    EXPECT_EQ(page->m_listCtrl->count(), 2);
+    ClickButton(page->GetDlgItem(1275));
+    EXPECT_TRUE(page->m_listPhotos.isEmpty());
+    EXPECT_EQ(page->m_listCtrl->count(), 0);
+}
+
+// Photos large enough that the workers are still busy when the user acts.
+class PhotosWhileLoading : public PhotosPage {
+protected:
+    QStringList ManyPhotos(int count)
+    {
+        const QString first = Photo(QStringLiteral("p0.jpg"), 2400, 3200);
+        QStringList paths{first};
+        for (int i = 1; i < count; ++i) {
+            const QString path = dir.path() + QStringLiteral("/p%1.jpg").arg(i);
+            EXPECT_TRUE(QFile::copy(first, path));
+            paths << path;
+        }
+        return paths;
+    }
+};
+
+TEST_F(PhotosWhileLoading, FinishRightAfterAddingKeepsUnmeasuredRatios)
+{
+    Add(ManyPhotos(6));
+    const QList<COrgPhotoObj*> taken = page->TakePhotos();
+    QTest::qWait(100); // results still on their way must not reach the handed-over records
+    ASSERT_EQ(taken.size(), 6);
+    for (const COrgPhotoObj* photo : taken)
+        EXPECT_EQ(photo->m_fAspect, 1.0f);
+    EXPECT_TRUE(page->m_listPhotos.isEmpty());
+    EXPECT_EQ(page->m_listCtrl->count(), 0);
+    EXPECT_FALSE(page->IsLoadingThumbnails());
+    qDeleteAll(taken);
+}
+
+TEST_F(PhotosWhileLoading, RemovedRecordsAreNeverTouched)
+{
+    const QStringList paths = ManyPhotos(64);
+    Add(paths);
+    // Act as soon as the first thumbnail is listed.
+    QElapsedTimer clock;
+    clock.start();
+    while (page->m_listCtrl->count() == 0 && clock.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(page->IsLoadingThumbnails());
+    ClickRow(page->m_listCtrl, 0);
+    ClickButton(page->GetDlgItem(1206)); // OK: removed while the others load
+    const QString removed = paths[0];
+    EXPECT_FALSE(Records().contains(removed));
+    Wait();
+    EXPECT_EQ(page->m_listPhotos.size(), 63);
+    EXPECT_EQ(Listed(), Records());
+    for (const COrgPhotoObj* photo : page->m_listPhotos)
+        EXPECT_FLOAT_EQ(photo->m_fAspect, 0.75f);
+
+    // Remove all while a new run loads; nothing comes back.
+    Add({Photo(QStringLiteral("late.png"), 10, 20)});
+    prompts.answers.push_back(prompts::IdOk);
+    ClickButton(page->GetDlgItem(1275));
+    QTest::qWait(100);
+    EXPECT_EQ(page->m_listCtrl->count(), 0);
+    EXPECT_TRUE(page->m_listPhotos.isEmpty());
+}
+
+TEST_F(PhotosWhileLoading, ClosingThePageStopsTheWorkers)
+{
+    Add(ManyPhotos(12));
+    page.reset(); // waits for the running jobs; their results are dropped
+    QTest::qWait(50);
+    SUCCEED();
+}
+
+} // namespace
