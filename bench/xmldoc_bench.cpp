@@ -67,4 +67,27 @@ void BM_AddAndWrite(benchmark::State& state)
 }
 BENCHMARK(BM_AddAndWrite)->Arg(10000);
 
+// Text of the same length either well formed or with every end tag stray under deep nesting: the
+// two must parse in times of the same order (the stray tags once made parsing quadratic).
+QString nested(int depth, bool stray)
+{
+    QString text;
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<a>");
+    for (int i = 0; i < depth; ++i)
+        text += stray ? QStringLiteral("</b>") : QStringLiteral("</a>");
+    return text;
+}
+
+void BM_ParseNested(benchmark::State& state)
+{
+    const QString text = nested(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        XmlDoc doc;
+        benchmark::DoNotOptimize(doc.SetDoc(text));
+    }
+    state.SetLabel(state.range(1) ? "stray end tags" : "well formed");
+}
+BENCHMARK(BM_ParseNested)->Args({60000, 0})->Args({60000, 1})->Unit(benchmark::kMillisecond);
+
 } // namespace

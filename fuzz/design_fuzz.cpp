@@ -1,48 +1,85 @@
 // Feeds arbitrary bytes to the design-file reader (descriptor, album, pages and their objects with
-// the pages stored inside the file), as opening a ".lkc" file does. Whatever reads without an error
-// must write again.
+// the pages stored inside the file), as opening a ".lkc" file does. What opens without a reported
+// damage must save again, the saved file must open again, and saving what was read from the
+// program's own file must give the same bytes (but for the album thumbnail, fitted anew by every
+// save): every value the program writes reads back as itself.
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QFile>
 
 #include <cstdint>
 
-#include "app/talvorapp.h"
 #include "document/albumobj.h"
+#include "document/designfile.h"
 #include "document/designobj.h"
+#include "fuzzsupport.h"
 #include "platform/archive.h"
-#include "platform/prompts.h"
+
+namespace {
+
+struct Design {
+    CDesignObj design;
+    CAlbumObj album;
+    Design() { design.m_pAlbum = &album; }
+    ~Design() { album.DeleteAllPages(); }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes of a design file the program wrote, less the album's thumbnail: every save fits that
+// picture anew into 200 pixels with a single-precision aspect, which may take a pixel off a side.
+QByteArray withoutAlbumThumbnail(const QByteArray& file)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    ar.ReadString(); // the "DesignObj" string
+    ar.ReadInt();    // unpacked size
+    const int32_t packed = ar.ReadInt();
+    if (packed > 0)
+        ar.ReadBytes(5 + int64_t(packed));
+    return file.mid(buffer.pos());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char arg0[] = "design_fuzz";
-    static char* argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::Init();
+    // Opened by the user ("client", whole photo paths) or read as a product ("system").
+    theApp.m_strDesignSource = size % 2 ? QStringLiteral("client") : QStringLiteral("system");
+    const QString in = fuzz::Scratch() + QStringLiteral("/in.lkc");
+    const QString first = fuzz::Scratch() + QStringLiteral("/first.lkc");
+    const QString second = fuzz::Scratch() + QStringLiteral("/second.lkc");
+    if (!fuzz::Write(in, data, size))
+        return 0;
 
-    theApp.m_nSerializeMode = 2;
-    CDesignObj design;
-    CAlbumObj album;
-    design.m_pAlbum = &album;
-    QBuffer in;
-    in.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    in.open(QIODevice::ReadOnly);
-    bool read = false;
-    try {
-        Archive ar(&in, Archive::Load);
-        design.Serialize(ar);
-        read = true;
-    } catch (const ArchiveException&) {
-    }
-    if (read) {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        try {
-            Archive ar(&out, Archive::Store);
-            design.Serialize(ar);
-        } catch (const ArchiveException&) {
-            // An image too large to store again is refused cleanly; anything else is a finding.
-        }
-    }
-    album.DeleteAllPages();
+    Design read;
+    if (!LoadDesignFile(in, read.design))
+        return 0;
+    QString error;
+    // An image too large to store again is refused cleanly; anything else is a finding.
+    if (!SaveDesignFile(first, read.design, &error))
+        return 0;
+    Design again;
+    if (!LoadDesignFile(first, again.design, &error))
+        fuzz::Finding("a design the program wrote does not open again");
+    if (again.album.m_listPages.size() != read.album.m_listPages.size())
+        fuzz::Finding("pages lost between a save and the next open");
+    // The first save settles what reading filled in (a thumbnail block without an image reads as a
+    // blank picture, which is then stored); from then on a save gives back the same bytes.
+    if (!SaveDesignFile(second, again.design, &error))
+        fuzz::Finding("a design that opened from the program's own file does not save");
+    Design third;
+    if (!LoadDesignFile(second, third.design, &error))
+        fuzz::Finding("a design the program wrote does not open again");
+    if (!SaveDesignFile(first, third.design, &error))
+        fuzz::Finding("a design that opened from the program's own file does not save");
+    if (withoutAlbumThumbnail(readAll(first)) != withoutAlbumThumbnail(readAll(second)))
+        fuzz::Finding("a save of what the program wrote differs from what it wrote");
     return 0;
 }

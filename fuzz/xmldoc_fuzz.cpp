@@ -49,6 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     XmlDoc back;
     back.SetDoc(copy.GetDoc());
 
+    // A name taken from the text: a well-formed document that accepts it as a new element's name
+    // stays well formed and finds the element again.
+    if (doc.IsWellFormed()) {
+        const QString name = text.left(text.size() % 17);
+        XmlDoc added;
+        added.SetDoc(text);
+        if (added.AddElem(name, QStringLiteral("v"))) {
+            XmlDoc reread;
+            if (!reread.SetDoc(added.GetDoc()))
+                std::abort();
+            bool found = false;
+            while (!found && reread.FindElem(name))
+                found = reread.GetData() == QStringLiteral("v");
+            if (!found)
+                std::abort();
+        }
+    }
+
     DescriptorReader r;
     if (r.Parse(text, QStringLiteral("DrawObj"))) {
         r.Int("m_wi", 0);

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
 
@@ -27,12 +27,9 @@ bool LibraryWriter::WriteText(const QString& rel, const QString& text)
     const QString fs = fspath::toFs(rel);
     if (!MakeFolder(QFileInfo(fs).path()))
         return false;
-    QSaveFile file(fs);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("cannot write ") + fs);
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return Fail(QStringLiteral("cannot write ") + fs);
+    QString error;
+    if (!WriteFile(fs, text.toUtf8(), &error))
+        return Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") + error);
     return true;
 }
 

@@ -1,7 +1,6 @@
 // Masks, borders and the photo frames of the sample pages.
 #include <QFile>
 #include <QRectF>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -15,6 +14,7 @@
 #include "objects/drawtextobj.h"
 #include "photomaterials.h"
 #include "platform/archive.h"
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "products.h"
@@ -45,19 +45,23 @@ struct Frame {
 template <class Body> bool writeMaterial(LibraryWriter& w, const QString& rel, Body body)
 {
     const QString fs = fspath::toFs(rel);
-    QSaveFile file(fs);
-    if (!file.open(QIODevice::WriteOnly))
-        return w.Fail(QStringLiteral("cannot write ") + fs);
-    try {
-        Archive ar(&file, Archive::Store);
-        body(ar);
-    } catch (const ArchiveException& e) {
-        file.cancelWriting();
+    QString archiveError, fileError;
+    const bool written = WriteFile(
+        fs,
+        [&](QIODevice& device) {
+            try {
+                Archive ar(&device, Archive::Store);
+                body(ar);
+            } catch (const ArchiveException& e) {
+                archiveError = QString::fromUtf8(e.what());
+                return false;
+            }
+            return true;
+        },
+        &fileError);
+    if (!written)
         return w.Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") +
-                      QString::fromUtf8(e.what()));
-    }
-    if (!file.commit())
-        return w.Fail(QStringLiteral("cannot write ") + fs);
+                      (archiveError.isEmpty() ? fileError : archiveError));
     return true;
 }
 

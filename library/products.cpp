@@ -1,5 +1,7 @@
 #include "products.h"
 
+#include <algorithm>
+
 #include "app/talvorapp.h"
 #include "catalogue.h"
 #include "document/albumobj.h"
@@ -23,29 +25,31 @@ void fillPage(CPageObj& page, int index)
     page.KeepTopObjectsLast();
 }
 
-// Draws every page's list thumbnail, as the program does for the pages it shows, so that a product
-// opened from the window shows its pages in the page list at once.
-void drawThumbnails(CAlbumObj& album)
+} // namespace
+
+void RenderThumbnails(CAlbumObj& album)
 {
     GeneratorCanvas canvas;
-    canvas.m_fZoom = 0.05f; // the display images then measure a few hundred pixels
-    CCanvas* previous = theApp.m_pView;
+    canvas.m_pAlbum = &album;
+    CCanvas* previousView = theApp.m_pView;
     const float previousZoom = theApp.m_fZoom;
     theApp.m_pView = &canvas;
-    theApp.m_fZoom = canvas.m_fZoom;
-    canvas.m_pAlbum = &album;
     for (CPageObj* page : album.m_listPages) {
+        // Drawn at the zoom that gives the album's cover picture its 200 pixels; the page's list
+        // thumbnail is made from that.
+        const int longer = std::max(page->m_wi, page->m_hei);
+        if (longer <= 0)
+            continue;
+        canvas.m_fZoom = theApp.m_fZoom = 200.0f / static_cast<float>(longer);
         canvas.m_pPage = page;
         page->LoadResources();
         page->RenderAllObjects();
         page->UpdateThumbnail(&canvas);
         page->FreeResources();
     }
-    theApp.m_pView = previous;
+    theApp.m_pView = previousView;
     theApp.m_fZoom = previousZoom;
 }
-
-} // namespace
 
 bool WriteProducts(LibraryWriter& w)
 {
@@ -92,7 +96,7 @@ bool WriteProducts(LibraryWriter& w)
                 fillPage(*page, index++);
             }
         }
-        drawThumbnails(album);
+        RenderThumbnails(album);
         QString error;
         const QString path = fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks"));
         const bool ok = SaveDesignFile(path, design, &error);
@@ -119,6 +123,7 @@ bool WriteLibraryPages(LibraryWriter& w)
             page->m_pagetypetag = size.type == QLatin1String("albumcover") ? QStringLiteral("albumcover")
                                                                           : QStringLiteral("albumpage");
             fillPage(*page, i + 7);
+            RenderThumbnails(album);
             QString error;
             ok = SavePageLibraryFile(*page, &error);
             if (!ok)

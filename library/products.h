@@ -1,6 +1,7 @@
 #pragma once
 // Products and page-library pages of the sample library, written with the program's own writers.
 
+class CAlbumObj;
 class CPageObj;
 class LibraryWriter;
 
@@ -9,6 +10,9 @@ class LibraryWriter;
 bool WriteProducts(LibraryWriter& w);
 /// Writes a few page-library pages ("page\*.lkkp") with their catalogue entries.
 bool WriteLibraryPages(LibraryWriter& w);
+/// Draws every page's list thumbnail and the album's cover picture (from its first page), as the
+/// program does before it stores them, so that the files carry real thumbnails.
+void RenderThumbnails(CAlbumObj& album);
 
 // What each material kind adds to a sample page. Each is defined by the code that writes that
 // material's samples; `index` varies the choice between pages.

@@ -24,7 +24,7 @@ void CAlbumObj::SerializeThumbnail(Archive& ar)
     if (ar.IsStoring())
         WriteImageBlock(ar, m_imgThumb);
     else
-        ReadImageBlock(ar, m_imgThumb, BlockZero::BlankImage);
+        ReadImageBlock(ar, m_imgThumb, blockside::kThumbnail, BlockZero::BlankImage);
 }
 
 void CAlbumObj::FitThumbnail()
@@ -70,6 +70,7 @@ void CAlbumObj::Serialize(Archive& ar)
     if (ar.ReadString() != kOriginTag) {
         prompts::messageBox(QStringLiteral("出错，检测到非法模板！"), QStringLiteral("错误！"), prompts::Ok,
                             prompts::Error);
+        ar.SetRefused();
         return;
     }
     DescriptorReader r;

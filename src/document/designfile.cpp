@@ -1,54 +1,83 @@
 #include "document/designfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
 #include "platform/archive.h"
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/lzmablock.h"
 
 namespace {
 
+// Writes one file whose body is an archive; inside a transaction the file joins it.
 template <class Body> bool save(const QString& fsPath, QString* error, Body body)
 {
-    QSaveFile file(fsPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    try {
-        Archive ar(&file, Archive::Store);
-        body(ar);
-    } catch (const ArchiveException& e) {
-        file.cancelWriting();
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    QString archiveError;
+    const bool written = WriteFile(
+        fsPath,
+        [&](QIODevice& device) {
+            try {
+                Archive ar(&device, Archive::Store);
+                body(ar);
+            } catch (const ArchiveException& e) {
+                archiveError = QString::fromUtf8(e.what());
+                return false;
+            }
+            return true;
+        },
+        error);
+    if (!written && error && !archiveError.isEmpty())
+        *error = archiveError;
+    return written;
 }
 
+// Writes a set of files that belong together: all of them, or none with every old file kept. The
+// catalogue in memory goes back to what it was when the set failed, so that it never lists pages
+// whose files were not written.
+template <class Body> bool saveSet(QString* error, Body body)
+{
+    const XmlDoc catalogue = theApp.m_xmlContent;
+    FileTransaction transaction;
+    bool ok = body();
+    QString setError;
+    if (!transaction.Commit(&setError) && ok) {
+        ok = false;
+        if (error)
+            *error = setError;
+    }
+    if (!ok)
+        theApp.m_xmlContent = catalogue;
+    return ok;
+}
+
+// Reads a file whose whole content is one body. A body that reads without an archive error but
+// leaves bytes behind it, or whose records were damaged, is reported as damaged: what was read
+// stays for the caller, who decides whether to keep it.
 template <class Body> bool load(const QString& fsPath, QString* error, Body body)
 {
-    QFile file(fsPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!fspath::openRegular(file, fsPath)) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("cannot open ") + fsPath;
         return false;
     }
     try {
         Archive ar(&file, Archive::Load);
         body(ar);
+        if (ar.IsDamaged()) {
+            if (error)
+                *error = QStringLiteral("the file is damaged: ") + ar.Damage();
+            return false;
+        }
+        if (!ar.AtEnd() && !ar.IsRefused()) {
+            if (error)
+                *error = QStringLiteral("the file is damaged: %1 bytes after its end").arg(ar.Remaining());
+            return false;
+        }
     } catch (const ArchiveException& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -82,7 +111,9 @@ bool LoadDesignFile(const QString& fsPath, CDesignObj& design, QString* error)
 
 bool SaveTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error)
 {
-    return save(fsPath, error, [&](Archive& ar) { album.SerializeAsTemplate(ar); });
+    // The template, its pages' library files and the catalogue entries of the pages.
+    return saveSet(error,
+                   [&] { return save(fsPath, error, [&](Archive& ar) { album.SerializeAsTemplate(ar); }); });
 }
 
 bool LoadTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error)
@@ -95,9 +126,9 @@ namespace {
 
 bool pageFilePath(const CPageObj& page, QString* path, QString* error)
 {
-    if (!fspath::isSafeComponent(page.m_strPageFile)) {
+    if (!CPageObj::IsUsableLibraryName(page.m_strPageFile)) {
         if (error)
-            *error = QStringLiteral("unusable page library file name");
+            *error = QStringLiteral("unusable page library file name: ") + page.m_strPageFile;
         return false;
     }
     *path = fspath::toFs(theApp.GetPageFolder() + page.m_strPageFile);
@@ -112,7 +143,9 @@ bool SavePageLibraryFile(CPageObj& page, QString* error)
     QString path;
     if (!pageFilePath(page, &path, error))
         return false;
-    return save(path, error, [&](Archive& ar) { page.SerializePageFile(ar); });
+    // The page file and the catalogue that lists it.
+    return saveSet(error,
+                   [&] { return save(path, error, [&](Archive& ar) { page.SerializePageFile(ar); }); });
 }
 
 bool LoadPageLibraryFile(CPageObj& page, QString* error)

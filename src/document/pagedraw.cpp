@@ -1,7 +1,6 @@
 // Page painting on the canvas, 300-dpi rendering, thumbnails and JPEG export.
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QRegion>
 
@@ -242,21 +241,18 @@ QString CPageObj::ExportFileName() const
 
 namespace {
 
-// Sets the JFIF density to 300 x 300 dots per inch. Only a file that begins with the start-of-image
-// marker directly followed by the JFIF APP0 segment is touched; any other layout is left alone.
-// False when the file cannot be opened or written.
-bool writeJfifDensity(const QString& path)
+// Sets the JFIF density of encoded JPEG bytes to 300 x 300 dots per inch. Only bytes that begin
+// with the start-of-image marker directly followed by the JFIF APP0 segment are touched; any other
+// layout is left alone.
+bool setJfifDensity(QByteArray& jpeg)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray head = file.read(18);
-    if (head.size() < 18 || static_cast<uint8_t>(head[0]) != 0xFF || static_cast<uint8_t>(head[1]) != 0xD8 ||
-        static_cast<uint8_t>(head[2]) != 0xFF || static_cast<uint8_t>(head[3]) != 0xE0 ||
-        head.mid(6, 5) != QByteArray("JFIF\0", 5))
+    if (jpeg.size() < 18 || static_cast<uint8_t>(jpeg[0]) != 0xFF || static_cast<uint8_t>(jpeg[1]) != 0xD8 ||
+        static_cast<uint8_t>(jpeg[2]) != 0xFF || static_cast<uint8_t>(jpeg[3]) != 0xE0 ||
+        jpeg.mid(6, 5) != QByteArray("JFIF\0", 5))
         return true;
     static const char density[5] = {0x01, 0x01, 0x2C, 0x01, 0x2C};
-    return file.seek(13) && file.write(density, 5) == 5 && file.flush();
+    jpeg.replace(13, 5, density, 5);
+    return true;
 }
 
 } // namespace
@@ -272,7 +268,8 @@ bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
     bool ok = RenderPrintImage(image);
     if (ok) {
         const QString path = QDir(folder).filePath(fileName);
-        ok = image.Save(path, 100) && writeJfifDensity(path);
+        // The density is set before the file is written, so the file is written once, whole.
+        ok = image.Save(path, 100, setJfifDensity);
     }
     image.Destroy();
     // The rendering loaded full-resolution images.

@@ -1,7 +1,6 @@
 #include "document/pageobj.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "objects/drawobj.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/lzmablock.h"
 
@@ -59,7 +59,7 @@ void CPageObj::SerializeThumbnail(Archive& ar)
     if (ar.IsStoring())
         WriteImageBlock(ar, m_imgListThumb);
     else
-        ReadImageBlock(ar, m_imgListThumb, BlockZero::BlankImage);
+        ReadImageBlock(ar, m_imgListThumb, blockside::kThumbnail, BlockZero::BlankImage);
 }
 
 void CPageObj::SerializeBody(Archive& ar, bool libraryForm)
@@ -91,9 +91,11 @@ void CPageObj::SerializeBody(Archive& ar, bool libraryForm)
     } else {
         DescriptorReader r;
         if (!r.Read(ar, root)) {
-            // Nothing more of this page is taken, but its background and objects are still read
-            // past, so that the pages after it in the same stream read from the right place.
-            SkipBackgroundAndObjects(ar);
+            // Nothing more of this page is taken. Inside a design its background and objects are
+            // still read past, so that the pages after it in the same stream read from the right
+            // place; a library page has its file to itself, and it simply ends here.
+            if (!libraryForm)
+                SkipBackgroundAndObjects(ar);
             return;
         }
         m_wi = r.Int("m_wi", 0);
@@ -121,10 +123,23 @@ void CPageObj::SerializeBody(Archive& ar, bool libraryForm)
     m_backObj.m_wi = m_wi;
     m_backObj.m_hei = m_hei;
 
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar.WriteObjectList(m_listObjects);
-    else
+        return;
+    }
+    // The page does not delete its objects when it is destroyed, and a page whose body fails is
+    // destroyed by the reader: the objects this read appended go with it.
+    const qsizetype before = m_listObjects.size();
+    try {
         ar.ReadOwnedObjectList(m_listObjects, RUNTIME_CLASS(CDrawObj));
+    } catch (...) {
+        for (qsizetype i = before; i < m_listObjects.size(); ++i) {
+            m_listSelected.removeAll(m_listObjects[i]);
+            delete m_listObjects[i];
+        }
+        m_listObjects.resize(before);
+        throw;
+    }
 }
 
 void CPageObj::SkipBackgroundAndObjects(Archive& ar)
@@ -141,29 +156,38 @@ void CPageObj::SkipBackgroundAndObjects(Archive& ar)
     qDeleteAll(objects);
 }
 
+bool CPageObj::IsUsableLibraryName(const QString& name)
+{
+    return fspath::isSafeComponent(name) && XmlDoc::IsValidName(name);
+}
+
 void CPageObj::WriteLibraryFile()
 {
-    // The name comes from the program, but a page read from a file may carry any text.
-    if (!fspath::isSafeComponent(m_strPageFile))
+    // The name comes from the program, but a page read from a file may carry any text, and it
+    // becomes both a file name and the element name of the catalogue entry.
+    if (!IsUsableLibraryName(m_strPageFile))
         throw ArchiveException(ArchiveException::BadData, "unusable page library file name");
-    QSaveFile file(fspath::toFs(theApp.GetPageFolder() + m_strPageFile));
-    if (!file.open(QIODevice::WriteOnly))
-        throw ArchiveException(ArchiveException::Generic, "cannot write the page library file");
-    {
-        Archive page(&file, Archive::Store);
-        SerializeBody(page, true);
-    }
-    if (!file.commit())
-        throw ArchiveException(ArchiveException::Generic, "cannot write the page library file");
+    QString error;
+    const bool written = WriteFile(
+        fspath::toFs(theApp.GetPageFolder() + m_strPageFile),
+        [this](QIODevice& device) {
+            Archive page(&device, Archive::Store);
+            SerializeBody(page, true);
+            return true;
+        },
+        &error);
+    if (!written)
+        throw ArchiveException(ArchiveException::Generic,
+                               ("cannot write the page library file: " + error).toUtf8().constData());
     UpdateCatalogueEntry();
 }
 
 void CPageObj::ReadLibraryFile()
 {
-    if (!fspath::isSafeComponent(m_strPageFile))
+    if (!IsUsableLibraryName(m_strPageFile))
         return; // treated like a missing file: the page keeps its values
-    QFile file(fspath::toFs(theApp.GetPageFolder() + m_strPageFile));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!fspath::openRegular(file, fspath::toFs(theApp.GetPageFolder() + m_strPageFile)))
         return;
     {
         Archive page(&file, Archive::Load);
@@ -185,8 +209,9 @@ void CPageObj::UpdateCatalogueEntry()
     const QString sizeTag = album ? album->m_strSizeInfoTag : QString();
     const QString templateName = album ? album->m_filename : QString();
     const bool created = !xml.FindElem(m_strPageFile);
-    if (created)
-        xml.AddElem(m_strPageFile);
+    // A name the catalogue cannot hold as an element name is refused before anything changes.
+    if (created && !xml.AddElem(m_strPageFile))
+        throw ArchiveException(ArchiveException::BadData, "unusable page library file name");
     xml.SetAttrib(QStringLiteral("sizeinfo"), sizeTag);
     xml.SetAttrib(QStringLiteral("template"), templateName);
     xml.SetAttrib(QStringLiteral("m_pagetype"), m_pagetypetag);
@@ -197,7 +222,8 @@ void CPageObj::UpdateCatalogueEntry()
         xml.SetAttrib(QStringLiteral("isfree"), QStringLiteral("yes"));
     xml.SetAttrib(QStringLiteral("m_version"), theApp.m_strVersion);
     xml.SetAttrib(QStringLiteral("m_owner"), theApp.m_strOwner);
-    theApp.SaveContentXml();
+    if (!theApp.SaveContentXml())
+        throw ArchiveException(ArchiveException::Generic, "cannot write the catalogue");
 }
 
 void CPageObj::ReadCatalogueEntry()
@@ -205,7 +231,7 @@ void CPageObj::ReadCatalogueEntry()
     if (!theApp.EnterContentSection(QStringLiteral("page")))
         return;
     XmlDoc& xml = theApp.m_xmlContent;
-    if (!xml.FindElem(m_strPageFile))
+    if (!IsUsableLibraryName(m_strPageFile) || !xml.FindElem(m_strPageFile))
         return;
     m_sizeinfotag = xml.GetAttrib(QStringLiteral("sizeinfo"));
     m_pagetypetag = xml.GetAttrib(QStringLiteral("m_pagetype"));

@@ -103,6 +103,9 @@ public:
 
     /// The canvas the page draws on and reads the open album from (the application's canvas).
     static CCanvas* View();
+    /// True when a library page name can be used as a file name in "page\" and as the element
+    /// name of its catalogue entry.
+    static bool IsUsableLibraryName(const QString& name);
 
 private:
     void SerializeBody(Archive& ar, bool libraryForm);

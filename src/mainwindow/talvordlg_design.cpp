@@ -112,7 +112,7 @@ void CTALVORDlg::OnOpenDesign()
     if (path.isEmpty())
         return;
     m_strLastDesignFolder = QFileInfo(path).absolutePath();
-    if (!QFile(path).open(QIODevice::ReadOnly))
+    if (!fspath::isRegularFile(path))
         return; // the open design stays
 
     CWaitCursor wait;

@@ -21,7 +21,7 @@ void convert(Image& image, Depth depth)
 }
 
 // One (flag, block) pair. On reading a zero flag leaves the image as it was.
-void serializeFlagged(Archive& ar, Image& image, Depth depth)
+void serializeFlagged(Archive& ar, Image& image, Depth depth, int maxSide)
 {
     if (ar.IsStoring()) {
         const int32_t present = image.IsValid() ? 1 : 0;
@@ -34,7 +34,7 @@ void serializeFlagged(Archive& ar, Image& image, Depth depth)
     }
     if (ar.ReadInt() == 0)
         return;
-    ReadImageBlock(ar, image);
+    ReadImageBlock(ar, image, maxSide);
     convert(image, depth);
 }
 
@@ -61,16 +61,16 @@ void CBorderDrawObj::SerializeThumbnail(Archive& ar)
         m_imgThumb.ConvertTo32Bit();
         WriteImageBlock(ar, m_imgThumb);
     } else {
-        ReadImageBlock(ar, m_imgThumb);
+        ReadImageBlock(ar, m_imgThumb, blockside::kThumbnail);
         m_imgThumb.ConvertTo32Bit();
     }
 }
 
 void CBorderDrawObj::SerializePreviews(Archive& ar)
 {
-    serializeFlagged(ar, m_imgOverlayPreview, Depth::Color32);
-    serializeFlagged(ar, m_imgUnderlayPreview, Depth::Color32);
-    serializeFlagged(ar, m_imgShapePreview, Depth::Gray8);
+    serializeFlagged(ar, m_imgOverlayPreview, Depth::Color32, blockside::kPreview);
+    serializeFlagged(ar, m_imgUnderlayPreview, Depth::Color32, blockside::kPreview);
+    serializeFlagged(ar, m_imgShapePreview, Depth::Gray8, blockside::kPreview);
 }
 
 void CBorderDrawObj::SerializeMaterial(Archive& ar)
@@ -90,9 +90,9 @@ void CBorderDrawObj::SerializeMaterial(Archive& ar)
         CDrawMaskObj::ReportBadFormat();
         return;
     }
-    serializeFlagged(ar, m_imgOverlay, Depth::Color32);
-    serializeFlagged(ar, m_imgUnderlay, Depth::Color32);
-    serializeFlagged(ar, m_imgShape, Depth::Gray8);
+    serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
+    serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
+    serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
 }
 
 void CBorderDrawObj::BuildThumbnail()

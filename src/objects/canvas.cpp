@@ -192,10 +192,10 @@ CCanvasBusyGuard::~CCanvasBusyGuard()
 
 void CSheetView::SheetToClient(CRect& r) const
 {
-    r = CRect(static_cast<int>(static_cast<float>(r.left) * m_fZoom),
-              static_cast<int>(static_cast<float>(r.top) * m_fZoom),
-              static_cast<int>(static_cast<float>(r.right) * m_fZoom),
-              static_cast<int>(static_cast<float>(r.bottom) * m_fZoom));
+    r = CRect(CCanvas::TruncToInt(static_cast<float>(r.left) * m_fZoom),
+              CCanvas::TruncToInt(static_cast<float>(r.top) * m_fZoom),
+              CCanvas::TruncToInt(static_cast<float>(r.right) * m_fZoom),
+              CCanvas::TruncToInt(static_cast<float>(r.bottom) * m_fZoom));
     r.NormalizeRect();
 }
 
@@ -203,8 +203,8 @@ QPoint CSheetView::ClientToSheetPoint(QPoint client) const
 {
     if (!(m_fZoom > 0.0f))
         return client;
-    return QPoint(static_cast<int>(static_cast<float>(client.x()) / m_fZoom),
-                  static_cast<int>(static_cast<float>(client.y()) / m_fZoom));
+    return QPoint(CCanvas::TruncToInt(static_cast<float>(client.x()) / m_fZoom),
+                  CCanvas::TruncToInt(static_cast<float>(client.y()) / m_fZoom));
 }
 
 CDrawObj* CSheetView::HitTestItem(QPoint point)

@@ -108,20 +108,34 @@ void CDrawBackObj::FreeResources()
 
 void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
 {
-    if (!canvas || m_imgPreview.ColorBits() != 32)
-        return; // a JPEG preview (24 bits) is not shown on the canvas
-    CRect r = CRect::FromSize(originX + m_xoffset, originY + m_yoffset, m_wi, m_hei);
+    const int bits = m_imgPreview.ColorBits();
+    if (!canvas || (bits != 32 && bits != 24))
+        return;
+    CRect r = CRect::FromSize(SaturateInt(int64_t(originX) + m_xoffset),
+                              SaturateInt(int64_t(originY) + m_yoffset), m_wi, m_hei);
     canvas->PageToClient(r);
-    m_imgPreview.AlphaBlendOn(painter, QRect(r.left, r.top, r.Width(), r.Height()), 100);
+    const QRect target(r.left, r.top, r.Width(), r.Height());
+    if (bits == 32) {
+        m_imgPreview.AlphaBlendOn(painter, target, 100);
+        return;
+    }
+    // A JPEG preview (24 bits) has no alpha: the canvas shows it opaque, as it prints.
+    if (target.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_imgPreview.qimage().size());
+    painter.drawImage(target, m_imgPreview.qimage());
+    painter.restore();
 }
 
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
 {
     const float z = ThumbnailZoom();
-    const QRect target(x + static_cast<int>(static_cast<float>(m_xoffset * static_cast<double>(z))),
-                       y + static_cast<int>(static_cast<float>(m_yoffset * static_cast<double>(z))),
-                       static_cast<int>(static_cast<float>(m_wi * static_cast<double>(z))),
-                       static_cast<int>(static_cast<float>(m_hei * static_cast<double>(z))));
+    const auto scaled = [z](int v) {
+        return CCanvas::TruncToInt(static_cast<float>(v * static_cast<double>(z)));
+    };
+    const QRect target(SaturateInt(int64_t(x) + scaled(m_xoffset)),
+                       SaturateInt(int64_t(y) + scaled(m_yoffset)), scaled(m_wi), scaled(m_hei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     const CPageObj* page = canvas ? canvas->m_pPage : nullptr;
@@ -165,7 +179,8 @@ void CDrawBackObj::DrawForPrint(QPainter& painter, int x, int y)
     LoadFullImage();
     if (!m_imgPrint.IsValid())
         return;
-    painter.drawImage(QPoint(x + ToPrintPixels(m_xoffset), y + ToPrintPixels(m_yoffset)),
+    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(m_xoffset)),
+                             SaturateInt(int64_t(y) + ToPrintPixels(m_yoffset))),
                       m_imgPrint.qimage());
     m_imgPrint.Destroy();
 }

@@ -36,7 +36,7 @@ void CDrawMaskObj::SerializeThumbnail(Archive& ar)
         WriteImageBlock(ar, m_imgThumb);
     } else {
         // A block that does not decode leaves the image empty; the reader carries on.
-        ReadImageBlock(ar, m_imgThumb);
+        ReadImageBlock(ar, m_imgThumb, blockside::kThumbnail);
     }
 }
 
@@ -46,7 +46,7 @@ void CDrawMaskObj::SerializePreview(Archive& ar)
         m_imgPreview.ConvertTo32Bit();
         WriteImageBlock(ar, m_imgPreview);
     } else {
-        ReadImageBlock(ar, m_imgPreview);
+        ReadImageBlock(ar, m_imgPreview, blockside::kPreview);
         m_imgPreview.ConvertToGray();
     }
 }
@@ -69,7 +69,7 @@ void CDrawMaskObj::SerializeImageData(Archive& ar)
         ReportBadFormat();
         return;
     }
-    ReadImageBlock(ar, m_imgFull);
+    ReadImageBlock(ar, m_imgFull, blockside::kFull);
     m_imgFull.ConvertToGray();
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 int toPixel(int v, float zoom, int scroll)
 {
-    return static_cast<int>(static_cast<float>(v) * zoom - static_cast<float>(scroll));
+    return CCanvas::TruncToInt(static_cast<float>(v) * zoom - static_cast<float>(scroll));
 }
 
 } // namespace
@@ -173,24 +173,27 @@ void CDrawObj::SetInitialPlacement(CCanvas* canvas)
 CRect CDrawObj::ShownRectOnCanvas(CCanvas* canvas) const
 {
     const QPoint origin = canvas ? canvas->PageOrigin() : QPoint();
-    return CRect::FromSize(origin.x() + m_sxoffset, origin.y() + m_syoffset, m_swi, m_shei);
+    return CRect::FromSize(SaturateInt(int64_t(origin.x()) + m_sxoffset),
+                           SaturateInt(int64_t(origin.y()) + m_syoffset), m_swi, m_shei);
 }
 
 QPoint CDrawObj::GetHandle(CCanvas* canvas, int handle) const
 {
     const CRect r = ShownRectOnCanvas(canvas);
-    const int L = r.left, T = r.top, W = m_swi, H = m_shei;
-    const int midX = L + W / 2, midY = T + H / 2;
+    // In 64 bits: the shown rectangle comes from the file and may reach the ends of the int range.
+    const int64_t L = r.left, T = r.top, W = m_swi, H = m_shei;
+    const int midX = SaturateInt(L + W / 2), midY = SaturateInt(T + H / 2);
+    const int left = r.left, top = r.top, right = SaturateInt(L + W), bottom = SaturateInt(T + H);
     switch (handle) {
-    case 1: return QPoint(L, T);
-    case 2: return QPoint(midX, T);
-    case 3: return QPoint(L + W, T);
-    case 4: return QPoint(L + W, midY);
-    case 5: return QPoint(L + W, T + H);
-    case 6: return QPoint(midX, T + H);
-    case 7: return QPoint(L, T + H);
-    case 8: return QPoint(L, midY);
-    default: return QPoint(L, T);
+    case 1: return QPoint(left, top);
+    case 2: return QPoint(midX, top);
+    case 3: return QPoint(right, top);
+    case 4: return QPoint(right, midY);
+    case 5: return QPoint(right, bottom);
+    case 6: return QPoint(midX, bottom);
+    case 7: return QPoint(left, bottom);
+    case 8: return QPoint(left, midY);
+    default: return QPoint(left, top);
     }
 }
 
@@ -223,7 +226,8 @@ bool CDrawObj::IntersectsRect(CCanvas* canvas, const CRect& rect) const
 bool CDrawObj::IntersectsSheetRect(CSheetView* view, const CRect& rect) const
 {
     const QPoint origin = view ? view->m_ptOrigin : QPoint();
-    CRect shown = CRect::FromSize(origin.x() + m_sxoffset, origin.y() + m_syoffset, m_swi, m_shei);
+    CRect shown = CRect::FromSize(SaturateInt(int64_t(origin.x()) + m_sxoffset),
+                                  SaturateInt(int64_t(origin.y()) + m_syoffset), m_swi, m_shei);
     shown.NormalizeRect();
     CRect other = rect;
     other.NormalizeRect();
@@ -369,13 +373,15 @@ void CDrawObj::DrawSheetTracker(CSheetView* view, QPainter& painter, int state) 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     const float zoom = view->m_fZoom;
-    const int L = view->m_ptOrigin.x() + m_sxoffset, T = view->m_ptOrigin.y() + m_syoffset;
+    const int L = SaturateInt(int64_t(view->m_ptOrigin.x()) + m_sxoffset);
+    const int T = SaturateInt(int64_t(view->m_ptOrigin.y()) + m_syoffset);
     const int W = m_swi, H = m_shei;
-    const QPoint handles[8] = {{L, T},         {L + W / 2, T},     {L + W, T}, {L + W, T + H / 2},
-                               {L + W, T + H}, {L + W / 2, T + H}, {L, T + H}, {L, T + H / 2}};
+    const int midX = SaturateInt(int64_t(L) + W / 2), midY = SaturateInt(int64_t(T) + H / 2);
+    const int R = SaturateInt(int64_t(L) + W), B = SaturateInt(int64_t(T) + H);
+    const QPoint handles[8] = {{L, T}, {midX, T}, {R, T}, {R, midY}, {R, B}, {midX, B}, {L, B}, {L, midY}};
     for (const QPoint& h : handles) {
-        const int px = static_cast<int>(static_cast<float>(h.x()) * zoom);
-        const int py = static_cast<int>(static_cast<float>(h.y()) * zoom);
+        const int px = CCanvas::TruncToInt(static_cast<float>(h.x()) * zoom);
+        const int py = CCanvas::TruncToInt(static_cast<float>(h.y()) * zoom);
         painter.fillRect(QRect(px - 3, py - 3, 7, 7), Qt::black);
     }
     CRect r = CRect::FromSize(L, T, W, H);

@@ -50,6 +50,9 @@ public:
     CPageObj* m_pSheetPage = nullptr; // print-sheet items: the page printed
     int m_bSheetCenterLine = 0;
     int m_bFromProduct = 0;    // copied from a product page by the builders; not stored
+    // Display image pixels per client pixel: 1, or less for an object so much larger than the page
+    // that its display image is rendered smaller and drawn stretched (DisplayScale); not stored.
+    float m_fDisplayScale = 1.0f;
     // Adjustments. Every field starts at its neutral value, also in classes whose constructors
     // do not call SetDefaultAdjustments, so no file ever carries an uninitialised value.
     int m_blur_sharp = 0;

@@ -2,9 +2,9 @@
 #include "objects/drawphotoobj.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "app/talvorapp.h"
+#include "objects/canvas.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/materialsize.h"
 #include "objects/printrendercache.h"
@@ -30,11 +30,8 @@ template <class Read> bool readMaterialFile(const QString& path, Read read)
 {
     if (path.isEmpty())
         return false;
-    const QString fs = fspath::toFs(path);
-    if (!QFileInfo(fs).isFile())
-        return false;
-    QFile file(fs);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!fspath::openRegular(file, fspath::toFs(path)))
         return false;
     try {
         Archive ar(&file, Archive::Load);
@@ -45,9 +42,9 @@ template <class Read> bool readMaterialFile(const QString& path, Read read)
     return true;
 }
 
-// What a path keeps below its folder when it is stored. Only a path that begins with the folder
-// loses it; any other path is stored whole, since cutting its first characters would name some
-// other file.
+// What a material path keeps below its folder when it is stored. Only a path that begins with the
+// folder loses it; any other path is stored whole, since cutting its first characters would name
+// some other file.
 QString belowFolder(const QString& path, const QString& folder)
 {
     return path.startsWith(folder) ? path.mid(folder.size()) : path;
@@ -62,6 +59,39 @@ QString joinStored(const QString& folder, const QString& stored, const QString& 
     if (!fspath::isSafeRelative(stored))
         return refused;
     return folder + stored;
+}
+
+// The photo path stored in a design made for the library ("system"), whose photos are read back
+// from the second photo folder P2. A photo in P2 keeps the bytes that cutting the photo folder's
+// length gives ("\lib.jpg" for P2 + "lib.jpg"); a photo below the photo folder F loses F; any other
+// photo cannot be named below the install folder, and is stored as none.
+QString storedSystemPhoto(const QString& path, const QString& photoFolder, const QString& photo2Folder)
+{
+    if (path.startsWith(photo2Folder)) {
+        const QString name = path.mid(photo2Folder.size());
+        return name.isEmpty() ? QString() : QStringLiteral("\\") + name;
+    }
+    if (path.startsWith(photoFolder))
+        return path.mid(photoFolder.size());
+    return QString();
+}
+
+// A photo path read from a "system" design: below P2, as stored; the one leading backslash that
+// the stored form of P2's photos carries is dropped. A stored name that would leave the folder
+// gives no photo. A photo that P2 lacks but the photo folder holds was stored from there.
+QString loadedSystemPhoto(const QString& stored, const QString& photoFolder, const QString& photo2Folder)
+{
+    if (stored.isEmpty())
+        return photo2Folder;
+    QString name = stored;
+    if (name.startsWith(QLatin1Char('\\')))
+        name.remove(0, 1);
+    if (!fspath::isSafeRelative(name))
+        return QString();
+    const QString inPhoto2 = photo2Folder + name;
+    if (!fspath::isRegularFile(inPhoto2) && fspath::isRegularFile(photoFolder + name))
+        return photoFolder + name;
+    return inPhoto2;
 }
 
 // One image block of SerializeImageData: a compression that fails is reported with its code, and
@@ -126,7 +156,8 @@ void CDrawPhotoObj::Serialize(Archive& ar)
 
     if (ar.IsStoring()) {
         DescriptorWriter w(root);
-        w.Add("photopath", client ? photopath : belowFolder(photopath, photoFolder));
+        w.Add("photopath",
+              client ? photopath : storedSystemPhoto(photopath, photoFolder, theApp.GetPhoto2Folder()));
         w.Add("maskpath", belowFolder(maskpath, maskFolder));
         w.Add("borderpath", belowFolder(borderpath, borderFolder));
         w.Write(ar);
@@ -143,7 +174,7 @@ void CDrawPhotoObj::Serialize(Archive& ar)
     if (client)
         photopath = photo;
     else
-        photopath = joinStored(theApp.GetPhoto2Folder(), photo, QString());
+        photopath = loadedSystemPhoto(photo, photoFolder, theApp.GetPhoto2Folder());
     maskpath = joinStored(maskFolder, mask, maskFolder);
     borderpath = joinStored(borderFolder, border, borderFolder);
 }
@@ -166,10 +197,10 @@ void CDrawPhotoObj::SerializeImageData(Archive& ar)
         return;
     }
     // A block that does not decode leaves its image empty; the next block is still read.
-    ReadImageBlock(ar, m_imgThumb);
-    ReadImageBlock(ar, m_imgPreview);
+    ReadImageBlock(ar, m_imgThumb, blockside::kThumbnail);
+    ReadImageBlock(ar, m_imgPreview, blockside::kPreview);
     m_imgPreview.ConvertTo32Bit();
-    ReadImageBlock(ar, m_imgFull);
+    ReadImageBlock(ar, m_imgFull, blockside::kFull);
 }
 
 bool CDrawPhotoObj::BuildPreview(const QString& path, bool takeScale)
@@ -244,13 +275,14 @@ void CDrawPhotoObj::ReplacePhotoFile(const QString& path)
         const float a = static_cast<float>(W) / static_cast<float>(H);
         if (s >= a) {
             m_phei = H;
-            m_pwi = static_cast<int>(H * s);
+            m_pwi = CCanvas::TruncToInt(H * s);
         } else {
             m_pwi = W;
-            m_phei = static_cast<int>(W / s);
+            m_phei = CCanvas::TruncToInt(W / s);
         }
-        m_pxoffset = W / 2 + m_xoffset - m_pwi / 2;
-        m_pyoffset = H / 2 + m_yoffset - m_phei / 2;
+        // The frame comes from a file and may reach the ends of the int range.
+        m_pxoffset = SaturateInt(int64_t(W / 2) + m_xoffset - m_pwi / 2);
+        m_pyoffset = SaturateInt(int64_t(H / 2) + m_yoffset - m_phei / 2);
     }
     RenderImage();
 }
@@ -306,7 +338,8 @@ void CDrawPhotoObj::LoadResources()
 {
     // A missing photo shows the placeholder for its frame's shape; the object keeps its own path
     // and its own aspect, which describe the user's photo, not the placeholder.
-    if (fspath::exists(photopath))
+    // Only a regular file is a photo: anything else (a folder, a FIFO) counts as missing.
+    if (fspath::isRegularFile(photopath))
         BuildPreview(photopath, true);
     else
         BuildPreview(PlaceholderPath(), false);
@@ -341,7 +374,7 @@ void CDrawPhotoObj::ReadMaterialsForPrint()
 void CDrawPhotoObj::BuildPrintImageFromPhoto()
 {
     // As on screen: a missing photo prints its placeholder.
-    const QString source = fspath::exists(photopath) ? photopath : PlaceholderPath();
+    const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
     Image full;
     if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
         m_imgFull = full;

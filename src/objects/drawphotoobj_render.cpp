@@ -15,6 +15,7 @@
 #include "objects/drawphotoobj.h"
 #include "objects/drawphotoobj2.h"
 #include "objects/effectchain.h"
+#include "objects/pictureobject.h"
 #include "objects/printrendercache.h"
 #include "objects/rotatepoint.h"
 #include "platform/imagefilters.h"
@@ -116,16 +117,20 @@ void CDrawPhotoObj::RenderImage()
     m_syoffset = m_yoffset;
     ComputePhotoBounds();
 
-    CRect placed = CRect::FromSize(m_rxoffset - m_xoffset, m_ryoffset - m_yoffset, m_rwi, m_rhei);
+    CRect placed = CRect::FromSize(SaturateInt(int64_t(m_rxoffset) - m_xoffset),
+                                   SaturateInt(int64_t(m_ryoffset) - m_yoffset), m_rwi, m_rhei);
     CRect frame = CRect::FromSize(0, 0, m_wi, m_hei);
     toClient(view, placed);
     toClient(view, frame);
+    // An object far larger than the page renders smaller (FitDisplayRects); both rectangles are
+    // then relative to the frame's corner.
+    const float zoom = static_cast<float>((view ? view->m_fZoom : 1.0f) * FitDisplayRects(*this, view, frame, placed));
     const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
                         m_border.m_imgOverlayPreview};
     compose(
-        m_imgPreview, m_angle, frame, placed, QPoint(placed.left - frame.left, placed.top - frame.top),
-        layers, m_alpha, [&](Image& canvas) { ApplyEffectChain(*this, canvas, view); }, m_imgDisplay);
-    ApplyRotationAndShadow(*this, m_imgDisplay, view);
+        m_imgPreview, m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
+        [&](Image& canvas) { ApplyEffectChainAtZoom(*this, canvas, zoom); }, m_imgDisplay);
+    ApplyRotationAndShadowAtZoom(*this, m_imgDisplay, zoom);
 }
 
 void CDrawPhotoObj::BuildPrintImage()
@@ -160,9 +165,10 @@ void CDrawPhotoObj::DrawOnView(QPainter& painter, int originX, int originY, CCan
     const float zoom = canvas ? canvas->m_fZoom : 1.0f;
     const float scrollX = canvas ? static_cast<float>(canvas->m_nScrollX) : 0.0f;
     const float scrollY = canvas ? static_cast<float>(canvas->m_nScrollY) : 0.0f;
-    const int left = static_cast<int>(zoom * static_cast<float>(originX + m_sxoffset) - scrollX);
-    const int top = static_cast<int>(zoom * static_cast<float>(originY + m_syoffset) - scrollY);
-    CRect r(left, top, left + m_imgDisplay.Width(), top + m_imgDisplay.Height());
+    const int left = CCanvas::TruncToInt(zoom * static_cast<float>(int64_t(originX) + m_sxoffset) - scrollX);
+    const int top = CCanvas::TruncToInt(zoom * static_cast<float>(int64_t(originY) + m_syoffset) - scrollY);
+    const QSize size = pictureobject::DisplaySizeOnView(*this, m_imgDisplay);
+    CRect r = CRect::FromSize(left, top, size.width(), size.height());
     r.NormalizeRect();
     // In crop mode the frame lies translucent over the crop object's photo.
     m_imgDisplay.AlphaBlendOn(painter, r.toQRect(), theApp.m_bCropMode ? 60 : 100);
@@ -173,10 +179,10 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
     if (!m_imgDisplay.IsValid())
         return;
     const float z = ThumbnailZoom();
-    const QRect target(x + static_cast<int>(static_cast<float>(m_sxoffset) * z),
-                       y + static_cast<int>(z * static_cast<float>(m_syoffset)),
-                       static_cast<int>(z * static_cast<float>(m_swi)),
-                       static_cast<int>(z * static_cast<float>(m_shei)));
+    const QRect target(SaturateInt(int64_t(x) + CCanvas::TruncToInt(static_cast<float>(m_sxoffset) * z)),
+                       SaturateInt(int64_t(y) + CCanvas::TruncToInt(z * static_cast<float>(m_syoffset))),
+                       CCanvas::TruncToInt(z * static_cast<float>(m_swi)),
+                       CCanvas::TruncToInt(z * static_cast<float>(m_shei)));
     m_imgDisplay.AlphaBlendOn(painter, target, 100);
 }
 

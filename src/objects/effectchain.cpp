@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/pageobj.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
 #include "objects/rotatepoint.h"
@@ -18,16 +19,19 @@ constexpr int kMaxEdgeWidth = 1000;
 constexpr int kMaxGlowRadius = 200;
 constexpr int kMaxShadowDistance = 4000;
 constexpr int kMaxShadowSoftness = 1000;
+constexpr int kMaxDisplayShadowDistance = 1024; // client pixels
+constexpr int kMaxDisplayShadowSoftness = 256;
 
 float zoomOf(const CCanvas* view)
 {
     return view ? view->m_fZoom : 1.0f;
 }
 
-// A negative blur value (-1..-100 as the adjust panel stores it) chooses a block of 2 to 22 pixels.
+// A negative blur value (-1..-100 as the adjust panel stores it) chooses a block of 2 to 22 pixels;
+// values below -100 (from files) act as -100.
 int blurBlockLength(int v)
 {
-    return 2 + std::min(-v, kMaxBlurValue) / 5;
+    return 2 + -std::max(v, -kMaxBlurValue) / 5;
 }
 
 int toneChannel(int offset)
@@ -177,14 +181,55 @@ void frameFromObject(CDrawObj& obj)
 
 int ToPrintPixels(int value)
 {
-    return static_cast<int>(static_cast<float>(value / 254.0 * 300.0));
+    // Values from files may be anything: beyond the int range the result saturates.
+    return CCanvas::TruncToInt(static_cast<float>(value / 254.0 * 300.0));
+}
+
+double DisplayScale(const CCanvas* view, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return 1.0;
+    double side = kMinDisplaySide;
+    if (view && view->m_pPage) {
+        const double page = std::max(view->m_pPage->m_wi, view->m_pPage->m_hei) * double(view->m_fZoom);
+        side = std::max(side, 2.0 * page);
+    }
+    double f = std::min({1.0, side / w, side / h});
+    const double pixels = double(w) * f * double(h) * f;
+    if (pixels > double(kMaxDisplayPixels))
+        f *= std::sqrt(double(kMaxDisplayPixels) / pixels);
+    return f;
+}
+
+double FitDisplayRects(CDrawObj& obj, const CCanvas* view, CRect& object, CRect& picture)
+{
+    const double f = DisplayScale(view, object.Width(), object.Height());
+    obj.m_fDisplayScale = static_cast<float>(f);
+    const int64_t dx = picture.left - int64_t(object.left);
+    const int64_t dy = picture.top - int64_t(object.top);
+    if (f >= 1.0) {
+        picture = CRect::FromSize(SaturateInt(dx), SaturateInt(dy), picture.Width(), picture.Height());
+        object = CRect(0, 0, object.Width(), object.Height());
+        return 1.0;
+    }
+    // Rounded, so that the limited side comes out at the limit exactly.
+    const auto scaled = [f](int64_t v) { return CCanvas::TruncToInt(std::round(double(v) * f)); };
+    picture = CRect::FromSize(scaled(dx), scaled(dy), std::max(1, scaled(picture.Width())),
+                              std::max(1, scaled(picture.Height())));
+    object = CRect(0, 0, std::max(1, scaled(object.Width())), std::max(1, scaled(object.Height())));
+    return f;
+}
+
+void ApplyEffectChainAtZoom(const CDrawObj& obj, Image& image, float zoom)
+{
+    // The edge width is zoomed in single precision and truncated.
+    const int width = CCanvas::TruncToInt(static_cast<float>(obj.m_smoothedge) * zoom);
+    applyChain(obj, image, std::max(1, width));
 }
 
 void ApplyEffectChain(const CDrawObj& obj, Image& image, const CCanvas* view)
 {
-    // The edge width is zoomed in single precision and truncated.
-    const int width = static_cast<int>(static_cast<float>(obj.m_smoothedge) * zoomOf(view));
-    applyChain(obj, image, std::max(1, width));
+    ApplyEffectChainAtZoom(obj, image, zoomOf(view));
 }
 
 void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
@@ -192,12 +237,20 @@ void ApplyEffectChainForPrint(const CDrawObj& obj, Image& image)
     applyChain(obj, image, std::max(1, obj.m_smoothedge));
 }
 
+void ApplyRotationAndShadowAtZoom(CDrawObj& obj, Image& image, float zoom)
+{
+    const double z = zoom;
+    const int d = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_offset * z));
+    const int s = CCanvas::TruncToInt(static_cast<float>(obj.m_shadow_smooth * z));
+    // On the canvas the shadow grows the display image by its distance and twice its softness: both
+    // are held to what a canvas shows (the panel sets at most 100 and 32 screen pixels).
+    rotateAndShadow(obj, image, std::min(d, kMaxDisplayShadowDistance),
+                    std::min(s, kMaxDisplayShadowSoftness));
+}
+
 void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view)
 {
-    const double zoom = zoomOf(view);
-    const int d = static_cast<int>(static_cast<float>(obj.m_shadow_offset * zoom));
-    const int s = static_cast<int>(static_cast<float>(obj.m_shadow_smooth * zoom));
-    rotateAndShadow(obj, image, d, s);
+    ApplyRotationAndShadowAtZoom(obj, image, zoomOf(view));
 }
 
 void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image)
@@ -209,8 +262,9 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
 {
     frameFromObject(obj);
 
-    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi,
-                                  obj.m_phei);
+    CRect photo =
+        CRect::FromSize(SaturateInt(int64_t(obj.m_pxoffset) - obj.m_xoffset),
+                        SaturateInt(int64_t(obj.m_pyoffset) - obj.m_yoffset), obj.m_pwi, obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     if (view) {
         view->PageToClient(photo);
@@ -219,20 +273,23 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
         photo.NormalizeRect();
         object.NormalizeRect();
     }
+    const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, view); },
-        [&](Image& img) { ApplyRotationAndShadow(obj, img, view); });
+        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
 void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
                          const CCanvas* zoomView)
 {
     frameFromObject(obj);
-    CRect photo = CRect::FromSize(obj.m_pxoffset - obj.m_xoffset, obj.m_pyoffset - obj.m_yoffset, obj.m_pwi,
-                                  obj.m_phei);
+    CRect photo =
+        CRect::FromSize(SaturateInt(int64_t(obj.m_pxoffset) - obj.m_xoffset),
+                        SaturateInt(int64_t(obj.m_pyoffset) - obj.m_yoffset), obj.m_pwi, obj.m_phei);
     CRect object = CRect::FromSize(0, 0, obj.m_wi, obj.m_hei);
     view.SheetToClient(photo);
     view.SheetToClient(object);
+    obj.m_fDisplayScale = 1.0f;
     runPipeline(
         obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
@@ -244,8 +301,8 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
 
     CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
     object.NormalizeRect();
-    const int left = ToPrintPixels(obj.m_pxoffset) - ToPrintPixels(obj.m_xoffset);
-    const int top = ToPrintPixels(obj.m_pyoffset) - ToPrintPixels(obj.m_yoffset);
+    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
+    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
     CRect photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
     photo.NormalizeRect();
     runPipeline(

@@ -3,6 +3,10 @@
 // with its recomputed frame rectangle and the drop shadow, at canvas and at print (300 dpi)
 // resolution, and the two pipelines that turn a source picture into a display or print image.
 
+#include <cstdint>
+
+#include "platform/rect.h"
+
 class CCanvas;
 class CSheetView;
 class CDrawObj;
@@ -31,5 +35,21 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
 /// Print pipeline: the same at 300 dpi, every size and position converted on its own.
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 
-/// Page units (0.1 mm) to 300-dpi pixels: (int)(float)(value / 254 x 300).
+/// Page units (0.1 mm) to 300-dpi pixels: (int)(float)(value / 254 x 300); saturates.
 int ToPrintPixels(int value);
+
+/// The factor (at most 1) by which the display image of an object w x h client pixels large is
+/// rendered smaller, so that no display image exceeds what the canvas can show: a side at most
+/// twice the current page's longer side on the canvas (what lies beyond the page is covered by the
+/// surround; kMinDisplaySide at least) and never more than kMaxDisplayPixels pixels. 1 for every
+/// object of a usual size.
+double DisplayScale(const CCanvas* view, int w, int h);
+constexpr int kMinDisplaySide = 2048;
+constexpr int64_t kMaxDisplayPixels = int64_t(1) << 25;
+/// Rebases the object and picture rectangles (client pixels) onto the object's top-left corner
+/// and scales both by DisplayScale; stores the factor in obj.m_fDisplayScale and returns it.
+double FitDisplayRects(CDrawObj& obj, const CCanvas* view, CRect& object, CRect& picture);
+/// The effect chain and the rotation and shadow at an explicit zoom (the canvas's zoom times the
+/// display scale).
+void ApplyEffectChainAtZoom(const CDrawObj& obj, Image& image, float zoom);
+void ApplyRotationAndShadowAtZoom(CDrawObj& obj, Image& image, float zoom);

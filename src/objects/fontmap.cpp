@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -55,23 +57,42 @@ struct StandIn {
     QStringList families;
 };
 
+// The stand-in families by script and style, best first.
+struct Families {
+    QStringList cjkSans, cjkSerif, cjkKai, sans, serif, mono;
+};
+
+const Families& defaults()
+{
+    static const Families f = [] {
+        Families d;
+        d.cjkSans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                     QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
+        d.cjkSerif = QStringList{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")} +
+                     d.cjkSans;
+        d.cjkKai =
+            QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB")} + d.cjkSerif;
+        d.sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                  QStringLiteral("DejaVu Sans")};
+        d.serif = {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                   QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
+        d.mono = {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                  QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")};
+        return d;
+    }();
+    return f;
+}
+
 const QList<StandIn>& standIns()
 {
-    static const QStringList cjkSans = {
-        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")};
-    static const QStringList cjkSerif =
-        QStringList{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-                    QStringLiteral("AR PL UMing CN"), QStringLiteral("WenQuanYi Zen Hei")} +
-        cjkSans;
-    static const QStringList cjkKai =
-        QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB")} + cjkSerif;
-    static const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                     QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
-    static const QStringList serif = {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
-                                      QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
-    static const QStringList mono = {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                                     QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")};
+    const Families& d = defaults();
+    const QStringList& cjkSans = d.cjkSans;
+    const QStringList& cjkSerif = d.cjkSerif;
+    const QStringList& cjkKai = d.cjkKai;
+    const QStringList& sans = d.sans;
+    const QStringList& serif = d.serif;
+    const QStringList& mono = d.mono;
     static const QList<StandIn> list = {
         {{QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
           QStringLiteral("Microsoft YaHei"), QStringLiteral("Microsoft YaHei UI"),
@@ -116,6 +137,67 @@ const QList<StandIn>& standIns()
 }
 
 } // namespace
+
+namespace {
+
+// Chinese (and the other CJK) characters: the unified ideographs with their extensions and
+// compatibility block, CJK punctuation, kana, Hangul and the full-width forms.
+bool isCjk(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF) || c.isHighSurrogate();
+}
+
+bool hasCjk(const QString& s)
+{
+    return std::any_of(s.cbegin(), s.cend(), isCjk);
+}
+
+bool mentions(const QString& face, std::initializer_list<const char*> words)
+{
+    for (const char* w : words) {
+        if (face.contains(QString::fromUtf8(w), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString firstInstalled(const QStringList& candidates)
+{
+    const FamilyIndex& index = families();
+    for (const QString& family : candidates) {
+        const auto found = index.byName.constFind(family.toLower());
+        if (found != index.byName.constEnd())
+            return found.value();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString FontMap::ResolveForText(const QString& face, const QString& text)
+{
+    const QString own = Resolve(face);
+    if (!own.isEmpty())
+        return own;
+    const Families& d = defaults();
+    const bool mono = mentions(face, {"mono", "courier", "console", "fixed", "typewriter", "等宽"});
+    const bool serif =
+        !mentions(face, {"sans"}) && mentions(face, {"serif", "roman", "times", "georgia", "garamond",
+                                                     "antiqua", "bodoni", "宋", "明", "仿", "song", "ming"});
+    const bool kai = mentions(face, {"楷", "kai"});
+    QStringList order;
+    if (hasCjk(text) || hasCjk(face))
+        order = kai ? d.cjkKai : serif ? d.cjkSerif : d.cjkSans;
+    order += mono ? d.mono : serif ? d.serif : d.sans;
+    order += d.sans + d.cjkSans;
+    const QString found = firstInstalled(order);
+    if (!found.isEmpty())
+        return found;
+    const QStringList& all = families().families;
+    return all.isEmpty() ? QString() : all.first();
+}
 
 QStringList FontMap::InstalledFamilies()
 {

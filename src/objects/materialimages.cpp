@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/archive.h"
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
 
@@ -131,17 +131,15 @@ Image loadScaled(const QString& path, int side, bool smooth)
 
 bool writeExtensionFile(const QString& materialPath, const QString& ext)
 {
-    QSaveFile file(fspath::toFs(materialPath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    try {
-        Archive ar(&file, Archive::Store);
-        ar.WriteString(ext);
-    } catch (const ArchiveException&) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFile(fspath::toFs(materialPath), [&](QIODevice& device) {
+        try {
+            Archive ar(&device, Archive::Store);
+            ar.WriteString(ext);
+        } catch (const ArchiveException&) {
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace
@@ -175,9 +173,13 @@ bool WriteMaterialSet(const QString& materialPath, const QString& ext, const Ima
         return false;
     const Image thumb = MakeThumbnail(full32);
     const Image preview = MakePreview(full32);
-    return writeExtensionFile(materialPath, ext) && SaveImageFile(ThumbnailPath(materialPath, ext), thumb) &&
-           SaveImageFile(PreviewPath(materialPath, ext), preview) &&
-           SaveImageFile(FullImagePath(materialPath, ext), full32);
+    // The four files belong together: all are replaced, or none.
+    FileTransaction set;
+    const bool written = writeExtensionFile(materialPath, ext) &&
+                         SaveImageFile(ThumbnailPath(materialPath, ext), thumb) &&
+                         SaveImageFile(PreviewPath(materialPath, ext), preview) &&
+                         SaveImageFile(FullImagePath(materialPath, ext), full32);
+    return set.Commit() && written;
 }
 
 } // namespace material
@@ -207,11 +209,15 @@ ReadResult ReadMaterialArchive(const QString& path, const std::function<void(Arc
 
 namespace {
 
+// A picture that cannot be written fails the whole storing of the material.
 void saveAs32(const QString& path, const Image& image)
 {
+    if (!image.IsValid())
+        return; // nothing to write
     Image copy = image;
     copy.ConvertTo32Bit();
-    SaveImageFile(path, copy);
+    if (!SaveImageFile(path, copy))
+        throw ArchiveException(ArchiveException::Generic, "cannot write a picture of the material");
 }
 
 } // namespace

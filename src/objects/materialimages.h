@@ -47,8 +47,9 @@ enum class ReadResult { Done, Missing, Damaged };
 ReadResult ReadMaterialArchive(const QString& path, const std::function<void(Archive&)>& routine);
 
 // The routines every material object runs on its material file's archive.
-/// Storing: writes the extension and saves the thumbnail (32 bits) beside the file. Loading: reads
-/// the extension into `ext` and loads M + ".t" + ext.
+/// Storing: writes the extension and saves the thumbnail (32 bits) beside the file; a picture that
+/// cannot be written raises ArchiveException. Loading: reads the extension into `ext` and loads
+/// M + ".t" + ext.
 void SerializeThumbnail(Archive& ar, const QString& path, QString& ext, Image& thumb);
 /// The preview M + ".s" + ext; reads nothing from the archive.
 void SerializePreview(Archive& ar, const QString& path, const QString& ext, Image& preview);
@@ -76,8 +77,8 @@ Image LoadThumbnail(const QString& path);
 Image LoadPreview(const QString& path);
 
 /// Writes a whole set from one picture: the material file holding `ext`, the thumbnail, the preview
-/// and the full image (all 32 bits), each through a temporary file and a rename. False when `ext`
-/// is unsafe, the picture is empty or a file cannot be written.
+/// and the full image (all 32 bits), all four or none (a file set). False when `ext` is unsafe, the
+/// picture is empty or a file cannot be written; the old files are then all unchanged.
 bool WriteMaterialSet(const QString& materialPath, const QString& ext, const Image& full);
 
 } // namespace material

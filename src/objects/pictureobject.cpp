@@ -12,10 +12,11 @@ namespace pictureobject {
 
 namespace {
 
-// (int)(float)(a x b - c): evaluated in double, rounded to single precision, truncated.
-int scaledPos(double zoom, int value, int minus = 0)
+// (int)(float)(a x b - c): evaluated in double, rounded to single precision, truncated; values
+// from files beyond the int range saturate.
+int scaledPos(double zoom, int64_t value, int minus = 0)
 {
-    return static_cast<int>(static_cast<float>(zoom * value - minus));
+    return CCanvas::TruncToInt(static_cast<float>(zoom * static_cast<double>(value) - minus));
 }
 
 } // namespace
@@ -26,9 +27,17 @@ void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0
     if (!canvas || !display.IsValid())
         return;
     const double zoom = canvas->m_fZoom;
-    const int x = scaledPos(zoom, x0 + obj.m_sxoffset, canvas->m_nScrollX);
-    const int y = scaledPos(zoom, y0 + obj.m_syoffset, canvas->m_nScrollY);
-    display.AlphaBlendOn(painter, QRect(x, y, display.Width(), display.Height()), 100);
+    const int x = scaledPos(zoom, int64_t(x0) + obj.m_sxoffset, canvas->m_nScrollX);
+    const int y = scaledPos(zoom, int64_t(y0) + obj.m_syoffset, canvas->m_nScrollY);
+    display.AlphaBlendOn(painter, QRect(QPoint(x, y), DisplaySizeOnView(obj, display)), 100);
+}
+
+QSize DisplaySizeOnView(const CDrawObj& obj, const Image& display)
+{
+    const float f = obj.m_fDisplayScale;
+    if (!(f < 1.0f) || !(f > 0.0f))
+        return QSize(display.Width(), display.Height());
+    return QSize(CCanvas::TruncToInt(display.Width() / double(f)), CCanvas::TruncToInt(display.Height() / double(f)));
 }
 
 void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x, int y)
@@ -36,8 +45,9 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     if (!display.IsValid())
         return;
     const double z = ThumbnailZoom();
-    const QRect target(x + scaledPos(z, obj.m_sxoffset), y + scaledPos(z, obj.m_syoffset),
-                       scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
+    const QRect target(SaturateInt(int64_t(x) + scaledPos(z, obj.m_sxoffset)),
+                       SaturateInt(int64_t(y) + scaledPos(z, obj.m_syoffset)), scaledPos(z, obj.m_swi),
+                       scaledPos(z, obj.m_shei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     painter.save();
@@ -52,8 +62,8 @@ void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoin
     if (!view || !display.IsValid())
         return;
     const double zoom = view->m_fZoom;
-    const int x = scaledPos(zoom, origin.x() + obj.m_sxoffset);
-    const int y = scaledPos(zoom, origin.y() + obj.m_syoffset);
+    const int x = scaledPos(zoom, int64_t(origin.x()) + obj.m_sxoffset);
+    const int y = scaledPos(zoom, int64_t(origin.y()) + obj.m_syoffset);
     display.AlphaBlendOn(painter, QRect(x, y, display.Width(), display.Height()), 100);
 }
 
@@ -61,7 +71,8 @@ void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x,
 {
     if (!print.IsValid())
         return;
-    painter.drawImage(QPoint(x + ToPrintPixels(obj.m_sxoffset), y + ToPrintPixels(obj.m_syoffset)),
+    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(obj.m_sxoffset)),
+                             SaturateInt(int64_t(y) + ToPrintPixels(obj.m_syoffset))),
                       print.qimage());
 }
 
@@ -110,6 +121,7 @@ void CopyBaseFields(const CDrawObj& f, CDrawObj& t)
     t.m_shadow_b = f.m_shadow_b;
     t.m_shadow_offset = f.m_shadow_offset;
     t.m_shadow_mask = f.m_shadow_mask;
+    t.m_fDisplayScale = f.m_fDisplayScale;
 }
 
 void CopyImage(const Image& from, Image& to)

@@ -4,6 +4,7 @@
 // and copying the base fields and images into a twin.
 
 #include <QPoint>
+#include <QSize>
 
 class CCanvas;
 class CDrawObj;
@@ -17,6 +18,9 @@ namespace pictureobject {
 /// x0, y0 being the page origin in page units.
 void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0, int y0,
             const CCanvas* canvas);
+/// The size the display image covers on the canvas: its own size, or larger by the inverse of
+/// obj.m_fDisplayScale when it was rendered smaller.
+QSize DisplaySizeOnView(const CDrawObj& obj, const Image& display);
 /// Draws the display image stretched into the shown rectangle times the application zoom, offset
 /// by (x, y) pixels.
 void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x, int y);

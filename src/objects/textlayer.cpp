@@ -35,7 +35,9 @@ QImage surface(int w, int h)
 // The font for the parameters, or false when the face is not installed or the size is unusable.
 bool makeFont(const TextParams& p, double scale, const QImage& device, QFont* font)
 {
-    const QString family = FontMap::Resolve(p.face);
+    // A face unknown here draws with an installed face of the text's script and style; the face
+    // name the design stores stays as it is.
+    const QString family = FontMap::ResolveForText(p.face, p.text);
     if (family.isEmpty() || p.size <= 0 || !(scale > 0.0))
         return false;
     const double points = std::min(p.size, TextLayer::kMaxPointSize) * scale;

@@ -33,8 +33,9 @@ public:
     static constexpr int kMaxPointSize = 1000;
 
     /// Size in pixels of the layer for these parameters at 96 dpi times `scale`: the measured text
-    /// plus one, rounded up. An empty size when the face is not installed (see FontMap::Resolve),
-    /// the size is not above 0, the text is empty or the layer would exceed the image limit.
+    /// plus one, rounded up; a face that is not installed is replaced as FontMap::ResolveForText
+    /// says. An empty size when no font is installed, the size is not above 0, the text is empty or
+    /// the layer would exceed the image limit.
     static QSize Measure(const TextParams& params, double scale = 1.0);
 
     /// Rasterises the text at 96 dpi times `scale` into m_image and keeps a copy of the parameters.

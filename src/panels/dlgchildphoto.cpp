@@ -1,6 +1,7 @@
 #include "panels/dlgchildphoto.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QListWidget>
@@ -118,8 +119,10 @@ bool CDlgChildPhoto::MakePhotoCell(const QString& path, QImage& cell, CellGeomet
 {
     cell = greyCell();
     geometry = CellGeometry();
-    QImageReader reader(fspath::toFs(path));
-    reader.setAutoTransform(false); // as the photo objects read their pictures
+    QFile file;
+    QImageReader reader;
+    if (!Image::OpenReader(file, reader, fspath::toFs(path))) // as the photo objects read their pictures
+        return false;
     QSize size = reader.size();
     QImage photo;
     if (!size.isValid()) {

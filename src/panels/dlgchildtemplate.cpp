@@ -181,9 +181,9 @@ void CDlgChildTemplate::FillTemplateList(const QString& category)
             if (!fspath::isSafeComponent(pageFile))
                 continue;
             const QString path = folder + pageFile;
-            QFile file(fspath::toFs(path));
-            if (!file.open(QIODevice::ReadOnly))
-                continue; // a page that is not there is not listed
+            QFile file;
+            if (!fspath::openRegular(file, fspath::toFs(path)))
+                continue; // a page that is not there (or no regular file) is not listed
             const QFileInfo info(file);
             const QDateTime modified = info.lastModified();
             const qint64 size = info.size();
@@ -238,8 +238,8 @@ void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
     const qsizetype place = album->m_listPages.indexOf(current);
     if (place < 0)
         return;
-    QFile file(fspath::toFs(theApp.GetPageFolder() + pageFile));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!fspath::openRegular(file, fspath::toFs(theApp.GetPageFolder() + pageFile)))
         return; // the file has gone since the list was filled
     theApp.m_nSerializeMode = 1;
 

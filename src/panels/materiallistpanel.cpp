@@ -189,10 +189,8 @@ void CMaterialListPanel::FillItemList(const QString& key)
         if (!fspath::isSafeRelative(name))
             continue;
         const QString path = folder + name;
-        QFile file(fspath::toFs(path));
-        if (!file.open(QIODevice::ReadOnly))
-            continue; // a material that is not there is not listed
-        file.close();
+        if (!fspath::isRegularFile(path))
+            continue; // a material that is not there (or no regular file) is not listed
         AppendItem(name, [reader, path] { return MakeMaterialTile(reader ? reader(path) : Image()); });
     }
 }

@@ -47,8 +47,13 @@ void Archive::raw_write(const void* data, int64_t size)
         throw ArchiveException(ArchiveException::BadData, "negative write size");
     if (size == 0)
         return;
-    if (!m_device || m_device->write(static_cast<const char*>(data), size) != size)
+    if (!m_device)
         throw ArchiveException(ArchiveException::BadData, "cannot write to the archive device");
+    if (m_device->write(static_cast<const char*>(data), size) != size) {
+        // The device knows why (a full disk): the message carries it to the user.
+        const QByteArray why = ("cannot write to the archive device: " + m_device->errorString()).toUtf8();
+        throw ArchiveException(ArchiveException::BadData, why.constData());
+    }
 }
 
 void Archive::raw_read(void* data, int64_t size)
@@ -73,6 +78,12 @@ int64_t Archive::Remaining() const
         return -1;
     const int64_t left = m_device->size() - m_device->pos();
     return left > 0 ? left : 0;
+}
+
+void Archive::NoteDamage(const char* what)
+{
+    if (m_damage.isEmpty())
+        m_damage = QString::fromUtf8(what);
 }
 
 void Archive::Require(int64_t size) const

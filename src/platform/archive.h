@@ -72,6 +72,20 @@ public:
 
     /// Bytes left to read, or -1 when the device cannot tell.
     int64_t Remaining() const;
+    /// True when every byte of the device has been read (a device that cannot tell counts as done).
+    bool AtEnd() const { return Remaining() <= 0; }
+
+    /// Notes damage that the readers step over without an error: a descriptor string that is not
+    /// well formed or lacks its root. What was read stays; the code that opens the file decides
+    /// whether to report it. The first note is kept.
+    void NoteDamage(const char* what);
+    bool IsDamaged() const { return !m_damage.isEmpty(); }
+    /// Marks that a reader refused the rest of the stream on purpose and has told the user (an album
+    /// of another program): the bytes it left are then not taken for damage.
+    void SetRefused() { m_refused = true; }
+    bool IsRefused() const { return m_refused; }
+    /// The first note, or an empty string.
+    QString Damage() const { return m_damage; }
     /// Raises EndOfFile unless at least `size` bytes remain (when the device can tell).
     void Require(int64_t size) const;
 
@@ -152,4 +166,6 @@ private:
     };
     QVector<LoadEntry> m_loadMap;
     int m_depth = 0; // new objects whose bodies are being read
+    QString m_damage;
+    bool m_refused = false;
 };

@@ -31,7 +31,8 @@ private:
 
 class DescriptorReader {
 public:
-    /// Reads one archive string and looks for `root`; returns whether the root was found.
+    /// Reads one archive string and looks for `root`; returns whether the root was found. A text
+    /// without the root or not well formed is noted as damage on the archive (Archive::NoteDamage).
     bool Read(Archive& ar, const QString& root);
     /// The same for a text that is already at hand.
     bool Parse(const QString& text, const QString& root);

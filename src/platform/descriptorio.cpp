@@ -9,5 +9,12 @@ void DescriptorWriter::Write(Archive& ar) const
 
 bool DescriptorReader::Read(Archive& ar, const QString& root)
 {
-    return Parse(ar.ReadString(), root);
+    // The program writes every descriptor well formed and with its root: anything else was changed
+    // after it was written. The readers go on as the file format says; the archive keeps the note.
+    const bool found = Parse(ar.ReadString(), root);
+    if (!found)
+        ar.NoteDamage("a record without its root element");
+    else if (!m_doc.IsWellFormed())
+        ar.NoteDamage("a record that is not well formed");
+    return found;
 }

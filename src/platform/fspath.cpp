@@ -1,7 +1,12 @@
 #include "platform/fspath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fspath {
 
@@ -60,6 +65,35 @@ QString toFs(const QString& path)
 bool exists(const QString& path)
 {
     return QFileInfo::exists(toFs(path));
+}
+
+bool isRegularFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    return ::stat(QFile::encodeName(toFs(path)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool openRegular(QFile& file, const QString& fsPath)
+{
+    if (fsPath.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(fsPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never wait anyway; the flag only kept the open from blocking.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool isSafeComponent(const QString& name)

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace fspath {
 
 /// Turns a stored path into a file-system path: backslashes become '/', and when the path does not
@@ -11,6 +13,12 @@ namespace fspath {
 QString toFs(const QString& path);
 /// True when the file exists (through toFs).
 bool exists(const QString& path);
+/// True when the stored path names a regular file (through toFs): not a folder, FIFO or device.
+bool isRegularFile(const QString& path);
+/// Opens a file-system path for reading only when it is a regular file. The check is made on the
+/// opened file and the open never waits (a FIFO does not block it), so a name that is swapped
+/// between check and open cannot make a reader hang. False leaves `file` closed.
+bool openRegular(QFile& file, const QString& fsPath);
 /// True when `name` can be used as one path component read from a file: not empty, no '/' or '\',
 /// no ':', not "." or "..", no control characters.
 bool isSafeComponent(const QString& name);

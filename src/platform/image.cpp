@@ -1,16 +1,19 @@
 #include "platform/image.h"
 
+#include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <atomic>
 #include <cstring>
 #include <new>
 
+#include "platform/fileset.h"
+#include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
 
 namespace {
@@ -434,14 +437,37 @@ void prepareReader(QImageReader& reader)
     Q_UNUSED(limitRaised);
 }
 
+// Opens a picture file for a reader. Only a regular file is opened: a FIFO or a device named as a
+// picture would block the reader or never end. The extension is only a hint, as for a reader given
+// the path: the content decides when the hinted format does not read.
+bool openPicture(QFile& file, QImageReader& reader, const QString& path)
+{
+    if (!fspath::openRegular(file, path))
+        return false;
+    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    if (format == "jpg" || format == "jpe")
+        format = "jpeg";
+    reader.setDevice(&file);
+    reader.setFormat(format);
+    prepareReader(reader);
+    return true;
+}
+
 } // namespace
+
+bool Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
+{
+    return openPicture(file, reader, path);
+}
 
 Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
                                     bool smooth, QSize* fullSize)
 {
     Destroy();
-    QImageReader reader(path);
-    prepareReader(reader);
+    QFile file;
+    QImageReader reader;
+    if (!openPicture(file, reader, path))
+        return ScaledLoad::Failed;
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty())
         return reader.canRead() ? ScaledLoad::Unscaled : ScaledLoad::Failed;
@@ -494,8 +520,10 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
 bool Image::Load(const QString& path)
 {
     Destroy();
-    QImageReader reader(path);
-    prepareReader(reader);
+    QFile file;
+    QImageReader reader;
+    if (!openPicture(file, reader, path))
+        return false;
     const QSize announced = reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;
@@ -524,7 +552,7 @@ bool Image::Load(const QString& path)
     return true;
 }
 
-bool Image::Save(const QString& path, int quality) const
+bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook) const
 {
     if (!IsValid())
         return false;
@@ -590,15 +618,18 @@ bool Image::Save(const QString& path, int quality) const
     if (m_yPelsPerMeter > 0)
         out.setDotsPerMeterY(m_yPelsPerMeter);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    if (jpeg)
-        writer.setQuality(quality);
-    if (!writer.write(out)) {
-        file.cancelWriting();
-        return false;
+    // Encoded in memory first: some writers seek, and the file is then written in one checked go.
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (jpeg)
+            writer.setQuality(quality);
+        if (!writer.write(out))
+            return false;
     }
-    return file.commit();
+    if (encodedHook && !encodedHook(encoded))
+        return false;
+    return WriteFile(path, encoded);
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+class QFile;
+class QImageReader;
 class QPainter;
 
 #include <cstdint>
@@ -95,8 +97,13 @@ public:
     /// not match the buffer, or images beyond kMaxPixels.
     bool FromPayload(const QByteArray& payload);
 
+    /// Opens a picture file for a reader as Load does: only a regular file (a FIFO or a device named
+    /// as a picture would block the reader), the extension as a hint, orientation tags not applied,
+    /// Qt's allocation limit raised to the pixel limit. `file` must outlive the reader's use.
+    static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
     /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
-    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path. False leaves the image empty.
+    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path; only a regular file is read.
+    /// False leaves the image empty.
     bool Load(const QString& path);
     /// How LoadScaled went.
     enum class ScaledLoad {
@@ -113,8 +120,10 @@ public:
     ScaledLoad LoadScaled(const QString& path, const std::function<QSize(QSize full)>& sizeFor, bool smooth,
                           QSize* fullSize = nullptr);
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
-    /// premultiplied). Written through a temporary file and a rename.
-    bool Save(const QString& path, int quality = -1) const;
+    /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
+    /// given, may change the encoded bytes before they are written (false refuses the save).
+    bool Save(const QString& path, int quality = -1,
+              const std::function<bool(QByteArray&)>& encodedHook = nullptr) const;
 
     /// Largest image accepted from files or created: 2^28 pixels (16384 x 16384).
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;

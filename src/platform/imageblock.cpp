@@ -5,6 +5,8 @@
 #include "platform/lzmadecoder.h"
 #include "platform/threadpool.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -116,7 +118,7 @@ void WriteImageBlock(Archive& ar, const Image& image)
     ar.WriteBytes(packed);
 }
 
-int ReadImageBlock(Archive& ar, Image& image, BlockZero zero)
+int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero)
 {
     image.Destroy();
     const int32_t unpacked = ar.ReadInt();
@@ -145,6 +147,10 @@ int ReadImageBlock(Archive& ar, Image& image, BlockZero zero)
     if (code != lzma::SZ_OK)
         return code;
     if (Image::PayloadSizeFromHeader(head, kPayloadHead) != unpacked)
+        return lzma::SZ_ERROR_DATA;
+    // Width and height of the bitmap header (offsets 4 and 8, little-endian, checked above).
+    const auto headerInt = [&](int offset) { return qFromLittleEndian<int32_t>(head + offset); };
+    if (maxSide > 0 && (headerInt(4) > maxSide || headerInt(8) > maxSide))
         return lzma::SZ_ERROR_DATA;
 
     QByteArray payload;

@@ -82,7 +82,9 @@ std::array<uint32_t, 256> toneColours(double hue)
         const int r = static_cast<int>(255 * std::pow(x, 0.8));
         const int b = static_cast<int>(255 * std::pow(x, 1.2));
         Hls hls = toHls(r / 255.0, g / 255.0, b / 255.0);
-        hls.s = std::min(1.0, hls.s * 150 / 100);
+        // Not capped at 1: dark greys reach a saturation above 1, and the conversion back takes
+        // it as it is; the channels are clamped to 0..255 only at the end.
+        hls.s = hls.s * 150 / 100;
         double outR = hls.l, outG = hls.l, outB = hls.l;
         if (hls.s > 0) {
             const double m2 = hls.l <= 0.5 ? hls.l * (1 + hls.s) : hls.l + hls.s - hls.l * hls.s;

@@ -75,13 +75,28 @@ private:
     ImageBlockBatch* m_previous = nullptr;
 };
 
+/// Longest side, in pixels, that a block may declare for what it holds. Thumbnails and previews are
+/// made at fixed sizes (100 or 200 pixels, 800 pixels), so a block that declares far more is refused
+/// before its pixels are unpacked: a small file cannot ask for gigabytes.
+namespace blockside {
+constexpr int kThumbnail = 1024; // page, album and material thumbnails
+constexpr int kPreview = 4096;   // material and photo previews
+constexpr int kFull = 0;         // full images: only the image limit (Image::kMaxPixels)
+} // namespace blockside
+
 /// Writes `image` (converted to 32 bits on a copy) as one block. When compression fails nothing is
 /// written and ArchiveException(BadData) is raised, so the save fails as a whole instead of leaving
 /// a stream that readers would misread. An empty image is written as the two sizes 0 and nothing
 /// else, which every reader takes as "no image stored".
 void WriteImageBlock(Archive& ar, const Image& image);
 /// Reads one block into `image`. Returns the LZMA result code (SZ_OK when the image was rebuilt,
-/// and for a block with no image stored; SZ_ERROR_DATA when the payload is not a usable image);
-/// archive-level problems (truncation, lying sizes) raise ArchiveException. On any failure the
-/// image is left empty, except for the blank thumbnail case.
-int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage);
+/// and for a block with no image stored; SZ_ERROR_DATA when the payload is not a usable image or
+/// declares a side longer than `maxSide`, 0 for no limit but the image limit); archive-level
+/// problems (truncation, lying sizes) raise ArchiveException. On any failure the image is left
+/// empty, except for the blank thumbnail case. The block is always read whole.
+int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero = BlockZero::EmptyImage);
+/// A block of a full image: only the image limit applies.
+inline int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage)
+{
+    return ReadImageBlock(ar, image, blockside::kFull, zero);
+}

@@ -6,6 +6,14 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstdint>
+
+/// A 64-bit result brought into the int range: sizes and positions from files may be anything, and
+/// their sums and differences must not overflow.
+constexpr int SaturateInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 struct CRect {
     int left = 0;
@@ -15,11 +23,15 @@ struct CRect {
 
     constexpr CRect() = default;
     constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    /// From a position and a size.
-    static constexpr CRect FromSize(int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); }
+    /// From a position and a size; the far edges saturate at the int range.
+    static constexpr CRect FromSize(int x, int y, int w, int h)
+    {
+        return CRect(x, y, SaturateInt(int64_t(x) + w), SaturateInt(int64_t(y) + h));
+    }
 
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
+    /// The extents saturate at the int range.
+    constexpr int Width() const { return SaturateInt(int64_t(right) - left); }
+    constexpr int Height() const { return SaturateInt(int64_t(bottom) - top); }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool operator==(const CRect&) const = default;
 
@@ -33,10 +45,10 @@ struct CRect {
     }
     void OffsetRect(int dx, int dy)
     {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+        left = SaturateInt(int64_t(left) + dx);
+        right = SaturateInt(int64_t(right) + dx);
+        top = SaturateInt(int64_t(top) + dy);
+        bottom = SaturateInt(int64_t(bottom) + dy);
     }
     /// True when the point lies inside, right and bottom edges excluded.
     constexpr bool PtInRect(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }

@@ -1,10 +1,11 @@
 #include "platform/xmldoc.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <utility>
 
+#include "platform/fileset.h"
+#include "platform/fspath.h"
 #include "platform/xmlencoding.h"
 #include "platform/xmlnode.h"
 #include "platform/xmlparser.h"
@@ -97,8 +98,8 @@ bool XmlDoc::IsEmpty() const
 
 bool XmlDoc::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!fspath::openRegular(file, path)) {
         SetDoc(QString());
         m_encoding = Encoding::Utf8;
         m_utf8Bom = false;
@@ -113,14 +114,7 @@ bool XmlDoc::Save(const QString& path) const
     QByteArray bytes;
     if (!m_wellFormed || !xmlencoding::encode(GetDoc(), m_encoding, m_utf8Bom, &bytes))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFile(path, bytes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,7 +204,7 @@ QString attribOf(const Node* n, const QString& name)
 
 bool setAttribOf(Node* n, const QString& name, const QString& value)
 {
-    if (!n || name.isEmpty())
+    if (!n || !XmlDoc::IsValidName(name))
         return false;
     n->rawStartTag.clear();
     for (Node::Attr& a : n->attrs) {
@@ -376,9 +370,37 @@ QStringList XmlDoc::GetAttribNames() const
 // ---------------------------------------------------------------------------------------------
 // Editing.
 
+bool XmlDoc::IsValidName(const QString& name)
+{
+    // Unpaired surrogates could not be written in the document's encoding.
+    if (name.isEmpty() || !name.isValidUtf16())
+        return false;
+    const QChar first = name.front();
+    if (first == u'!' || first == u'?' || first == u'-')
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || xmltext::isBlank(c))
+            return false;
+        switch (u) {
+        case '<':
+        case '>':
+        case '/':
+        case '=':
+        case '&':
+        case '"':
+        case '\'':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 bool XmlDoc::AddElem(const QString& name, const QString& data)
 {
-    if (name.isEmpty())
+    if (!IsValidName(name))
         return false;
     m_main = addElement(level(), m_main, name, data);
     m_child = nullptr;
@@ -387,7 +409,7 @@ bool XmlDoc::AddElem(const QString& name, const QString& data)
 
 bool XmlDoc::AddChildElem(const QString& name, const QString& data)
 {
-    if (name.isEmpty() || !m_main)
+    if (!IsValidName(name) || !m_main)
         return false;
     m_child = addElement(m_main, m_child, name, data);
     return true;

@@ -70,12 +70,20 @@ public:
     /// Attribute names of main in document order.
     QStringList GetAttribNames() const;
 
+    /// True when `name` can stand as an element or attribute name: the document reads it back as
+    /// the same name and stays well formed. Names made from file names qualify (leading digits,
+    /// backslashes, CJK); empty names, whitespace, control characters, the markup characters
+    /// < > / = & " ' and a leading '!', '?' or '-' do not.
+    static bool IsValidName(const QString& name);
+
     /// Adds an element after main on this level (at the end when there is no main) and makes it
-    /// main. With empty data it is written as an empty element `<name/>`.
+    /// main. With empty data it is written as an empty element `<name/>`. A name that IsValidName
+    /// refuses adds nothing (false, position unchanged).
     bool AddElem(const QString& name, const QString& data = QString());
     /// Adds an element after child inside main (at the end when there is no child); it becomes child.
     bool AddChildElem(const QString& name, const QString& data = QString());
-    /// Sets or adds an attribute of main; new attributes go after the existing ones.
+    /// Sets or adds an attribute of main; new attributes go after the existing ones. A name that
+    /// IsValidName refuses changes nothing.
     bool SetAttrib(const QString& name, const QString& value);
     bool SetChildAttrib(const QString& name, const QString& value);
     /// Replaces main's content with text.

@@ -1,5 +1,8 @@
 #include "platform/xmlparser.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "platform/xmlnode.h"
 
 namespace {
@@ -16,6 +19,7 @@ public:
     bool run()
     {
         m_open.push_back(m_doc);
+        m_openNames.push_back(nullptr);
         qsizetype textStart = 0;
         while (m_i < m_n) {
             if (m_s.at(m_i) != QLatin1Char('<')) {
@@ -155,19 +159,39 @@ private:
         }
         const qsizetype end = j + 1;
         // Close the innermost open element of that name; elements opened inside it and still open
-        // stay unclosed. An end tag that matches nothing open is kept as a stray fragment.
-        for (size_t k = m_open.size(); k-- > 1;) {
-            if (m_open[k]->text != name)
-                continue;
-            if (k != m_open.size() - 1)
-                m_ok = false;
-            m_open[k]->endTag = m_s.mid(start, end - start);
-            m_open.resize(k);
-            m_i = end;
+        // stay unclosed. An end tag that matches nothing open is kept as a stray fragment. The
+        // look-up goes through the open elements by name, so that stray end tags under deep nesting
+        // cost no walk over all open elements: parsing stays linear in the text.
+        const auto found = m_byName.find(name);
+        if (found == m_byName.end() || found->second.empty()) {
+            m_ok = false;
+            addFragment(Node::Markup, start, end);
             return;
         }
-        m_ok = false;
-        addFragment(Node::Markup, start, end);
+        const size_t k = found->second.back();
+        if (k != m_open.size() - 1)
+            m_ok = false;
+        m_open[k]->endTag = m_s.mid(start, end - start);
+        closeFrom(k);
+        m_i = end;
+    }
+
+    void pushOpen(Node* element)
+    {
+        std::vector<size_t>& positions = m_byName[element->text];
+        positions.push_back(m_open.size());
+        m_open.push_back(element);
+        m_openNames.push_back(&positions);
+    }
+
+    // Closes the open elements from position `k` on; each was the innermost of its name.
+    void closeFrom(size_t k)
+    {
+        while (m_open.size() > k) {
+            m_openNames.back()->pop_back();
+            m_openNames.pop_back();
+            m_open.pop_back();
+        }
     }
 
     void parseStartTag()
@@ -197,7 +221,7 @@ private:
                 Node* p = e.get();
                 add(std::move(e));
                 if (!p->selfClosing)
-                    m_open.push_back(p);
+                    pushOpen(p);
                 m_i = j;
                 return;
             }
@@ -258,6 +282,11 @@ private:
     qsizetype m_i = 0;
     Node* m_doc;
     std::vector<Node*> m_open; // the document node, then the elements still open
+    // For each tag name, the positions in m_open of the open elements of that name, innermost last;
+    // m_openNames[i] is the list that holds position i (null for the document node).
+    // (Node-based map: the lists stay where they are while names are added.)
+    std::unordered_map<QString, std::vector<size_t>> m_byName;
+    std::vector<std::vector<size_t>*> m_openNames;
     bool m_ok = true;
 };
 

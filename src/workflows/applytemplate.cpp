@@ -120,8 +120,8 @@ public:
     void Read(const QString& templateFile)
     {
         const QString fs = fspath::toFs(templateFile);
-        QFile probe(fs);
-        if (!probe.open(QIODevice::ReadOnly))
+        QFile probe;
+        if (!fspath::openRegular(probe, fs))
             throw CBuildError(QStringLiteral("无法打开模板文件!\n") + fs);
         probe.close();
         if (IsForeignAlbumFile(fs, false))
@@ -243,8 +243,7 @@ private:
                 CPageObj* page = album.AddTypedPage(QStringLiteral("aa"), p.m_wi, p.m_hei, kAlbumPage);
                 page->m_strPageFile = entry.tag;
                 // A page file that does not open stays as a blank page and is not counted.
-                if (!fspath::isSafeComponent(entry.tag) ||
-                    !QFile(pageFileText(entry.tag)).open(QIODevice::ReadOnly))
+                if (!fspath::isSafeComponent(entry.tag) || !fspath::isRegularFile(pageFileText(entry.tag)))
                     continue;
                 QString error;
                 if (!LoadPageLibraryFile(*page, &error))

@@ -197,7 +197,7 @@ void CChildDlgNewDsgLeibie::ShowInnerPages(const QString& name)
     if (!fspath::isSafeRelative(name))
         return;
     const QString path = fspath::toFs(theApp.GetTemplateFolder() + name);
-    if (!QFile(path).open(QIODevice::ReadOnly))
+    if (!fspath::isRegularFile(path))
         return;
 
     QString error;

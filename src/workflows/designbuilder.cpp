@@ -142,7 +142,7 @@ void CDesignBuilder::ReadProduct(CNewDesignResult& result)
     const QString path = theApp.GetProductFolder() + name + QStringLiteral(".lkks");
     const QString fs = fspath::toFs(path);
     // The product tag comes from the catalogue and names one file of the product folder.
-    if (!fspath::isSafeComponent(name) || !QFile(fs).open(QIODevice::ReadOnly))
+    if (!fspath::isSafeComponent(name) || !fspath::isRegularFile(fs))
         throw CBuildError(QStringLiteral("无法打开产品文件!\n") + fs);
     if (IsForeignAlbumFile(fs, true))
         throw CBuildError(QStringLiteral("出错，检测到非法模板！"), QStringLiteral("错误！"));

@@ -5,13 +5,14 @@
 #include "document/albumobj.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
+#include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/lzmablock.h"
 
 bool IsForeignAlbumFile(const QString& fsPath, bool designBody)
 {
-    QFile file(fsPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!fspath::openRegular(file, fsPath))
         return false;
     try {
         Archive ar(&file, Archive::Load);
@@ -22,7 +23,7 @@ bool IsForeignAlbumFile(const QString& fsPath, bool designBody)
                 return false;
         }
         Image thumbnail;
-        ReadImageBlock(ar, thumbnail, BlockZero::BlankImage);
+        ReadImageBlock(ar, thumbnail, blockside::kThumbnail, BlockZero::BlankImage);
         return ar.ReadString() != CAlbumObj::kOriginTag;
     } catch (const ArchiveException&) {
         return false;

@@ -1,5 +1,6 @@
 #include "workflows/photopreviewcache.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -23,9 +24,11 @@ CPhotoPreviewCache::~CPhotoPreviewCache()
 
 bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, float& scale)
 {
-    QImageReader reader(fsPath);
-    // As everywhere in the program: orientation tags are not applied.
-    reader.setAutoTransform(false);
+    // As everywhere in the program: only a regular file, orientation tags not applied.
+    QFile file;
+    QImageReader reader;
+    if (!Image::OpenReader(file, reader, fsPath))
+        return false;
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {
         // A reader that cannot tell the size before decoding: the whole picture, then reduced.

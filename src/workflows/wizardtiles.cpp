@@ -6,6 +6,7 @@
 
 #include "objects/canvas.h"
 #include "platform/archive.h"
+#include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/lzmablock.h"
 
@@ -27,14 +28,14 @@ QImage CenterOnTile(const QImage& thumb, int size, QRgb ground)
 
 QImage MakeTemplateTile(const QString& fsPath)
 {
-    QFile file(fsPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!fspath::openRegular(file, fsPath))
         return {};
     Image thumb;
     try {
         Archive ar(&file, Archive::Load);
         // Only the album's leading thumbnail block; the pages are not read.
-        if (ReadImageBlock(ar, thumb, BlockZero::BlankImage) != lzma::SZ_OK)
+        if (ReadImageBlock(ar, thumb, blockside::kThumbnail, BlockZero::BlankImage) != lzma::SZ_OK)
             return {};
     } catch (const ArchiveException&) {
         return {};
@@ -59,8 +60,10 @@ PhotoTile MakePhotoTile(const QString& fsPath)
     tile.fill(kPhotoGround);
     result.image = tile;
 
-    QImageReader reader(fsPath);
-    reader.setAutoTransform(false); // as the photo objects read it: pixels as stored
+    QFile file;
+    QImageReader reader;
+    if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read it: pixels as stored
+        return result;
     QSize size = reader.size();
     QImage photo;
     if (!size.isValid() || size.isEmpty()) {

@@ -390,6 +390,49 @@ TEST_F(GeneratedLibrary, ProductAndLibraryPagesHoldPhotoFrames)
     theApp.m_strDesignSource = source;
 }
 
+namespace {
+
+// A stored thumbnail: its longer side `side` pixels and not one colour (the blank image that a
+// block without pixels reads as is all zero).
+void expectDrawnThumbnail(const Image& thumb, int side, const std::string& what)
+{
+    ASSERT_TRUE(thumb.IsValid()) << what;
+    EXPECT_EQ(std::max(thumb.Width(), thumb.Height()), side) << what;
+    const QImage& img = thumb.qimage();
+    bool varied = false;
+    for (int y = 0; y < img.height() && !varied; ++y)
+        for (int x = 0; x < img.width() && !varied; ++x)
+            varied = img.pixel(x, y) != img.pixel(0, 0);
+    EXPECT_TRUE(varied) << what << ": a blank thumbnail";
+}
+
+} // namespace
+
+TEST_F(GeneratedLibrary, ProductsAndLibraryPagesCarryDrawnThumbnails)
+{
+    // Every list that shows products and library pages shows their stored thumbnails.
+    for (const SampleProduct& product : SampleProducts()) {
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")),
+                                   design));
+        expectDrawnThumbnail(album.m_imgThumb, 200, product.tag.toStdString());
+        for (const CPageObj* page : album.m_listPages)
+            expectDrawnThumbnail(page->m_imgListThumb, 100, product.tag.toStdString() + " " + page->m_name.toStdString());
+        album.DeleteAll();
+    }
+    const QStringList entries = childNames(theApp.m_xmlContent, QStringLiteral("page"));
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QString& name : entries) {
+        CPageObj page;
+        page.m_strPageFile = name;
+        ASSERT_TRUE(LoadPageLibraryFile(page)) << name.toStdString();
+        expectDrawnThumbnail(page.m_imgListThumb, 100, name.toStdString());
+        page.DeleteAllObjects();
+    }
+}
+
 TEST_F(GeneratedLibrary, ProductPagesLeaveTitlesAndMonthsInViewAndCarryThumbnails)
 {
     for (const SampleProduct& product : SampleProducts()) {

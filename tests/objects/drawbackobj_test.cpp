@@ -102,7 +102,7 @@ TEST(BackObj, LoadingCoversTheCurrentPage)
     EXPECT_EQ(b.m_pxoffset, 3);
 }
 
-TEST(BackObj, CanvasShowsOnlyA32BitPreviewThumbnailsShowAny)
+TEST(BackObj, CanvasShowsWhatPrintsJpegPreviewsOpaque)
 {
     TempInstall install;
     ASSERT_TRUE(writeMaterial(install, QStringLiteral("back/png.lkk"), QStringLiteral(".png"), 800, 600,
@@ -130,7 +130,14 @@ TEST(BackObj, CanvasShowsOnlyA32BitPreviewThumbnailsShowAny)
             QPainter p(&onView);
             b.DrawOnView(p, 100, 100, &canvas); // origin (100, 100) page units: pixels 10..210 x 10..160
         }
-        EXPECT_EQ(onView.pixel(100, 80), png ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << name;
+        // A JPEG background prints, so the canvas shows it too: its 24-bit preview is drawn opaque.
+        if (png) {
+            EXPECT_EQ(onView.pixel(100, 80), qRgb(255, 0, 0)) << name;
+        } else {
+            EXPECT_GE(qRed(onView.pixel(100, 80)), 250) << name; // JPEG decoding may round
+            EXPECT_LE(qGreen(onView.pixel(100, 80)), 5) << name;
+            EXPECT_LE(qBlue(onView.pixel(100, 80)), 5) << name;
+        }
         EXPECT_EQ(onView.pixel(5, 5), qRgb(255, 255, 255)) << name;
         EXPECT_EQ(onView.pixel(215, 80), qRgb(255, 255, 255)) << name;
 

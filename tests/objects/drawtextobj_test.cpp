@@ -115,14 +115,62 @@ TEST(TextLayer, SizeFollowsTheMeasuredText)
     EXPECT_GT(coveredPixels(cjk.m_image), 500);
 }
 
-TEST(TextLayer, UnknownFacesAndUnusableSizesGiveOneTransparentPixel)
+TEST(FontMap, UnknownFacesFallBackByScriptAndStyle)
+{
+    struct Case {
+        const char* face;
+        const char* text;
+        const char* sameAs; // a known face whose stand-in the unknown one must draw with
+    } cases[] = {
+        {"No Such Face", "Hello", "Arial"},
+        {"", "Hello", "Arial"},
+        {"Fancy Serif Display", "Hello", "Times New Roman"},
+        {"Old Typewriter Mono", "Hello", "Courier New"},
+        {"No Such Face", "春日快乐", "微软雅黑"}, // Chinese text: the CJK default
+        {"方正卡通简体", "Happy", "微软雅黑"},    // a Chinese face name: CJK too
+        {"方正小标宋", "春日", "宋体"},
+        {"汉仪楷体", "春日", "楷体"},
+    };
+    for (const Case& c : cases) {
+        const QString face = QString::fromUtf8(c.face);
+        EXPECT_TRUE(FontMap::Resolve(face).isEmpty()) << c.face;
+        const QString family = FontMap::ResolveForText(face, QString::fromUtf8(c.text));
+        EXPECT_TRUE(FontMap::IsInstalled(family)) << c.face;
+        EXPECT_EQ(family, FontMap::Resolve(QString::fromUtf8(c.sameAs))) << c.face << " " << c.text;
+    }
+    // Known and installed faces are not replaced.
+    EXPECT_EQ(FontMap::ResolveForText(QStringLiteral("DejaVu Serif"), QStringLiteral("春")),
+              QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(FontMap::ResolveForText(QStringLiteral("宋体"), QStringLiteral("x")),
+              FontMap::Resolve(QStringLiteral("宋体")));
+}
+
+TEST(TextLayer, UnknownFacesStillDrawTheText)
+{
+    // A face that is neither installed nor a known Windows face draws with a face of the text's
+    // script, the same as its stand-in would; it is never invisible.
+    const TextParams latin = params(QStringLiteral("Hello"), 36, QStringLiteral("No Such Face"));
+    TextParams asArial = latin;
+    asArial.face = QStringLiteral("Arial");
+    TextLayer unknown, known;
+    unknown.Render(latin);
+    known.Render(asArial);
+    EXPECT_GT(coveredPixels(unknown.m_image), 200);
+    EXPECT_EQ(unknown.m_image.qimage(), known.m_image.qimage());
+    EXPECT_EQ(unknown.m_params.face, QStringLiteral("No Such Face")) << "the stored face stays";
+
+    TextLayer cjk;
+    cjk.Render(params(QStringLiteral("春日快乐"), 36, QStringLiteral("方正卡通简体")));
+    EXPECT_GT(cjk.m_image.Width(), 4 * 40);
+    EXPECT_GT(coveredPixels(cjk.m_image), 500);
+}
+
+TEST(TextLayer, UnusableSizesAndEmptyTextGiveOneTransparentPixel)
 {
     struct Case {
         const char* what;
         TextParams p;
     } cases[] = {
-        {"face not installed", params(QStringLiteral("Hello"), 36, QStringLiteral("No Such Face"))},
-        {"empty face", params(QStringLiteral("Hello"), 36, QString())},
         {"size 0", params(QStringLiteral("Hello"), 0)},
         {"negative size", params(QStringLiteral("Hello"), -5)},
         {"empty text", params(QString(), 36)},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "objects/drawobj.h"
 #include "objects/effectchain.h"
 #include "platform/image.h"
@@ -57,9 +59,71 @@ TEST(EffectChain, PrintPixels)
 {
     struct Case {
         int units, pixels;
-    } cases[] = {{2100, 2480}, {2970, 3507}, {254, 300}, {1, 1}, {0, 0}, {-254, -300}, {100, 118}};
+    } cases[] = {{2100, 2480}, {2970, 3507}, {254, 300}, {1, 1}, {0, 0}, {-254, -300}, {100, 118},
+                 // Values from files beyond what 300-dpi pixels can count saturate.
+                 {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {1900000000, INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(ToPrintPixels(c.units), c.pixels) << c.units;
+}
+
+TEST(EffectChain, ExtremeValuesFromFilesSaturate)
+{
+    // The blur value INT_MIN acts as the strongest blur (-100), not as no blur.
+    const Image picture = filtertest::Noise(40, 30, 3, true);
+    Image strongest = picture, extreme = picture;
+    CDrawObj o;
+    o.m_blur_sharp = -100;
+    ApplyEffectChainForPrint(o, strongest);
+    o.m_blur_sharp = INT_MIN;
+    ApplyEffectChainForPrint(o, extreme);
+    EXPECT_FALSE(filtertest::SamePixels(strongest, picture));
+    EXPECT_TRUE(filtertest::SamePixels(extreme, strongest));
+
+    // A shadow distance that the zoom takes beyond the int range is the largest distance.
+    FakeCanvas canvas(2.0f);
+    CDrawObj far, farthest;
+    far.m_shadow_offset = 4000; // beyond the largest distance used
+    farthest.m_shadow_offset = INT_MAX;
+    Image a = filtertest::Noise(4, 4, 8, true), b = a;
+    ApplyRotationAndShadow(far, a, &canvas);
+    ApplyRotationAndShadow(farthest, b, &canvas);
+    EXPECT_TRUE(filtertest::SamePixels(a, b));
+    // On the canvas the shadow grows the display image by at most 1024 pixels of distance and
+    // 256 of softness on each side, whatever the file says (the panel sets 100 and 32 at most).
+    farthest.m_shadow_smooth = INT_MAX;
+    Image c = filtertest::Noise(4, 4, 8, true);
+    ApplyRotationAndShadow(farthest, c, &canvas);
+    EXPECT_EQ(c.Width(), 4 + 1024 + 256); // down-right: the softness adds on the far side only
+    EXPECT_EQ(c.Height(), 4 + 1024 + 256);
+
+    // Objects at the far ends of the int range, turned about their centres: the sums and the turned
+    // corners saturate (the sanitizer build checks that no step overflows), and the frame is a
+    // rectangle whose far edges still lie in the int range.
+    struct Case {
+        int x, y, w, h, rotate;
+    } cases[] = {
+        {INT_MAX - 100, 0, 1000, 10, 90}, {INT_MIN, INT_MIN, 20, 10, 180}, {0, 0, INT_MAX, INT_MAX, 45},
+        {INT_MIN, INT_MAX, INT_MAX, INT_MIN, 270}, {1500000000, 0, 1000000000, 10, 180},
+    };
+    for (const Case& c : cases) {
+        CDrawObj t;
+        objectRect(t, c.x, c.y, c.w, c.h);
+        t.m_rotate = c.rotate;
+        Image img = solid(2, 2, qRgba(1, 2, 3, 255));
+        ApplyRotationAndShadowForPrint(t, img);
+        EXPECT_GE(t.m_swi, 0) << c.x << " " << c.w;
+        EXPECT_GE(t.m_shei, 0) << c.x << " " << c.w;
+        EXPECT_LE(int64_t(t.m_sxoffset) + t.m_swi, INT_MAX) << c.x << " " << c.w;
+        EXPECT_LE(int64_t(t.m_syoffset) + t.m_shei, INT_MAX) << c.x << " " << c.w;
+    }
+    // Where the exact result fits, it is kept: 1.5e9 + 1e9 saturates, the centre 2e9 does not.
+    CDrawObj t;
+    objectRect(t, 1500000000, 0, 1000000000, 10);
+    t.m_rotate = 180;
+    Image img = solid(2, 2, qRgba(1, 2, 3, 255));
+    ApplyRotationAndShadowForPrint(t, img);
+    EXPECT_NEAR(t.m_sxoffset, 4000000000LL - INT_MAX, 1); // the saturated right edge turned about 2e9
+    EXPECT_EQ(int64_t(t.m_sxoffset) + t.m_swi, INT_MAX);
 }
 
 TEST(EffectChain, DisplayPipelinePlacesTheStretchedSource)
@@ -107,14 +171,32 @@ TEST(EffectChain, OpacityAndDepthOfTheSource)
     EXPECT_EQ(qAlpha(display.qimage().pixel(5, 5)), 0);
 }
 
-TEST(EffectChain, SizesWithoutAreaOrBeyondTheLimitBuildNothing)
+TEST(EffectChain, SizesWithoutAreaBuildNothingHugeOnesStayWithinTheDisplayLimit)
 {
-    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{2000000000, 2000000000}}) {
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}}) {
         CDrawObj o;
         objectRect(o, 0, 0, w, h);
         Image display = solid(3, 3, 0);
         RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
         EXPECT_FALSE(display.IsValid()) << w << "x" << h;
+    }
+    // Sizes from a file far beyond any page render at the largest side the canvas can show.
+    struct Case {
+        int w, h;
+        QSize display;
+    } cases[] = {
+        {2000000000, 2000000000, QSize(kMinDisplaySide, kMinDisplaySide)},
+        {2000000000, 1000, QSize(kMinDisplaySide, 1)},
+        {16384, 8192, QSize(kMinDisplaySide, kMinDisplaySide / 2)},
+        {2048, 1000, QSize(2048, 1000)},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        objectRect(o, 0, 0, c.w, c.h);
+        Image display;
+        RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
+        EXPECT_EQ(QSize(display.Width(), display.Height()), c.display) << c.w << "x" << c.h;
+        EXPECT_EQ(qAlpha(display.qimage().pixel(0, 0)), 255) << c.w << "x" << c.h;
     }
 }
 

@@ -69,7 +69,8 @@ TEST(FilterGolden, EveryFilter)
         {"gamma0.6", "fd30994714f23b5d", [](Image& i) { return filters::Gamma(i, 0.6); }},
         {"gamma1.8", "fb30aacdd9d6b1ee", [](Image& i) { return filters::Gamma(i, 1.8); }},
         {"grey", "63e35f90d644cef2", [](Image& i) { return filters::Grayscale(i); }},
-        {"tone", "bdf888fe0478d68d", [](Image& i) { return filters::ColorTone(i, qRgb(150, 128, 100)); }},
+        // Recorded again when the colour tone stopped capping the saturation at 1 (dark greys).
+        {"tone", "1e319981a95b733c", [](Image& i) { return filters::ColorTone(i, qRgb(150, 128, 100)); }},
         {"shift", "ed361d4083c90f42", [](Image& i) { return filters::ColorShift(i, 20, -10, 300); }},
         {"rotate5", "f5d1818f05565f2f", [](Image& i) { return filters::Rotate(i, 5); }},
         {"rotate90", "07ae0a19623b7d36", [](Image& i) { return filters::Rotate(i, 90); }},
@@ -171,7 +172,8 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
              o.m_r = 10;
              o.m_g = -20;
          }},
-        {"chain-tone", "0a9137509f07e73f", "0a9137509f07e73f", "2db7fcbd5ec844cb", "9dd91290da9fb8ac",
+        // As "tone": the dark greys of the tone changed.
+        {"chain-tone", "372a9763aafc283a", "372a9763aafc283a", "2db7fcbd5ec844cb", "9dd91290da9fb8ac",
          [](CDrawObj& o) {
              o.m_contrast = 70;
              o.m_grayscale = 1;

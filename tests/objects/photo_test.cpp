@@ -120,10 +120,15 @@ TEST_F(PhotoObj, StoredPathsByDesignSource)
         {"system", F() + "b\\c.jpg", "b\\c.jpg"},
         {"system", F(), ""},
         {"system", "", ""},
-        // Only a path that begins with the photo folder loses it; others are stored whole.
-        {"system", "/home/user/pictures/x.jpg", "/home/user/pictures/x.jpg"},
-        {"system", P2() + "s.jpg", P2() + "s.jpg"},
-        {"system", "a.jpg", "a.jpg"},
+        // A photo beside the photo folder, in the second photo folder: the bytes that cutting the
+        // photo folder's length gives, which read back below that folder.
+        {"system", P2() + "s.jpg", "\\s.jpg"},
+        {"system", P2() + "sub\\s.jpg", "\\sub\\s.jpg"},
+        {"system", P2(), ""},
+        // Photos elsewhere cannot be named below the install folder: stored as none, never as a
+        // path that reads back refused or names another file.
+        {"system", "/home/user/pictures/x.jpg", ""},
+        {"system", "a.jpg", ""},
     };
     for (const Case& c : cases) {
         theApp.m_strDesignSource = QString::fromLatin1(c.source);
@@ -170,6 +175,11 @@ TEST_F(PhotoObj, LoadedPathsByDesignSource)
         {"system", "a.jpg", P2() + "a.jpg"},
         {"system", "sub\\a.jpg", P2() + "sub\\a.jpg"},
         {"system", "", P2()},
+        // What the cut rule writes for photos of the second photo folder.
+        {"system", "\\lib.jpg", P2() + "lib.jpg"},
+        {"system", "\\sub\\lib.jpg", P2() + "sub\\lib.jpg"},
+        {"system", "\\\\server\\x.jpg", ""},
+        {"system", "\\..\\x.jpg", ""},
         // Names that would leave the folder name no file at all.
         {"system", "..\\secret.jpg", ""},
         {"system", "sub\\..\\..\\x.jpg", ""},
@@ -181,6 +191,25 @@ TEST_F(PhotoObj, LoadedPathsByDesignSource)
         CDrawPhotoObj o;
         readPhotoObj(o, photoObjText(c.stored, QString(), QString()));
         EXPECT_EQ(o.photopath, c.photo) << c.source << " " << c.stored.toStdString();
+    }
+}
+
+TEST_F(PhotoObj, EverySystemPathReadsBackToTheSamePhoto)
+{
+    // Photos in the second photo folder and in the photo folder, written by a "system" design
+    // (library pages, products, templates) and read again.
+    writeJpeg(inst.path(QStringLiteral("photo2/lib.jpg")), 40, 30);
+    writeJpeg(inst.path(QStringLiteral("photo2/sub/deep.jpg")), 40, 30);
+    writeJpeg(inst.path(QStringLiteral("photo/v.jpg")), 30, 40);
+    writeJpeg(inst.path(QStringLiteral("photo/b/c.jpg")), 30, 40);
+    theApp.m_strDesignSource = QStringLiteral("system");
+    for (const QString& photo : {P2() + "lib.jpg", P2() + "sub\\deep.jpg", F() + "v.jpg", F() + "b\\c.jpg"}) {
+        CDrawPhotoObj o;
+        o.photopath = photo;
+        const QString stored = storedPaths(o).photo;
+        CDrawPhotoObj back;
+        readPhotoObj(back, photoObjText(stored, QString(), QString()));
+        EXPECT_EQ(back.photopath, photo) << photo.toStdString() << " stored as " << stored.toStdString();
     }
 }
 

@@ -1,8 +1,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "document/pageobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/effectchain.h"
+#include "objects/pictureobject.h"
 #include "photofixtures.h"
 #include "support/fakecanvas.h"
 
@@ -220,12 +222,38 @@ TEST_F(PhotoRender, ObjectRotationSetsTheFrameRectangle)
     EXPECT_EQ(CRect::FromSize(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), CRect::FromSize(0, 0, 200, 100));
 }
 
-TEST_F(PhotoRender, HugeFrameFromAFileRendersNothing)
+TEST_F(PhotoRender, HugeFrameFromAFileRendersNoLargerThanTheCanvasCanShow)
 {
+    // 100000 page units at zoom 1 would be a display image of 10^10 pixels. It is rendered at the
+    // largest side the canvas can show (twice the page, at least kMinDisplaySide) and drawn
+    // stretched over the frame.
     CDrawPhotoObj o;
     setUp(o, CRect::FromSize(0, 0, 100000, 100000), CRect::FromSize(0, 0, 100000, 100000));
     o.RenderImage();
-    EXPECT_FALSE(o.m_imgDisplay.IsValid());
+    ASSERT_TRUE(o.m_imgDisplay.IsValid());
+    EXPECT_EQ(o.m_imgDisplay.Width(), kMinDisplaySide);
+    EXPECT_EQ(o.m_imgDisplay.Height(), kMinDisplaySide);
+    EXPECT_EQ(o.m_imgDisplay.qimage().pixel(1000, 1000), kPhoto);
+    const QSize onView = pictureobject::DisplaySizeOnView(o, o.m_imgDisplay);
+    EXPECT_NEAR(onView.width(), 100000, 50);
+    EXPECT_NEAR(onView.height(), 100000, 50);
+
+    // With a page on the canvas the limit is twice the page's longer side on the canvas.
+    CPageObj page;
+    page.m_wi = 1500;
+    page.m_hei = 1000;
+    canvas.m_pPage = &page;
+    canvas.m_fZoom = 2.0f; // the page is 3000 pixels wide: objects up to 6000 pixels render whole
+    CDrawPhotoObj usual, huge;
+    setUp(usual, CRect::FromSize(0, 0, 2900, 1000), CRect::FromSize(0, 0, 2900, 1000));
+    setUp(huge, CRect::FromSize(0, 0, 30000, 3000), CRect::FromSize(0, 0, 30000, 3000));
+    usual.RenderImage();
+    huge.RenderImage();
+    EXPECT_EQ(usual.m_imgDisplay.Width(), 5800);
+    EXPECT_EQ(usual.m_fDisplayScale, 1.0f);
+    EXPECT_EQ(huge.m_imgDisplay.Width(), 6000);
+    EXPECT_EQ(huge.m_imgDisplay.Height(), 600);
+    canvas.m_pPage = nullptr;
 }
 
 TEST_F(PhotoRender, DrawOnViewPlacesTheImageAndDimsItInCropMode)

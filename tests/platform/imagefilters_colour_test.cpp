@@ -116,6 +116,14 @@ TEST(ColourFilters, GreyShiftAndTone)
         {qRgb(200, 150, 0), 128, qRgb(155, 142, 102)},   // hue 45: only the hue of the tone counts
         {qRgb(255, 192, 0), 128, qRgb(155, 142, 102)},
         {qRgb(133, 133, 133), 128, qRgb(155, 102, 102)}, // a grey tone has hue 0
+        // Dark greys reach a saturation above 1 after the 1.5 factor; it is not capped before the
+        // conversion back. Grey 1: (3, 1, 0), lightness 1.5 / 255, saturation 1 x 1.5, red
+        // = 1.5 x 2.5 = 3.75 -> 4 (a cap at 1 gave 3).
+        {qRgb(129, 128, 128), 1, qRgb(4, 0, 0)},
+        {qRgb(129, 128, 128), 2, qRgb(6, 0, 0)},
+        {qRgb(129, 128, 128), 3, qRgb(9, 0, 0)},
+        {qRgb(129, 128, 128), 4, qRgb(11, 0, 0)},
+        {qRgb(129, 128, 128), 5, qRgb(12, 0, 0)},
     };
     for (const Case& c : cases) {
         const QRgb pixel = qRgba(c.grey, c.grey, c.grey, 40);

@@ -104,6 +104,73 @@ TEST(XmlDoc, DeeplyNestedTextNeitherOverflowsNorLosesAnything)
     EXPECT_EQ(doc.GetDoc().size(), depth * 3);
 }
 
+TEST(XmlDoc, StrayEndTagsUnderDeepNestingParseInLinearTime)
+{
+    // Every end tag that matches no open element used to walk all open elements: this text (3.5 MB
+    // of UTF-16) took hours; each end tag is now looked up by name. It must parse like any text of
+    // its size, keep every character and still walk to its innermost element.
+    const int depth = 250000;
+    QString text;
+    text.reserve(depth * 7 + 16);
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<a>");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</b>");
+    XmlDoc doc;
+    EXPECT_FALSE(doc.SetDoc(text));
+    EXPECT_EQ(doc.GetDoc(), text);
+    int levels = 0;
+    while (doc.FindElem(QStringLiteral("a")) && doc.IntoElem())
+        ++levels;
+    EXPECT_EQ(levels, depth);
+
+    // Closing still takes the innermost open element of the name, across stray tags in between.
+    ASSERT_FALSE(doc.SetDoc(QStringLiteral("<r><x><y></z></x><w/></r>")));
+    doc.ResetPos();
+    ASSERT_TRUE(doc.FindElem(QStringLiteral("r")));
+    ASSERT_TRUE(doc.IntoElem());
+    ASSERT_TRUE(doc.FindElem(QStringLiteral("x")));
+    EXPECT_TRUE(doc.FindElem(QStringLiteral("w"))) << "</x> closed y and x: w is a sibling of x";
+}
+
+TEST(XmlDoc, OnlyNamesTheDocumentCanHoldAreAdded)
+{
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"page", true},         {"LL0A1B.lkkp", true}, {"2020\\x", true}, {"相册", true},
+        {"a:b", true},          {"", false},           {"a b", false},      {"a<b", false},
+        {"a>b", false},         {"a/b", false},        {"a=b", false},      {"a&b", false},
+        {"a\"b", false},        {"a'b", false},        {"a\tb", false},     {"a\nb", false},
+        {"!x", false},          {"?x", false},         {"-x", false},       {"\x01x", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(XmlDoc::IsValidName(name), c.valid) << c.name;
+        XmlDoc doc;
+        ASSERT_TRUE(doc.SetDoc(QStringLiteral("<root><page/></root>")));
+        ASSERT_TRUE(doc.FindElem(QStringLiteral("root")));
+        ASSERT_TRUE(doc.IntoElem());
+        ASSERT_TRUE(doc.FindElem(QStringLiteral("page")));
+        ASSERT_TRUE(doc.IntoElem());
+        EXPECT_EQ(doc.AddElem(name), c.valid) << c.name;
+        EXPECT_EQ(doc.SetAttrib(name, QStringLiteral("v")), c.valid) << c.name;
+        // Whatever was asked, the text reads back well formed with the names it holds.
+        XmlDoc back;
+        EXPECT_TRUE(back.SetDoc(doc.GetDoc())) << c.name;
+        back.ResetPos();
+        back.FindElem(QStringLiteral("root"));
+        back.IntoElem();
+        back.FindElem(QStringLiteral("page"));
+        back.IntoElem();
+        EXPECT_EQ(back.FindElem(name), c.valid) << c.name;
+        EXPECT_EQ(back.GetAttrib(name), c.valid ? QStringLiteral("v") : QString()) << c.name;
+    }
+    // An unpaired surrogate could not be written in the file's encoding.
+    EXPECT_FALSE(XmlDoc::IsValidName(QString(QChar(0xD800))));
+}
+
 // ------------------------------------------------------------------------------------------------
 // Navigation.
 

@@ -1,0 +1,194 @@
+#include "platform/checkedfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes collected before they go to the file: the archive writes many small items.
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+std::atomic<int64_t> g_space{-1};
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+CheckedFile::CheckedFile(const QString& target) : m_target(target)
+{
+    const QFileInfo info(target);
+    if (info.isSymLink()) {
+        const QString resolved = info.symLinkTarget();
+        if (!resolved.isEmpty())
+            m_target = resolved;
+    }
+}
+
+CheckedFile::~CheckedFile()
+{
+    Discard();
+}
+
+void CheckedFile::SetSpaceForTesting(int64_t bytes)
+{
+    g_space = bytes;
+}
+
+bool CheckedFile::Fail(const QString& why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why;
+    setErrorString(m_failure);
+    return false;
+}
+
+bool CheckedFile::FailErrno(const char* step)
+{
+    const int code = errno;
+    return Fail(QString::fromLatin1(step) + QStringLiteral(" ") + m_target + QStringLiteral(": ") +
+                QString::fromLocal8Bit(std::strerror(code)));
+}
+
+bool CheckedFile::Create()
+{
+    if (m_fd >= 0 || m_finished || m_installed)
+        return Fail(QStringLiteral("file already used: ") + m_target);
+    const QFileInfo info(m_target);
+    const QString folder = info.absolutePath();
+    // A name no other writer picks: hidden, after the target, with a random tail.
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QString candidate = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        m_fd = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_temp = candidate;
+        else if (errno != EEXIST)
+            return FailErrno("cannot create a file beside");
+    }
+    if (m_fd < 0)
+        return Fail(QStringLiteral("cannot create a file beside ") + m_target);
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (::stat(native(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(m_fd, old.st_mode & 07777);
+    m_buffer.reserve(kBufferSize);
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
+}
+
+qint64 CheckedFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 CheckedFile::writeData(const char* data, qint64 size)
+{
+    if (m_fd < 0 || !m_failure.isEmpty())
+        return -1;
+    if (m_buffer.size() + size > kBufferSize) {
+        if (!FlushBuffer())
+            return -1;
+        if (size >= kBufferSize)
+            return WriteOut(data, size) ? size : -1;
+    }
+    m_buffer.append(data, size);
+    return size;
+}
+
+bool CheckedFile::WriteOut(const char* data, int64_t size)
+{
+    while (size > 0) {
+        int64_t chunk = size;
+        bool full = false;
+        if (int64_t space = g_space.load(); space >= 0) {
+            if (space < chunk) {
+                chunk = space;
+                full = true;
+            }
+            g_space -= chunk;
+        }
+        ssize_t written = chunk > 0 ? ::write(m_fd, data, static_cast<size_t>(chunk)) : 0;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return FailErrno("cannot write");
+        if (full && written == chunk) {
+            errno = ENOSPC;
+            return FailErrno("cannot write");
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return FailErrno("cannot write");
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool CheckedFile::FlushBuffer()
+{
+    if (m_buffer.isEmpty())
+        return true;
+    const bool ok = WriteOut(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+    return ok;
+}
+
+bool CheckedFile::Finish()
+{
+    if (m_finished)
+        return m_failure.isEmpty();
+    if (m_fd < 0)
+        return Fail(QStringLiteral("file not created: ") + m_target);
+    bool ok = m_failure.isEmpty() && FlushBuffer();
+    // A file system may report a full disk only when the data is synced or the file closed.
+    if (ok && ::fsync(m_fd) != 0 && errno != EINVAL)
+        ok = FailErrno("cannot sync");
+    if (::close(m_fd) != 0 && ok)
+        ok = FailErrno("cannot close");
+    m_fd = -1;
+    QIODevice::close();
+    m_finished = ok;
+    if (!ok)
+        Discard();
+    return ok;
+}
+
+bool CheckedFile::Install()
+{
+    if (!m_finished || m_installed || !m_failure.isEmpty())
+        return Fail(QStringLiteral("file not finished: ") + m_target);
+    if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
+        return FailErrno("cannot replace");
+    m_installed = true;
+    m_temp.clear();
+    return true;
+}
+
+void CheckedFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (isOpen())
+        QIODevice::close();
+    if (!m_installed && !m_temp.isEmpty())
+        ::unlink(native(m_temp).constData());
+    m_temp.clear();
+    m_buffer.clear();
+    m_finished = false;
+}
