@@ -3,9 +3,14 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "app/talvorapp.h"
 #include "objects/canvas.h"
 #include "objects/drawphotoobj2.h"
+#include "objects/effectchain.h"
 #include "objects/materialsize.h"
 #include "objects/printrendercache.h"
 #include "platform/archive.h"
@@ -375,8 +380,14 @@ void CDrawPhotoObj::BuildPrintImageFromPhoto()
 {
     // As on screen: a missing photo prints its placeholder.
     const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
+    // A photo much larger than its print is decoded at a reduced scale that still covers the
+    // photo rectangle at 300 dpi: the print is resized from it as from the whole photo.
+    const auto printSide = [](int units) {
+        return static_cast<int>(std::min<int64_t>(std::abs(int64_t(ToPrintPixels(units))), INT_MAX));
+    };
+    const QSize printed(printSide(m_pwi), printSide(m_phei));
     Image full;
-    if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
+    if (full.LoadCovering(fspath::toFs(source), printed) && full.ConvertTo32Bit())
         m_imgFull = full;
     BuildPrintImage();
     m_bPrintPrepared = true;

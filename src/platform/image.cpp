@@ -15,6 +15,7 @@
 #include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
+#include "platform/pixelmemory.h"
 
 namespace {
 
@@ -128,6 +129,20 @@ bool allOpaque(const QImage& img)
 
 } // namespace
 
+namespace {
+std::atomic<bool> g_referencePaths{false};
+} // namespace
+
+void Image::SetReferencePathsForTesting(bool on)
+{
+    g_referencePaths = on;
+}
+
+bool Image::ReferencePaths()
+{
+    return g_referencePaths.load(std::memory_order_relaxed);
+}
+
 Image::Image(int width, int height, int bpp)
 {
     Create(width, height, bpp);
@@ -140,10 +155,13 @@ bool Image::Create(int width, int height, int bpp)
         return false;
     if (int64_t(width) * height > kMaxPixels)
         return false;
-    QImage img(width, height, bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    // Fresh memory comes zeroed: only 24-bit images still need their opaque alpha.
+    QImage img =
+        pixelmemory::NewZeroed(width, height, bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
     if (img.isNull())
         return false;
-    img.fill(bpp == 24 ? 0xFF000000u : 0u);
+    if (bpp == 24)
+        forceOpaque(img);
     m_img = img;
     m_bpp = bpp;
     m_opaque = bpp == 24;
@@ -519,23 +537,56 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
 
 bool Image::Load(const QString& path)
 {
+    return LoadCovering(path, QSize());
+}
+
+bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
+{
     Destroy();
     QFile file;
     QImageReader reader;
     if (!openPicture(file, reader, path))
         return false;
+    // A JPEG file by name and by its first bytes (the start-of-image marker), looked at before the
+    // reader reads on.
+    const bool startsAsJpeg = file.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
     const QSize announced = reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;
-    QImage img = reader.read();
-    if (img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
+    if (fullSize && announced.isValid())
+        *fullSize = announced;
+    const bool jpeg =
+        startsAsJpeg && reader.format() == "jpeg" && announced.isValid() && !announced.isEmpty();
+    QSize decoded = announced;
+    if (jpeg && !atLeast.isEmpty() && !ReferencePaths()) {
+        // The decoder shrinks by m/8 while it decodes; only 1/8, 1/4 and 1/2 save time (the other
+        // scales cost more than decoding whole). A scale that divides both sides exactly is one
+        // the reader keeps as it is, without resizing its result once more.
+        for (const int m : {1, 2, 4}) {
+            if (announced.width() * m % 8 != 0 || announced.height() * m % 8 != 0)
+                continue;
+            const QSize scaled(announced.width() * m / 8, announced.height() * m / 8);
+            if (scaled.width() >= atLeast.width() && scaled.height() >= atLeast.height()) {
+                decoded = scaled;
+                reader.setScaledSize(decoded);
+                break;
+            }
+        }
+    }
+    // A JPEG photo is decoded straight into memory made for it (see pixelmemory.h); the reader
+    // takes an image of its output's size and format as it is.
+    QImage img;
+    if (jpeg)
+        img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);
+    if (!reader.read(&img) || img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
         return false;
     if (img.format() == QImage::Format_RGB32) {
-        // Opaque pictures (JPEG photos) are taken over as they are: only the alpha bytes, which
-        // RGB32 leaves undefined, are set, with no copy of the pixels.
+        // Opaque pictures are taken over as they are, with no copy of the pixels. The JPEG reader
+        // writes RGB32 pixels with alpha 255; other readers' alpha bytes are set here.
         if (!img.reinterpretAsFormat(QImage::Format_ARGB32))
             return false;
-        forceOpaque(img);
+        if (!jpeg)
+            forceOpaque(img);
         m_xPelsPerMeter = img.dotsPerMeterX();
         m_yPelsPerMeter = img.dotsPerMeterY();
         m_img = std::move(img);

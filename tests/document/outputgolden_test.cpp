@@ -57,6 +57,12 @@ Difference difference(const Image& a, const Image& b)
     return d;
 }
 
+// While it lives, the image kit takes the slower paths that the faster ones replaced.
+struct ReferencePaths {
+    ReferencePaths() { Image::SetReferencePathsForTesting(true); }
+    ~ReferencePaths() { Image::SetReferencePathsForTesting(false); }
+};
+
 QByteArray fileHash(const QString& fsPath)
 {
     QFile f(fsPath);
@@ -149,24 +155,45 @@ protected:
 
 } // namespace
 
+// The print is made by faster paths than those the figures were first recorded with (photos
+// resized at 8 bits per channel, decoded at a reduced scale where that still covers their print,
+// turned in fixed point). With the slower paths the page is still what it was; the faster ones are
+// held to bounds against it that no print shows.
 TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
 {
     fillFullPage();
+    Image reference;
+    {
+        const ReferencePaths slower;
+        ASSERT_TRUE(page.RenderPrintImage(reference));
+    }
+    checkGolden("print-full-reference", PixelHash(reference), "012c5939b4185d8b");
+
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
     dump(QStringLiteral("print-full"), print.qimage());
-    checkGolden("print-full", PixelHash(print), "012c5939b4185d8b");
+    checkGolden("print-full", PixelHash(print), "5b1aa8b8af274560");
+    const PixelDifference d = ComparePixels(print.qimage(), reference.qimage());
+    EXPECT_LE(d.max, 4) << ::testing::PrintToString(d);
+    EXPECT_LE(d.mean, 0.1) << ::testing::PrintToString(d);
+    EXPECT_GE(d.psnr, 55) << ::testing::PrintToString(d);
 
     const QString folder = install.path(QStringLiteral("export"));
     QDir().mkpath(folder);
     ASSERT_TRUE(page.ExportJpeg(folder));
-    checkGolden("export-full", fileHash(folder + QStringLiteral("/golden.jpg")), "55bd7c6957f4dc32");
+    checkGolden("export-full", fileHash(folder + QStringLiteral("/golden.jpg")), "895e015535277555");
 }
 
 TEST_F(OutputGolden, PrintImageWithoutEffects)
 {
     opts.effects = false;
     samplepage::FillPage(page, files, opts);
+    Image reference;
+    {
+        const ReferencePaths slower;
+        ASSERT_TRUE(page.RenderPrintImage(reference));
+    }
+    checkGolden("print-plain-reference", PixelHash(reference), "65b7dce2268e0d2f");
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
     dump(QStringLiteral("print-plain"), print.qimage());
