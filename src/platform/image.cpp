@@ -64,11 +64,6 @@ bool isGreyFormat(const QImage& image)
     }
 }
 
-uint8_t greyOf(QRgb p)
-{
-    return static_cast<uint8_t>((30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p)) / 100);
-}
-
 // One colour channel of a 16-bit pixel, selected by a mask and scaled to 0..255 with rounding.
 struct MaskChannel {
     uint32_t mask = 0;
@@ -277,16 +272,17 @@ bool Image::ConvertToGray()
         return true;
     const int w = m_img.width();
     const int h = m_img.height();
-    QImage out(w, h, QImage::Format_Grayscale8);
+    QImage out = pixelmemory::NewZeroed(w, h, QImage::Format_Grayscale8);
     if (out.isNull())
         return false;
     const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uint8_t* d = out.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            d[x] = greyOf(s[x]);
-    }
+    uint8_t* outBits = out.bits();
+    const int64_t outStride = out.bytesPerLine();
+    filters::detail::ForBands(h, w, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            filters::detail::GreyLevels(reinterpret_cast<const uint32_t*>(src.constScanLine(y)),
+                                        outBits + outStride * y, w);
+    });
     m_img = out;
     m_bpp = 8;
     m_opaque = false;
@@ -394,7 +390,16 @@ bool Image::FromPayload(const QByteArray& payload)
     const MaskChannel blue(ownMasks ? readDWord(p + 48) : 0x001F);
 
     QImage& dst = img.m_img;
-    for (int y = 0; y < h; ++y) {
+    if (bpp == 32) {
+        // Stored bytes B, G, R, A are the image's own layout: rows are copied whole.
+        uint8_t* bits = dst.bits();
+        const int64_t dstStride = dst.bytesPerLine();
+        filters::detail::ForBands(h, w, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y)
+                std::memcpy(bits + dstStride * y, p + kPixelOffset + (h - 1 - y) * stride, size_t(w) * 4);
+        });
+    }
+    for (int y = 0; y < h && bpp != 32; ++y) {
         const uint8_t* s = reinterpret_cast<const uint8_t*>(p + kPixelOffset + (h - 1 - y) * stride);
         uint8_t* grey = dst.scanLine(y);
         QRgb* rgb = reinterpret_cast<QRgb*>(dst.scanLine(y));
@@ -419,10 +424,6 @@ bool Image::FromPayload(const QByteArray& payload)
         case 24:
             for (int x = 0; x < w; ++x, s += 3)
                 rgb[x] = qRgb(s[2], s[1], s[0]);
-            break;
-        case 32:
-            for (int x = 0; x < w; ++x, s += 4)
-                rgb[x] = qRgba(s[2], s[1], s[0], s[3]);
             break;
         }
     }
