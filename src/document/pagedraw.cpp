@@ -33,22 +33,43 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 }
 
 // Builds the print images of the page's visible photos side by side before the page is drawn:
-// decoding and resizing full-resolution photos is most of a page's rendering. Material files are
-// read first, in page order on this thread (a damaged one is reported from here, as before).
+// decoding and resizing full-resolution photos is most of a page's rendering. The photos are
+// decoded while the material files are read ahead, each file once; then each photo takes its
+// materials from those, in page order on this thread (a damaged file is read again and reported
+// from here, as before), and the print images are built.
 void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
 {
     QList<CDrawPhotoObj*> photos;
+    QStringList masks, borders;
     for (CDrawObj* o : objects) {
         if (o->m_visible == 0)
             continue;
-        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o))
+        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o)) {
             photos.append(photo);
+            if (!photo->maskpath.isEmpty() && !masks.contains(photo->maskpath))
+                masks.append(photo->maskpath);
+            if (!photo->borderpath.isEmpty() && !borders.contains(photo->borderpath))
+                borders.append(photo->borderpath);
+        }
     }
     for (CDrawPhotoObj* photo : photos)
-        photo->ReadMaterialsForPrint();
+        photo->FreeResources();
+    // Borders first: they are the longest reads.
+    const int files = static_cast<int>(borders.size() + masks.size());
+    threads::Run(files + static_cast<int>(photos.size()), [&](int i) {
+        const PrintRenderCache::Bind bind(&cache);
+        if (i < borders.size())
+            CDrawPhotoObj::PreloadBorder(borders[i]);
+        else if (i < files)
+            CDrawPhotoObj::PreloadMask(masks[i - borders.size()]);
+        else
+            photos[i - files]->LoadPhotoForPrint();
+    });
+    for (CDrawPhotoObj* photo : photos)
+        photo->ReadFullMaterials();
     threads::Run(static_cast<int>(photos.size()), [&](int i) {
         const PrintRenderCache::Bind bind(&cache);
-        photos[i]->BuildPrintImageFromPhoto();
+        photos[i]->BuildPrintImage();
     });
 }
 

@@ -365,18 +365,37 @@ void CDrawPhotoObj::FreeResources()
 
 void CDrawPhotoObj::LoadFullResolution()
 {
-    ReadMaterialsForPrint();
-    BuildPrintImageFromPhoto();
-}
-
-void CDrawPhotoObj::ReadMaterialsForPrint()
-{
     FreeResources();
     ReadFullMaterials();
-    m_bPrintPrepared = false;
+    LoadPhotoForPrint();
+    BuildPrintImage();
 }
 
-void CDrawPhotoObj::BuildPrintImageFromPhoto()
+void CDrawPhotoObj::PreloadMask(const QString& path)
+{
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    CDrawMaskObj mask;
+    if (!cache || path.isEmpty() || cache->FindMask(path, mask))
+        return;
+    const CDrawMaskObj::QuietReports quiet;
+    if (readMaterialFile(path, [&](Archive& ar) { mask.SerializeImageData(ar); }) && quiet.Count() == 0 &&
+        mask.m_imgFull.IsValid())
+        cache->StoreMask(path, mask);
+}
+
+void CDrawPhotoObj::PreloadBorder(const QString& path)
+{
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    CBorderDrawObj border;
+    if (!cache || path.isEmpty() || cache->FindBorder(path, border))
+        return;
+    const CDrawMaskObj::QuietReports quiet;
+    if (readMaterialFile(path, [&](Archive& ar) { border.SerializeMaterial(ar); }) && quiet.Count() == 0 &&
+        (border.m_imgOverlay.IsValid() || border.m_imgUnderlay.IsValid() || border.m_imgShape.IsValid()))
+        cache->StoreBorder(path, border);
+}
+
+void CDrawPhotoObj::LoadPhotoForPrint()
 {
     // As on screen: a missing photo prints its placeholder.
     const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
@@ -389,8 +408,6 @@ void CDrawPhotoObj::BuildPrintImageFromPhoto()
     Image full;
     if (full.LoadCovering(fspath::toFs(source), printed) && full.ConvertTo32Bit())
         m_imgFull = full;
-    BuildPrintImage();
-    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)

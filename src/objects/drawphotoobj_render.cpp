@@ -165,6 +165,7 @@ void CDrawPhotoObj::BuildPrintImage()
         std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
         [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
     ApplyRotationAndShadowForPrint(*this, m_imgPrint);
+    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
