@@ -15,6 +15,7 @@
 #include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
+#include "platform/jpegstrips.h"
 #include "platform/pixelmemory.h"
 
 namespace {
@@ -604,7 +605,8 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     return true;
 }
 
-bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook) const
+bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook,
+                 bool jpegBands) const
 {
     if (!IsValid())
         return false;
@@ -672,7 +674,10 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
 
     // Encoded in memory first: some writers seek, and the file is then written in one checked go.
     QByteArray encoded;
-    {
+    if (jpeg && jpegBands && out.format() == QImage::Format_RGB32) {
+        if (!jpegstrips::Encode(out, quality, encoded))
+            return false;
+    } else {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);

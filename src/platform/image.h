@@ -133,8 +133,10 @@ public:
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
     /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
     /// given, may change the encoded bytes before they are written (false refuses the save).
+    /// `jpegBands` encodes a colour JPEG taller than one band in bands of rows on all threads,
+    /// joined with restart markers (see jpegstrips.h): the same pixels, other bytes.
     bool Save(const QString& path, int quality = -1,
-              const std::function<bool(QByteArray&)>& encodedHook = nullptr) const;
+              const std::function<bool(QByteArray&)>& encodedHook = nullptr, bool jpegBands = false) const;
 
     /// Tests hold the fast paths of smooth resizing, turning and decoding photos for print against
     /// the slower ones whose results those replaced: while set, every call takes the slower paths.

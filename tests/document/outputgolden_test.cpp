@@ -17,6 +17,7 @@
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/materialimages.h"
+#include "platform/jpegstrips.h"
 #include "support/fakecanvas.h"
 #include "support/golden.h"
 #include "support/samplepage.h"
@@ -181,7 +182,21 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
     const QString folder = install.path(QStringLiteral("export"));
     QDir().mkpath(folder);
     ASSERT_TRUE(page.ExportJpeg(folder));
-    checkGolden("export-full", fileHash(folder + QStringLiteral("/golden.jpg")), "895e015535277555");
+    const QString exported = folder + QStringLiteral("/golden.jpg");
+    checkGolden("export-full", fileHash(exported), "23f3dde844d50f48");
+
+    // The page is encoded in bands joined by restart markers: the file the whole page encoded at
+    // once gave is still what the writer gives, and the exported file decodes to its pixels.
+    QByteArray whole;
+    ASSERT_TRUE(jpegstrips::EncodeWhole(print.qimage().convertToFormat(QImage::Format_RGB32), 100, whole));
+    whole.replace(13, 5, QByteArray("\x01\x01\x2C\x01\x2C", 5));
+    checkGolden("export-full-whole", QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex(),
+                "895e015535277555");
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(QImage::fromData(bytes, "JPEG") == QImage::fromData(whole, "JPEG"));
+    EXPECT_EQ(bytes.mid(13, 5), whole.mid(13, 5));
 }
 
 TEST_F(OutputGolden, PrintImageWithoutEffects)
