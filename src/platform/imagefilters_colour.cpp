@@ -388,7 +388,7 @@ bool ColorShift(Image& image, int red, int green, int blue)
     return true;
 }
 
-bool ColourSteps(Image& image, const ColourStepsSpec& spec)
+bool ColourSteps(Image& image, const ColourStepSettings& settings)
 {
     Pixels px;
     if (!detail::ColourPixels(image, px))
@@ -401,42 +401,42 @@ bool ColourSteps(Image& image, const ColourStepsSpec& spec)
         for (uint8_t& v : t)
             v = next[v];
     };
-    if (spec.contrast != 100)
-        then(detail::ContrastTable(spec.contrast));
-    if (spec.brightness != 100)
-        then(detail::BrightnessTable(spec.brightness));
-    if (spec.gamma != 1.0 && spec.gamma > 0 && std::isfinite(spec.gamma))
-        then(detail::GammaTable(spec.gamma));
+    if (settings.contrast != 100)
+        then(detail::ContrastTable(settings.contrast));
+    if (settings.brightness != 100)
+        then(detail::BrightnessTable(settings.brightness));
+    if (settings.gamma != 1.0 && settings.gamma > 0 && std::isfinite(settings.gamma))
+        then(detail::GammaTable(settings.gamma));
     // Without contrast, brightness or gamma the colour step runs on whole pixels at a time.
     bool identity = true;
     for (int c = 0; c < 256; ++c)
         identity = identity && t[c] == c;
-    switch (spec.colour) {
-    case ColourStepsSpec::Colour::None:
+    switch (settings.colour) {
+    case ColourStepSettings::Colour::None:
         detail::ApplyTables(px, t, t, t);
         break;
-    case ColourStepsSpec::Colour::Shift: {
+    case ColourStepSettings::Colour::Shift: {
         if (identity) {
-            shiftRows(px, spec.red, spec.green, spec.blue);
+            shiftRows(px, settings.red, settings.green, settings.blue);
             break;
         }
         Table r, g, b;
         for (int c = 0; c < 256; ++c) {
-            r[c] = clampByte(int64_t(t[c]) + spec.red);
-            g[c] = clampByte(int64_t(t[c]) + spec.green);
-            b[c] = clampByte(int64_t(t[c]) + spec.blue);
+            r[c] = clampByte(int64_t(t[c]) + settings.red);
+            g[c] = clampByte(int64_t(t[c]) + settings.green);
+            b[c] = clampByte(int64_t(t[c]) + settings.blue);
         }
         detail::ApplyTables(px, b, g, r);
         break;
     }
-    case ColourStepsSpec::Colour::Grey:
+    case ColourStepSettings::Colour::Grey:
         if (identity)
             greyRows(px);
         else
             greyPass(px, greyTables(t, t, t), [](int g) { return uint32_t(g) * 0x010101u; });
         break;
-    case ColourStepsSpec::Colour::Tone: {
-        const QRgb tone = spec.tone;
+    case ColourStepSettings::Colour::Tone: {
+        const QRgb tone = settings.tone;
         const std::array<uint32_t, 256> colours =
             toneColours(toHls(qRed(tone) / 255.0, qGreen(tone) / 255.0, qBlue(tone) / 255.0).h);
         if (identity)

@@ -191,21 +191,21 @@ TEST(ColourFilters, LargeImagesMatchPixelByPixel)
 
 TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
 {
-    using Colour = filters::ColourStepsSpec::Colour;
+    using Colour = filters::ColourStepSettings::Colour;
     const Image source = filtertest::Noise(67, 41, 23);
     for (int contrast : {100, 0, 60, 200}) {
         for (int brightness : {100, 30, 170}) {
             for (double gamma : {1.0, 0.6, 0.0}) {
                 for (Colour colour : {Colour::None, Colour::Grey, Colour::Tone, Colour::Shift}) {
-                    filters::ColourStepsSpec spec;
-                    spec.contrast = contrast;
-                    spec.brightness = brightness;
-                    spec.gamma = gamma;
-                    spec.colour = colour;
-                    spec.tone = qRgb(170, 128, 90);
-                    spec.red = 40;
-                    spec.green = -300;
-                    spec.blue = 7;
+                    filters::ColourStepSettings settings;
+                    settings.contrast = contrast;
+                    settings.brightness = brightness;
+                    settings.gamma = gamma;
+                    settings.colour = colour;
+                    settings.tone = qRgb(170, 128, 90);
+                    settings.red = 40;
+                    settings.green = -300;
+                    settings.blue = 7;
                     Image steps = source;
                     if (contrast != 100)
                         filters::Contrast(steps, contrast);
@@ -216,11 +216,11 @@ TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
                     if (colour == Colour::Grey)
                         filters::Grayscale(steps);
                     else if (colour == Colour::Tone)
-                        filters::ColorTone(steps, spec.tone);
+                        filters::ColorTone(steps, settings.tone);
                     else if (colour == Colour::Shift)
-                        filters::ColorShift(steps, spec.red, spec.green, spec.blue);
+                        filters::ColorShift(steps, settings.red, settings.green, settings.blue);
                     Image once = source;
-                    ASSERT_TRUE(filters::ColourSteps(once, spec));
+                    ASSERT_TRUE(filters::ColourSteps(once, settings));
                     EXPECT_TRUE(filtertest::SamePixels(once, steps))
                         << contrast << ' ' << brightness << ' ' << gamma << ' ' << int(colour);
                 }
@@ -228,7 +228,7 @@ TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
         }
     }
     Image empty;
-    EXPECT_FALSE(filters::ColourSteps(empty, filters::ColourStepsSpec()));
+    EXPECT_FALSE(filters::ColourSteps(empty, filters::ColourStepSettings()));
 }
 
 // Grey, tone and shift run on whole pixels at a time: every colour gives exactly the level
