@@ -9,7 +9,6 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "objects/borderdrawobj.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawmaskobj.h"
@@ -21,6 +20,7 @@
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "support/fakecanvas.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -29,26 +29,20 @@ class GeneratedLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_ok = GenerateLibrary(s_install->root(), &error);
-        s_error = error;
-        QDir::setCurrent(cwd);
-        theApp.LoadContentXml();
+        // The build's generator made the shared library; a copy of it is looked at here.
+        s_install = new SampleInstall;
+        s_ok = s_install->ok();
     }
     static void TearDownTestSuite()
     {
         delete s_install;
         s_install = nullptr;
     }
-    static TempInstall* s_install;
+    static SampleInstall* s_install;
     static bool s_ok;
-    static QString s_error;
 };
-TempInstall* GeneratedLibrary::s_install = nullptr;
+SampleInstall* GeneratedLibrary::s_install = nullptr;
 bool GeneratedLibrary::s_ok = false;
-QString GeneratedLibrary::s_error;
 
 QStringList childNames(XmlDoc& xml, const QString& section)
 {
@@ -120,7 +114,7 @@ void checkPhotoFrames(const CPageObj& page, int* masks, int* borders)
 
 TEST_F(GeneratedLibrary, Succeeds)
 {
-    EXPECT_TRUE(s_ok) << s_error.toStdString();
+    EXPECT_TRUE(s_ok);
 }
 
 TEST_F(GeneratedLibrary, CatalogueHasEverySection)

@@ -1,8 +1,7 @@
 #pragma once
-// Shared pieces of the material panel tests: the sample library, generated once per test program and
-// copied into each test's own install folder; the real main window, which records the page-list
-// refreshes and the photo uses given back; an open design; catalogue edits; waiting for tiles and
-// double clicks on list items.
+// Shared pieces of the material panel tests: a copy of the sample library as each test's own install
+// folder; the real main window, which records the page-list refreshes and the photo uses given
+// back; an open design; catalogue edits; waiting for tiles and double clicks on list items.
 
 #include <QComboBox>
 #include <QDir>
@@ -12,72 +11,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/materialimages.h"
 #include "panels/materiallistpanel.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/xmldoc.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
 
 namespace mattest {
-
-/// The generated sample library (an install folder). It is made once for each build of the test
-/// program and kept beside it, so that the test processes of one run share it; each test copies it.
-inline const QString& MasterLibrary()
-{
-    static QString root;
-    if (!root.isEmpty())
-        return root;
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString stamp = QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
-                          QString::number(program.size());
-    const QString cache = program.absolutePath() + QStringLiteral("/panels-sample-library/");
-    const QString ready = cache + stamp;
-    if (!QFileInfo::exists(ready)) {
-        // Libraries of former builds go; this one is made aside and moved into place whole.
-        QDir(cache).mkpath(QStringLiteral("."));
-        for (const QString& old : QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!old.startsWith(stamp))
-                QDir(cache + old).removeRecursively();
-        const QString work =
-            ready + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
-        const QString cwd = QDir::currentPath();
-        QString error;
-        // The generator writes through the program's folder getters, so the library is its install.
-        CTALVORApp::SetExecutablePathForTesting(work + QStringLiteral("/rondix"));
-        const bool made = GenerateLibrary(work, &error);
-        CTALVORApp::SetExecutablePathForTesting(QString());
-        theApp.m_xmlContent = XmlDoc();
-        theApp.m_strDesignSource = QStringLiteral("client");
-        QDir::setCurrent(cwd);
-        if (!made)
-            ADD_FAILURE() << "sample library: " << error.toStdString();
-        // Kept only when whole; another test process may have been quicker.
-        if (!made || !QDir().rename(work, ready))
-            QDir(work).removeRecursively();
-    }
-    root = ready + QLatin1Char('/');
-    return root;
-}
-
-inline void CopyFolder(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::copy(
-        from.toStdString(), to.toStdString(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        ADD_FAILURE() << "copying the sample library: " << error.message();
-}
 
 /// The main window, recording what the panels ask of it beyond the canvas.
 class PanelDlg : public mwtest::TestDlg {
@@ -101,10 +50,8 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString master = MasterLibrary();
         install.emplace();
-        CopyFolder(master, install->root());
-        theApp.LoadContentXml();
+        ASSERT_TRUE(install->ok());
         theApp.m_nSerializeMode = 0;
         CWebBrowser2::SetEngineEnabled(false);
         m_savedProfile = profile::baseFolder();
@@ -243,7 +190,7 @@ protected:
         ASSERT_TRUE(theApp.SaveContentXml());
     }
 
-    std::optional<TempInstall> install;
+    std::optional<SampleInstall> install;
     std::unique_ptr<PanelDlg> dlg;
     ScriptedPrompts prompts;
     QTemporaryDir m_profile;

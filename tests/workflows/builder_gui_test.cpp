@@ -37,7 +37,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_FALSE(MasterLibrary().isEmpty());
+        ASSERT_FALSE(samplelib::Master().isEmpty());
         MainWindowTest::SetUp();
         dlg->resize(1280, 860);
         dlg->show();

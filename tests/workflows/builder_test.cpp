@@ -30,7 +30,7 @@ protected:
         delete s_install;
         s_install = nullptr;
     }
-    void SetUp() override { ASSERT_FALSE(MasterLibrary().isEmpty()); }
+    void SetUp() override { ASSERT_FALSE(samplelib::Master().isEmpty()); }
 
     std::unique_ptr<CNewDesignResult> Build(CNewDesignRequest request)
     {

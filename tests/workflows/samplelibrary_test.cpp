@@ -25,7 +25,7 @@ protected:
         delete s_install;
         s_install = nullptr;
     }
-    void SetUp() override { ASSERT_FALSE(MasterLibrary().isEmpty()); }
+    void SetUp() override { ASSERT_FALSE(samplelib::Master().isEmpty()); }
 
     // Template name -> (category, size) of the catalogue.
     struct TemplateEntry {

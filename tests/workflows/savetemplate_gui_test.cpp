@@ -66,12 +66,9 @@ class SaveTemplate : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_ok = GenerateLibrary(s_install->root(), &error);
-        QDir::setCurrent(cwd);
-        ASSERT_TRUE(s_ok) << error.toStdString();
+        s_install = new SampleInstall;
+        s_ok = s_install->ok();
+        ASSERT_TRUE(s_ok);
         s_catalogue = ReadFile(s_install->path(QStringLiteral("language/2052/content.xml")));
         s_generatedIndex = ReadFile(IndexPath());
     }
@@ -285,7 +282,7 @@ protected:
         EXPECT_EQ(prompts.messages[0].icon, icon);
     }
 
-    static TempInstall* s_install;
+    static SampleInstall* s_install;
     static bool s_ok;
     static QByteArray s_catalogue;
     static QByteArray s_generatedIndex; // the sample library's index of the size
@@ -298,7 +295,7 @@ protected:
     int categoryRuns = 0;
     QString addTitle;
 };
-TempInstall* SaveTemplate::s_install = nullptr;
+SampleInstall* SaveTemplate::s_install = nullptr;
 bool SaveTemplate::s_ok = false;
 QByteArray SaveTemplate::s_catalogue;
 QByteArray SaveTemplate::s_generatedIndex;
