@@ -61,6 +61,8 @@ CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
                             prompts::Error, this);
         return SaveResult::NothingToSave;
     }
+    // A crop in progress is part of the design the user sees.
+    LeaveCropMode();
     prompts::FileRequest request;
     request.kind = prompts::FileRequest::Save;
     // Names come from files: never a path of their own.
