@@ -22,6 +22,7 @@
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
+#include "panels/dlgfullstyle.h"
 #include "platform/profile.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
@@ -76,6 +77,32 @@ protected:
         for (const char* name : {"portrait.jpg", "landscape.jpg", "square.jpg", "wide.jpg"})
             list << m_install.path(QStringLiteral("sample/") + QLatin1String(name));
         return list;
+    }
+
+    /// The wizard from the window's button: the first catalogue product (an album), its first
+    /// template, 8 inner pages and the four sample photos.
+    void BuildAlbum()
+    {
+        ModalWatchdog watchdog(60000);
+        ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
+            ClickRow(&w->m_dlgSelDsg.m_listCategory, 0);
+            ClickButton(w->GetDlgItem(1265));
+            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
+            Grab(QStringLiteral("02-wizard-templates.png"), w);
+            ASSERT_GT(w->m_dlgLeibie.m_listTemplates->count(), 0);
+            ClickRow(w->m_dlgLeibie.m_listTemplates, 0);
+            ClickButton(w->GetDlgItem(1265));
+            w->m_dlgAlbumSelParam.m_comboAlbumPages->setCurrentIndex(0);
+            ClickButton(w->GetDlgItem(1265));
+            prompts.files.push_back(SamplePhotos());
+            ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
+            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
+            Grab(QStringLiteral("03-wizard-photos.png"), w);
+            ClickButton(w->GetDlgItem(1));
+        });
+        Click(1264);
+        ASSERT_TRUE(script.ran());
+        ASSERT_NE(View().m_pAlbum, nullptr);
     }
 
     /// Chooses an item of a menu button's menu (the open/save and print/export buttons).
@@ -191,28 +218,7 @@ TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
     Grab(QStringLiteral("01-empty.png"));
     ASSERT_EQ(View().m_pAlbum, nullptr);
 
-    // The wizard: the first catalogue product (an album), a template, 8 pages, four photos.
-    {
-        ModalWatchdog watchdog(60000);
-        ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
-            ClickRow(&w->m_dlgSelDsg.m_listCategory, 0);
-            ClickButton(w->GetDlgItem(1265));
-            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
-            Grab(QStringLiteral("02-wizard-templates.png"), w);
-            ASSERT_GT(w->m_dlgLeibie.m_listTemplates->count(), 0);
-            ClickRow(w->m_dlgLeibie.m_listTemplates, 0);
-            ClickButton(w->GetDlgItem(1265));
-            w->m_dlgAlbumSelParam.m_comboAlbumPages->setCurrentIndex(0);
-            ClickButton(w->GetDlgItem(1265));
-            prompts.files.push_back(SamplePhotos());
-            ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
-            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
-            Grab(QStringLiteral("03-wizard-photos.png"), w);
-            ClickButton(w->GetDlgItem(1));
-        });
-        Click(1264);
-        ASSERT_TRUE(script.ran());
-    }
+    BuildAlbum();
     ASSERT_NE(View().m_pAlbum, nullptr);
     ASSERT_EQ(View().m_pAlbum->m_listPages.size(), 9);
     ASSERT_EQ(Page(), View().m_pAlbum->m_listPages.first());
@@ -325,6 +331,97 @@ TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
     EXPECT_EQ(cupstest::ReadPdfInfo(cupstest::SharedScheduler().jobFile()).pages, 1);
     EXPECT_EQ(View().m_pPage, View().m_pAlbum->m_listPages.first());
     Grab(QStringLiteral("10-after-printing.png"));
+}
+
+TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
+{
+    dlg->ShowPanel();
+    BuildAlbum();
+    CAlbumObj* album = View().m_pAlbum;
+    auto uses = [album](const QString& name) {
+        for (const COrgPhotoObj* photo : album->m_listPhotos)
+            if (photo->m_strPath.endsWith(name))
+                return photo->m_nUseCount;
+        return -1;
+    };
+
+    // The photo pool: the wide photo put into the cover's first frame by double click.
+    Click(1010);
+    CDlgChildPhoto& pool = dlg->m_dlgPhoto;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pool.PendingThumbnails() == 0; }, 10000));
+    ASSERT_EQ(pool.List()->count(), 4);
+    CDrawPhotoObj* frame = FirstPhoto(Page());
+    ASSERT_NE(frame, nullptr);
+    const QString before = frame->photopath;
+    const int beforeUses = uses(QFileInfo(before).fileName());
+    const int wideUses = uses(QStringLiteral("wide.jpg"));
+    ClickObject(frame);
+    QListWidgetItem* wide = pool.List()->findItems(QStringLiteral("wide.jpg"), Qt::MatchEndsWith).value(0);
+    ASSERT_NE(wide, nullptr);
+    const QPoint at = pool.List()->visualItemRect(wide).center();
+    QTest::mouseClick(pool.List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pool.List()->viewport(), Qt::LeftButton, {}, at);
+    Idle();
+    EXPECT_TRUE(frame->photopath.endsWith(QStringLiteral("wide.jpg")));
+    if (!before.endsWith(QStringLiteral("wide.jpg"))) {
+        EXPECT_EQ(uses(QFileInfo(before).fileName()), beforeUses - 1);
+        EXPECT_EQ(uses(QStringLiteral("wide.jpg")), wideUses + 1);
+    }
+    Grab(QStringLiteral("11-pool.png"));
+
+    // The photo's colour and shadow.
+    Click(1046);
+    EXPECT_EQ(dlg->m_nCurPanel, 6);
+    auto* brightness = qobject_cast<QSlider*>(dlg->m_dlgColor.GetDlgItem(1052));
+    ASSERT_NE(brightness, nullptr);
+    // A click on the groove, right of the handle.
+    QTest::mouseClick(brightness, Qt::LeftButton, {},
+                      QPoint(brightness->width() * 9 / 10, brightness->height() / 2));
+    Idle();
+    EXPECT_NE(frame->m_brightness, 100);
+    Click(1047);
+    EXPECT_EQ(dlg->m_nCurPanel, 7);
+    ClickButton(dlg->m_dlgShadow.GetDlgItem(1068));
+    Idle();
+    EXPECT_EQ(frame->m_shadow_mask, 7);
+    Grab(QStringLiteral("12-colour-shadow.png"));
+
+    // Calendar months from the decoration slot.
+    Click(1027);
+    Click(1411);
+    ASSERT_EQ(dlg->SealPanel(1), dlg->ShownPanel());
+    const int seals = Count(Page(), RUNTIME_CLASS(CDrawSealObj));
+    DoubleClickTile(*dlg->SealPanel(1), 0);
+    EXPECT_EQ(Count(Page(), RUNTIME_CLASS(CDrawSealObj)), seals + 1);
+    Grab(QStringLiteral("13-month.png"));
+
+    // A text filled with a gradient through the fill type dialog.
+    Click(1078);
+    ClickButton(dlg->m_dlgText.GetDlgItem(1084));
+    Idle();
+    auto* text = dynamic_cast<CDrawTextObj*>(Page()->m_listSelected.value(0));
+    ASSERT_NE(text, nullptr);
+    ModalScript<CDlgFullStyle> fill([](CDlgFullStyle* d) {
+        // The round box of the gradient choice.
+        QWidget* gradient = d->GetDlgItem(1187);
+        QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(6, gradient->height() / 2));
+        ClickButton(d->GetDlgItem(1));
+    });
+    ClickButton(dlg->m_dlgText.GetDlgItem(1030));
+    ASSERT_TRUE(fill.ran());
+    Idle();
+    EXPECT_EQ(text->m_fillstyle, 1);
+    Grab(QStringLiteral("14-text-fill.png"));
+
+    // The page swapped for a library page of its size.
+    Click(1296);
+    ASSERT_EQ(dlg->ShownPanel(), &dlg->m_dlgTemplate);
+    CPageObj* old = Page();
+    DoubleClickTile(dlg->m_dlgTemplate, 0);
+    EXPECT_NE(Page(), old);
+    EXPECT_EQ(CTALVORDlg::PageOfItem(Item<QListWidget>(1000)->item(0)), Page());
+    Grab(QStringLiteral("15-template.png"));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
 }
 
 } // namespace
