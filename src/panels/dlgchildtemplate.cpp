@@ -16,6 +16,7 @@
 #include "objects/canvas.h"
 #include "objects/drawphotoobj.h"
 #include "objects/materialimages.h"
+#include "panels/pagerescale.h"
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
@@ -208,26 +209,6 @@ void CDlgChildTemplate::OnItemListDblClk()
         ReplaceCurrentPage(item->text());
 }
 
-void CDlgChildTemplate::Rescale(CDrawObj& o, float sx, float sy, bool photo)
-{
-    auto times = [](int32_t v, float f) { return CCanvas::TruncToInt(v * static_cast<double>(f)); };
-    o.m_xoffset = times(o.m_xoffset, sx);
-    o.m_yoffset = times(o.m_yoffset, sy);
-    o.m_pxoffset = times(o.m_pxoffset, sx);
-    o.m_pyoffset = times(o.m_pyoffset, sy);
-    o.m_wi = times(o.m_wi, sx);
-    o.m_hei = times(o.m_hei, sy);
-    if (photo) {
-        // A photo keeps covering its frame: its picture grows by the larger factor both ways.
-        const float s = std::max(sx, sy);
-        o.m_pwi = times(o.m_pwi, s);
-        o.m_phei = times(o.m_phei, s);
-    } else {
-        o.m_pwi = times(o.m_pwi, sx);
-        o.m_phei = times(o.m_phei, sy);
-    }
-}
-
 void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
 {
     CCanvas* view = theApp.m_pView;
@@ -264,14 +245,11 @@ void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
     }
 
     WaitCursor wait;
-    const float sx = static_cast<float>(static_cast<double>(current->m_wi) / page->m_wi);
-    const float sy = static_cast<float>(static_cast<double>(current->m_hei) / page->m_hei);
+    pagerescale::RescalePageObjects(*page, pagerescale::Factor(current->m_wi, page->m_wi),
+                                    pagerescale::Factor(current->m_hei, page->m_hei));
     page->m_wi = current->m_wi;
     page->m_hei = current->m_hei;
     page->m_ptOrigin = current->m_ptOrigin;
-    for (CDrawObj* o : std::as_const(page->m_listObjects))
-        Rescale(*o, sx, sy, o->IsPhotoObject());
-    Rescale(page->m_backObj, sx, sy, false);
 
     // The spine width and the centre-line flag are not taken: they stay the page defaults.
     page->m_name = current->m_name;

@@ -11,6 +11,7 @@
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 #include "panels/dlgchildtemplate.h"
+#include "panels/pagerescale.h"
 #include "support/fakecanvas.h"
 
 using namespace mattest;
@@ -211,7 +212,7 @@ TEST(TemplateRescale, ObjectAndPhotoRectanglesTimesTheFactors)
         SCOPED_TRACE(c.what);
         CDrawObj o;
         SetRects(o, c.object, c.photoRect, {7, 8, 9, 10});
-        CDlgChildTemplate::Rescale(o, c.sx, c.sy, c.photo);
+        pagerescale::RescaleObject(o, c.sx, c.sy, c.photo);
         EXPECT_EQ(ObjectRect(o), c.objectAfter);
         EXPECT_EQ(PhotoRect(o), c.photoAfter);
         EXPECT_EQ(ShownRect(o), (Rect{7, 8, 9, 10})); // never touched
