@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -15,6 +14,7 @@
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
 #include "objects/drawphotoobj.h"
+#include "panels/photothumb.h"
 #include "platform/dialogtemplate_gui.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
@@ -99,14 +99,9 @@ CDlgChildPhoto::CellGeometry CDlgChildPhoto::FitPhotoCell(int width, int height)
     CellGeometry g;
     if (width <= 0 || height <= 0)
         return g; // not measured: a full grey cell, aspect 1.0
-    g.aspect = static_cast<float>(width) / static_cast<float>(height);
-    if (width < height) {
-        g.width = static_cast<int>(g.aspect * 100.0);
-        g.height = kCell;
-    } else {
-        g.width = kCell;
-        g.height = static_cast<int>(100.0 / g.aspect);
-    }
+    const QSize fitted = photothumb::Fit(width, height, kCell, &g.aspect);
+    g.width = fitted.width();
+    g.height = fitted.height();
     g.x = static_cast<int>(50 - g.width * 0.5);
     g.y = static_cast<int>(50 - g.height * 0.5);
     g.markX = g.width - static_cast<int>(g.width * 0.5 - 50) - kMark;
@@ -118,31 +113,15 @@ bool CDlgChildPhoto::MakePhotoCell(const QString& path, QImage& cell, CellGeomet
 {
     cell = greyCell();
     geometry = CellGeometry();
-    QImageReader reader(fspath::toFs(path));
-    reader.setAutoTransform(false); // as the photo objects read their pictures
-    QSize size = reader.size();
-    QImage photo;
-    if (!size.isValid()) {
-        // A format that does not tell its size before decoding.
-        photo = reader.read();
-        size = photo.size();
-    }
-    if (size.isEmpty())
+    const photothumb::Fitted photo = photothumb::Decode(fspath::toFs(path), kCell);
+    if (photo.picture.isNull())
         return false;
-    const CellGeometry g = FitPhotoCell(size.width(), size.height());
-    if (photo.isNull()) {
-        // JPEG decodes straight at a fraction of its size; other formats are scaled by the reader.
-        if (g.width > 0 && g.height > 0)
-            reader.setScaledSize(QSize(g.width, g.height));
-        photo = reader.read();
-        if (photo.isNull())
-            return false;
-    }
+    const CellGeometry g = FitPhotoCell(photo.original.width(), photo.original.height());
     geometry = g;
     if (g.width > 0 && g.height > 0) {
         QPainter painter(&cell);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRect(g.x, g.y, g.width, g.height), photo);
+        painter.drawImage(QRect(g.x, g.y, g.width, g.height), photo.picture);
     }
     return true;
 }
