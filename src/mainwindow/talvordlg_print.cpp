@@ -1,11 +1,11 @@
 // The main window's printing and export commands.
-#include <QApplication>
 #include <QPrinter>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
@@ -37,12 +37,6 @@ void restoreCurrentPage(CCanvas& canvas)
         page->RenderAllObjects();
     }
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -78,7 +72,7 @@ void CTALVORDlg::OnLayoutPrint()
         return;
     }
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         CPrintTarget target(settings);
         if (!target.StartDoc(jobName(m_view))) {
             Refuse(QStringLiteral("无法开始打印作业!"));
@@ -137,7 +131,7 @@ void CTALVORDlg::OnPrintAll()
     }
     ReadFromPrinter(printer, settings);
 
-    WaitCursor wait;
+    CWaitCursor wait;
     CPrintTarget target(settings);
     if (!target.StartDoc(jobName(m_view))) {
         Refuse(QStringLiteral("无法开始打印作业!"));

@@ -1,7 +1,6 @@
 #include "panels/dlgchildphoto.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -13,6 +12,7 @@
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawphotoobj.h"
 #include "panels/photothumb.h"
 #include "platform/dialogtemplate_gui.h"
@@ -32,14 +32,6 @@ constexpr int kRoleMark = Qt::UserRole + 2; // QPoint: where the mark goes
 constexpr int kRoleId = Qt::UserRole + 3;   // request id while the thumbnail is pending
 
 const QString kInformation = QStringLiteral("Information!");
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QImage greyCell()
 {
@@ -299,7 +291,7 @@ void CDlgChildPhoto::OnRemoveAllPhotos()
     if (prompts::messageBox(QStringLiteral("您确定移除全部照片吗?"), kInformation, prompts::OkCancel,
                             prompts::Question, this) != prompts::IdOk)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     if (CAlbumObj* album = view() ? view()->m_pAlbum : nullptr) {
         qDeleteAll(album->m_listPhotos);
         album->m_listPhotos.clear();
@@ -326,7 +318,7 @@ void CDlgChildPhoto::OnRemovePhoto()
     if (prompts::messageBox(QStringLiteral("您确定移除照片[%1]吗?").arg(path), kInformation,
                             prompts::OkCancel, prompts::Question, this) != prompts::IdOk)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     if (COrgPhotoObj* record = FindRecord(path)) {
         view()->m_pAlbum->m_listPhotos.removeOne(record);
         delete record;
@@ -348,7 +340,7 @@ void CDlgChildPhoto::OnDblClkPhoto()
     const QString path = selected.first()->text();
     CPageObj* page = canvas->m_pPage;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         auto* frame = page->m_listSelected.size() == 1
                           ? dynamic_cast<CDrawPhotoObj*>(page->m_listSelected.first())
                           : nullptr;

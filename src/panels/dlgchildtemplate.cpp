@@ -13,6 +13,7 @@
 #include "document/albumobj.h"
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
+#include "editor/waitcursor.h"
 #include "objects/canvas.h"
 #include "objects/drawphotoobj.h"
 #include "objects/materialimages.h"
@@ -158,7 +159,7 @@ void CDlgChildTemplate::FillTemplateList(const QString& category)
 {
     if (!m_listItems)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     BeginFill();
     const CPageObj* page = CurrentPage();
     if (!page)
@@ -244,7 +245,7 @@ void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
         return;
     }
 
-    WaitCursor wait;
+    CWaitCursor wait;
     pagerescale::RescalePageObjects(*page, pagerescale::Factor(current->m_wi, page->m_wi),
                                     pagerescale::Factor(current->m_hei, page->m_hei));
     page->m_wi = current->m_wi;

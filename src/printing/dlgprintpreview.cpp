@@ -1,6 +1,5 @@
 #include "printing/dlgprintpreview.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "document/albumobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawsealobj.h"
@@ -311,9 +311,9 @@ void CDlgPrintPreview::OnPrinterSetup()
     if (!prompts::printerProperties(printer, this))
         return;
     ReadFromPrinter(printer, settings);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitCursor wait;
     const bool ok = SetPrinterDevMode(name, settings);
-    QApplication::restoreOverrideCursor();
+    wait.Restore();
     if (!ok)
         prompts::messageBox(QStringLiteral("Can't set printer settings"), QString(), prompts::Ok,
                             prompts::NoIcon, this);
