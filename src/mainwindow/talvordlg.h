@@ -302,6 +302,9 @@ private:
     /// Loads the images of a page's objects and background on all cores while the canvas shows no
     /// page.
     void LoadPageImages(CPageObj& page);
+    /// Needs an open design and a current page; runs `edit` on the page under the wait cursor, then
+    /// repaints and refreshes the page's thumbnail.
+    void EditCurrentPage(const std::function<void(CPageObj&)>& edit);
     /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
     /// deleted photo.
     void DeleteSelection(bool releasePhotos);

@@ -310,53 +310,50 @@ void CTALVORDlg::OnDeleteSelectionMenu()
     DeleteSelection(true);
 }
 
-void CTALVORDlg::OnDeleteMask()
+void CTALVORDlg::EditCurrentPage(const std::function<void(CPageObj&)>& edit)
 {
     if (!NeedDesign() || !m_view.m_pPage)
         return;
     {
         CWaitCursor wait;
-        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
+        edit(*m_view.m_pPage);
+    }
+    m_view.Invalidate();
+    RefreshPageThumbnail();
+}
+
+void CTALVORDlg::OnDeleteMask()
+{
+    EditCurrentPage([](CPageObj& page) {
+        for (CDrawObj* o : page.m_listSelected) {
             if (CDrawPhotoObj* photo = asPhoto(o)) {
                 photo->m_mask.FreeResources();
                 photo->maskpath.clear();
                 photo->RenderImage();
             }
         }
-    }
-    m_view.Invalidate();
-    RefreshPageThumbnail();
+    });
 }
 
 void CTALVORDlg::OnDeleteBorder()
 {
-    if (!NeedDesign() || !m_view.m_pPage)
-        return;
-    {
-        CWaitCursor wait;
-        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
+    EditCurrentPage([](CPageObj& page) {
+        for (CDrawObj* o : page.m_listSelected) {
             if (CDrawPhotoObj* photo = asPhoto(o)) {
                 photo->m_border.DestroyImages();
                 photo->borderpath.clear();
                 photo->RenderImage();
             }
         }
-    }
-    m_view.Invalidate();
-    RefreshPageThumbnail();
+    });
 }
 
 void CTALVORDlg::OnDeleteBackground()
 {
-    if (!NeedDesign() || !m_view.m_pPage)
-        return;
-    {
-        CWaitCursor wait;
-        m_view.m_pPage->m_backObj.FreeResources();
-        m_view.m_pPage->m_backObj.m_strFilePath.clear();
-    }
-    m_view.Invalidate();
-    RefreshPageThumbnail();
+    EditCurrentPage([](CPageObj& page) {
+        page.m_backObj.FreeResources();
+        page.m_backObj.m_strFilePath.clear();
+    });
 }
 
 void CTALVORDlg::MoveSelectionInOrder(int step)
