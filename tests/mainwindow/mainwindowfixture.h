@@ -15,6 +15,7 @@
 #include "objects/drawobj.h"
 #include "platform/profile.h"
 #include "support/testsupport.h"
+#include "support/windowsandbox.h"
 
 namespace mwtest {
 
@@ -60,19 +61,9 @@ protected:
     void SetUp() override
     {
         MakePhoto(); // the photo class must be known before anything asks for it
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
-        theApp.m_bCropMode = 0;
         dlg = std::make_unique<TestDlg>();
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        theApp.m_bCropMode = 0;
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     /// Opens an empty design on the canvas, with one current page when `withPage`.
     void OpenDesign(bool withPage = true)
@@ -100,10 +91,9 @@ protected:
 
     template <class T = QWidget> T* item(int id) const { return qobject_cast<T*>(dlg->GetDlgItem(id)); }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<TestDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 } // namespace mwtest

@@ -25,6 +25,7 @@
 #include "platform/xmldoc.h"
 #include "support/samplelibrary.h"
 #include "support/testsupport.h"
+#include "support/windowsandbox.h"
 
 namespace mattest {
 
@@ -53,18 +54,8 @@ protected:
         install.emplace();
         ASSERT_TRUE(install->ok());
         theApp.m_nSerializeMode = 0;
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
-        theApp.m_bCropMode = 0;
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        theApp.m_bCropMode = 0;
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     /// The main window, built over the install's catalogue as it is now.
     PanelDlg& Window()
@@ -190,11 +181,10 @@ protected:
         ASSERT_TRUE(theApp.SaveContentXml());
     }
 
+    WindowSandbox m_sandbox;
     std::optional<SampleInstall> install;
     std::unique_ptr<PanelDlg> dlg;
     ScriptedPrompts prompts;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 } // namespace mattest

@@ -17,17 +17,16 @@
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 #include "panels/dlgfullstyle.h"
-#include "platform/profile.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
 #include "printing/dlgprintset.h"
 #include "support/samplelibrary.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdsgbase.h"
 
@@ -42,22 +41,12 @@ protected:
         // The print system is asked only once the scheduler runs.
         cupstest::UseScheduler();
         ASSERT_TRUE(m_install.ok());
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
-        theApp.m_bCropMode = 0;
         dlg = std::make_unique<CTALVORDlg>();
         dlg->resize(1400, 900);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        theApp.m_bCropMode = 0;
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     template <class T = QWidget> T* Item(int id) const { return qobject_cast<T*>(dlg->GetDlgItem(id)); }
     CPageView& View() { return dlg->m_view; }
@@ -205,10 +194,9 @@ protected:
     }
 
     SampleInstall m_install;
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)

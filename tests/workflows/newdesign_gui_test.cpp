@@ -7,8 +7,7 @@
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -55,9 +54,6 @@ protected:
     void SetUp() override
     {
         SampleLibraryTest::SetUp();
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         dlg = std::make_unique<CTALVORDlg>();
         dlg->resize(1100, 800);
         dlg->show();
@@ -71,8 +67,6 @@ protected:
     {
         CTALVORDlg::SetBuildRunner(nullptr);
         dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
     }
 
     QString SamplePhoto(const char* name) const
@@ -98,11 +92,10 @@ protected:
     }
     void ClickNewDesign() { ClickButton(dlg->GetDlgItem(1264)); }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
     QList<Request> requests;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 TEST_F(NewDesign, CatalogueRunHandsTheRequestToTheBuilder)

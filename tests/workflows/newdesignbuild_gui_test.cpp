@@ -10,9 +10,8 @@
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
 #include "objects/drawphotoobj.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -27,20 +26,12 @@ protected:
     void SetUp() override
     {
         SampleLibraryTest::SetUp();
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         dlg = std::make_unique<CTALVORDlg>();
         dlg->resize(1200, 800);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     QStringList SamplePhotos() const
     {
@@ -143,10 +134,9 @@ protected:
         return list;
     }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 TEST_F(NewDesignBuild, AlbumFromTheCatalogue)

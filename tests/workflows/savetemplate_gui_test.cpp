@@ -11,10 +11,9 @@
 
 #include "document/designobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
 #include "objects/drawphotoobj.h"
 #include "platform/archive.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
 #include "workflows/dlgadditemleibie.h"
@@ -87,9 +86,6 @@ protected:
         QDir(s_install->path(QStringLiteral("templet"))).removeRecursively();
         s_install->write(IndexRel(), kEmptyIndex);
 
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         NewWindow();
         OpenSampleDesign();
     }
@@ -98,8 +94,6 @@ protected:
         CDlgSaveTemplateBase::SetModalRunner(nullptr);
         CDlgAddItemLeibie::SetModalRunner(nullptr);
         dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
     }
 
     void NewWindow()
@@ -287,11 +281,10 @@ protected:
     static QByteArray s_catalogue;
     static QByteArray s_generatedIndex; // the sample library's index of the size
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     ModalWatchdog watchdog;
     std::unique_ptr<CTALVORDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
     int categoryRuns = 0;
     QString addTitle;
 };
