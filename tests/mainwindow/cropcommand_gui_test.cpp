@@ -20,6 +20,18 @@ protected:
         button()->setChecked(checked);
         dlg->OnCrop();
     }
+    /// An open design with one 300 x 300 photo, selected and in crop mode.
+    CDrawPhotoObj* CropAPhoto()
+    {
+        OpenDesign();
+        auto* photo = new CDrawPhotoObj;
+        photo->m_wi = photo->m_swi = photo->m_pwi = 300;
+        photo->m_hei = photo->m_shei = photo->m_phei = 300;
+        photo->m_imgPreview.Create(30, 30, 32);
+        Select({photo});
+        click(true);
+        return photo;
+    }
 };
 
 } // namespace
@@ -154,13 +166,7 @@ TEST_F(CropCommand, ZoomingInCropModeKeepsTheRedFrameAndTheCropPictureInStep)
 
 TEST_F(CropCommand, OpeningADesignLeavesCropModeFirst)
 {
-    OpenDesign();
-    auto* photo = new CDrawPhotoObj;
-    photo->m_wi = photo->m_swi = photo->m_pwi = 300;
-    photo->m_hei = photo->m_shei = photo->m_phei = 300;
-    photo->m_imgPreview.Create(30, 30, 32);
-    Select({photo});
-    click(true);
+    CropAPhoto();
     ASSERT_EQ(theApp.m_bCropMode, 1);
 
     QTemporaryDir dir;
@@ -185,13 +191,7 @@ TEST_F(CropCommand, OpeningADesignLeavesCropModeFirst)
 
 TEST_F(CropCommand, SavingWhileCroppingSavesTheCropAndLeavesCropMode)
 {
-    OpenDesign();
-    auto* photo = new CDrawPhotoObj;
-    photo->m_wi = photo->m_swi = photo->m_pwi = 300;
-    photo->m_hei = photo->m_shei = photo->m_phei = 300;
-    photo->m_imgPreview.Create(30, 30, 32);
-    Select({photo});
-    click(true);
+    CDrawPhotoObj* photo = CropAPhoto();
     ASSERT_EQ(theApp.m_bCropMode, 1);
     dlg->m_view.m_cropObj.m_rcPhoto = CSizedRect{450, 450, -70, -20};
 
