@@ -29,6 +29,43 @@
 
 namespace mattest {
 
+/// An object's rectangles as x, y, width, height in page units.
+struct Rect {
+    int x, y, w, h;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Rect& r)
+    {
+        return os << r.w << " x " << r.h << " at (" << r.x << ", " << r.y << ")";
+    }
+};
+inline Rect ObjectRect(const CDrawObj& o)
+{
+    return {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei};
+}
+inline Rect PhotoRect(const CDrawObj& o)
+{
+    return {o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei};
+}
+inline Rect ShownRect(const CDrawObj& o)
+{
+    return {o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei};
+}
+inline void SetRects(CDrawObj& o, Rect object, Rect photo, Rect shown)
+{
+    o.m_xoffset = object.x;
+    o.m_yoffset = object.y;
+    o.m_wi = object.w;
+    o.m_hei = object.h;
+    o.m_pxoffset = photo.x;
+    o.m_pyoffset = photo.y;
+    o.m_pwi = photo.w;
+    o.m_phei = photo.h;
+    o.m_sxoffset = shown.x;
+    o.m_syoffset = shown.y;
+    o.m_swi = shown.w;
+    o.m_shei = shown.h;
+}
+
 /// The main window, recording what the panels ask of it beyond the canvas.
 class PanelDlg : public mwtest::TestDlg {
 public:
@@ -182,6 +219,15 @@ protected:
     }
 
     WindowSandbox m_sandbox;
+    /// The messages shown, as "text|caption".
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const prompts::Message& m : prompts.messages)
+            texts << m.text + QLatin1Char('|') + m.caption;
+        return texts;
+    }
+
     std::optional<SampleInstall> install;
     std::unique_ptr<PanelDlg> dlg;
     ScriptedPrompts prompts;

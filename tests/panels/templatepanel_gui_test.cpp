@@ -20,42 +20,6 @@ namespace {
 
 const QString kSize = QStringLiteral("t2010");
 
-struct Rect {
-    int x, y, w, h;
-    friend bool operator==(const Rect&, const Rect&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Rect& r)
-    {
-        return os << r.w << " x " << r.h << " at (" << r.x << ", " << r.y << ")";
-    }
-};
-Rect ObjectRect(const CDrawObj& o)
-{
-    return {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei};
-}
-Rect PhotoRect(const CDrawObj& o)
-{
-    return {o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei};
-}
-Rect ShownRect(const CDrawObj& o)
-{
-    return {o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei};
-}
-void SetRects(CDrawObj& o, Rect object, Rect photo, Rect shown)
-{
-    o.m_xoffset = object.x;
-    o.m_yoffset = object.y;
-    o.m_wi = object.w;
-    o.m_hei = object.h;
-    o.m_pxoffset = photo.x;
-    o.m_pyoffset = photo.y;
-    o.m_pwi = photo.w;
-    o.m_phei = photo.h;
-    o.m_sxoffset = shown.x;
-    o.m_syoffset = shown.y;
-    o.m_swi = shown.w;
-    o.m_shei = shown.h;
-}
-
 class TemplatePanelTest : public PanelTest {
 protected:
     void SetUp() override
@@ -154,13 +118,6 @@ protected:
 
     QListWidget* PageList() { return Window().findChild<QListWidget*>(QStringLiteral("1000")); }
     CDlgChildTemplate& Panel() { return Window().m_dlgTemplate; }
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const prompts::Message& m : prompts.messages)
-            texts << m.text + QLatin1Char('|') + m.caption;
-        return texts;
-    }
 };
 
 } // namespace
