@@ -3,6 +3,8 @@
 // entries) the test chooses, an open design with a page and a selection, and photo and non-photo
 // objects.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "platform/profile.h"
 #include "support/testsupport.h"
 #include "support/windowsandbox.h"
+#include "workflows/dlgnewcover.h"
 
 namespace mwtest {
 
@@ -29,6 +32,19 @@ public:
 inline const RuntimeClass TestPhotoObj::classTestPhotoObj = {"CDrawPhotoObj",
                                                              static_cast<int>(sizeof(TestPhotoObj)), 0,
                                                              &TestPhotoObj::Create, &CDrawObj::classCDrawObj};
+
+/// Fills the page dialog's name, width and height edits (an empty string leaves an edit as it is)
+/// and presses OK.
+inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
+{
+    if (!name.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
+    if (!width.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
+    if (!height.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
+    qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+}
 
 /// A new photo object (the program's class when it is registered).
 inline CDrawObj* MakePhoto()

@@ -131,17 +131,6 @@ protected:
     std::unique_ptr<SampleInstall> m_install;
 };
 
-void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
-{
-    if (!name.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
-    if (!width.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
-    if (!height.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
-    qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
-}
-
 } // namespace
 
 TEST_F(SampleProduct, EveryProductOpensAndPagesThrough)
