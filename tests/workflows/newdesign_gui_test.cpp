@@ -91,6 +91,16 @@ protected:
         ClickButton(w->GetDlgItem(1));
     }
     void ClickNewDesign() { ClickButton(dlg->GetDlgItem(1264)); }
+    /// An open design without pages on the canvas; returns its album.
+    CAlbumObj* OpenEmptyDesign()
+    {
+        auto* design = new CDesignObj;
+        auto* album = new CAlbumObj;
+        design->m_pAlbum = album;
+        dlg->m_view.m_pDesign = design;
+        dlg->m_view.m_pAlbum = album;
+        return album;
+    }
 
     WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
@@ -192,11 +202,8 @@ TEST_F(NewDesign, CustomRunThroughTheChooser)
 TEST_F(NewDesign, CancellingLeavesTheOpenDesign)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    CAlbumObj* album = OpenEmptyDesign();
+    CDesignObj* design = dlg->m_view.m_pDesign;
 
     prompts.answers.push_back(prompts::IdCancel); // do not save
     ModalScript<CDlgNewDsgBase> catalogue(
@@ -255,11 +262,7 @@ TEST_F(NewDesign, CustomProductAgainFromTheCustomWizard)
 TEST_F(NewDesign, SaveThatDoesNotHappenStopsTheCommand)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    CAlbumObj* album = OpenEmptyDesign();
     prompts.answers.push_back(prompts::IdOk); // save; the file dialog is then cancelled
     ModalScript<CDlgNewDsgBase> wizard([](CDlgNewDsgBase* w) { w->reject(); });
     ClickNewDesign();
@@ -273,11 +276,7 @@ TEST_F(NewDesign, SaveThatDoesNotHappenStopsTheCommand)
 TEST_F(NewDesign, MergeWithTheOpenAlbum)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    OpenEmptyDesign();
     prompts.answers.push_back(prompts::IdCancel);
     ModalScript<CDlgNewDsgBase> script([](CDlgNewDsgBase* w) {
         // 影楼相册 30x24, its first template, the typed count, no photos.
