@@ -216,16 +216,8 @@ TEST_F(BuilderTest, PhotoBookOfSinglePagesTakesOneLessThanTheCount)
 {
     const QString tpl =
         WriteTestTemplate(TestCategory(), QStringLiteral("pb2020s"), InnerPages(30, 2000, 2000));
-    CNewDesignRequest r;
-    r.nMode = 2;
-    r.strDesignKind = QStringLiteral("photobook");
-    r.strSizeInfoTag = QStringLiteral("pb2020s");
-    r.strTemplatePath = tpl;
-    r.strPageCount = QStringLiteral("20");
-    r.nCoverWidth = 4150;
-    r.nCoverHeight = 2000;
-    r.nInnerWidth = 2000;
-    r.nInnerHeight = 2000;
+    const CNewDesignRequest r = CustomRequest(QStringLiteral("photobook"), QStringLiteral("pb2020s"), tpl,
+                                              QStringLiteral("20"), {4150, 2000}, {2000, 2000});
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     // No template cover: the base cover stays, named as the builder named it.
@@ -484,17 +476,11 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
     for (const Case& c :
          {Case{"album", "xc3024d", "c3024a", 0}, Case{"photobook", "pb2020d", "c2020a", 150}}) {
         SCOPED_TRACE(c.kind);
-        CNewDesignRequest r;
-        r.nMode = 2;
-        r.strDesignKind = QString::fromLatin1(c.kind);
-        r.strSizeInfoTag = QString::fromLatin1(c.size);
-        r.strTemplateCategory = QString::fromLatin1(c.category);
-        r.strTemplatePath = SampleTemplate(r.strSizeInfoTag, r.strTemplateCategory);
-        r.strPageCount = QStringLiteral("16");
-        r.nCoverWidth = 3000;
-        r.nCoverHeight = 3000;
-        r.nInnerWidth = 6000;
-        r.nInnerHeight = 3000;
+        const QString size = QString::fromLatin1(c.size);
+        const QString category = QString::fromLatin1(c.category);
+        CNewDesignRequest r = CustomRequest(QString::fromLatin1(c.kind), size, SampleTemplate(size, category),
+                                            QStringLiteral("16"), {3000, 3000}, {6000, 3000});
+        r.strTemplateCategory = category;
         r.nCoverCutL = 31;
         r.nCoverCutT = 32;
         r.nCoverCutR = 33;
@@ -537,16 +523,8 @@ TEST_F(BuilderTest, CustomBaseDesignBeforeTheTemplate)
     odd.width = 1000;
     odd.height = 1000;
     const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{odd});
-    CNewDesignRequest r;
-    r.nMode = 2;
-    r.strDesignKind = QStringLiteral("album");
-    r.strSizeInfoTag = QStringLiteral("xc3024d");
-    r.strTemplatePath = tpl;
-    r.strPageCount = QStringLiteral("0");
-    r.nCoverWidth = 6200;
-    r.nCoverHeight = 2400;
-    r.nInnerWidth = 6000;
-    r.nInnerHeight = 3000;
+    const CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"), tpl,
+                                              QStringLiteral("0"), {6200, 2400}, {6000, 3000});
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
@@ -574,18 +552,11 @@ TEST_F(BuilderTest, CustomBuildOfAnotherKindIsRefused)
 
 TEST_F(BuilderTest, CustomMergeAddsOnlyTheFittedTemplatePages)
 {
-    CNewDesignRequest r;
-    r.nMode = 2;
+    CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"),
+                                        SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a")),
+                                        QStringLiteral("3"), {6200, 2400}, {6000, 2400});
     r.bMerge = true;
-    r.strDesignKind = QStringLiteral("album");
-    r.strSizeInfoTag = QStringLiteral("xc3024d");
     r.strTemplateCategory = QStringLiteral("c3024a");
-    r.strTemplatePath = SampleTemplate(r.strSizeInfoTag, r.strTemplateCategory);
-    r.strPageCount = QStringLiteral("3");
-    r.nCoverWidth = 6200;
-    r.nCoverHeight = 2400;
-    r.nInnerWidth = 6000;
-    r.nInnerHeight = 2400;
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QString suffix = QLatin1Char('_') + result->m_strBuildName;

@@ -100,6 +100,25 @@ inline CNewDesignRequest CatalogueRequest(const QString& product, const QString&
     return r;
 }
 
+/// A custom-size request: kind, size tag, template and page count, cover and inner page sizes
+/// (0.1 mm), no bleeds and no spine.
+inline CNewDesignRequest CustomRequest(const QString& kind, const QString& sizeTag,
+                                       const QString& templatePath, const QString& pageCount, QSize cover,
+                                       QSize inner)
+{
+    CNewDesignRequest r;
+    r.nMode = 2;
+    r.strDesignKind = kind;
+    r.strSizeInfoTag = sizeTag;
+    r.strTemplatePath = templatePath;
+    r.strPageCount = pageCount;
+    r.nCoverWidth = cover.width();
+    r.nCoverHeight = cover.height();
+    r.nInnerWidth = inner.width();
+    r.nInnerHeight = inner.height();
+    return r;
+}
+
 /// One page of a test template: its size, and the photo frames (x, y, w, h in 0.1 mm) it holds.
 struct TestPage {
     TestPage() { frames.append(QRect(300, 300, 2000, 1500)); }
