@@ -5,6 +5,7 @@
 // change and damage files without another test seeing them.
 
 #include <QString>
+#include <gtest/gtest.h>
 
 #include "support/testsupport.h"
 
@@ -30,4 +31,28 @@ public:
 
 private:
     bool m_ok = false;
+};
+
+/// A test suite on one copy of the sample library, made for the suite and removed after it; each
+/// test fails at once when the library could not be made.
+template <class Base = ::testing::Test> class SampleLibrarySuite : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        Base::SetUpTestSuite();
+        s_install = new SampleInstall;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_install;
+        s_install = nullptr;
+        Base::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_install && s_install->ok());
+        Base::SetUp();
+    }
+
+    static inline SampleInstall* s_install = nullptr;
 };

@@ -27,18 +27,13 @@ public:
     int count = 0;
 };
 
-class BuildThroughWindow : public mwtest::MainWindowTest {
+class BuildThroughWindow : public SampleLibrarySuite<mwtest::MainWindowTest> {
 protected:
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_FALSE(samplelib::Master().isEmpty());
-        MainWindowTest::SetUp();
+        SampleLibrarySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         dlg->resize(1280, 860);
         dlg->show();
         QTest::qWait(10);
@@ -107,12 +102,10 @@ protected:
         EXPECT_FALSE(m_stillVisible);
     }
 
-    static SampleInstall* s_install;
     int m_doneEvents = 0;
     bool m_listsEmptyAfter = false;
     bool m_stillVisible = true;
 };
-SampleInstall* BuildThroughWindow::s_install = nullptr;
 
 TEST_F(BuildThroughWindow, CatalogueBuildOfEachSampleProductKind)
 {

@@ -20,18 +20,10 @@ namespace {
 
 using namespace buildtest;
 
-class BuilderTest : public ::testing::Test {
+// One copy of the sample library for the suite: the tests add templates only under categories of
+// their own and files under new names.
+class BuilderTest : public SampleLibrarySuite<> {
 protected:
-    // One copy of the sample library for the suite: the tests add templates only under categories
-    // of their own and files under new names.
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-    void SetUp() override { ASSERT_FALSE(samplelib::Master().isEmpty()); }
-
     std::unique_ptr<CNewDesignResult> Build(CNewDesignRequest request)
     {
         CDesignBuilder builder(std::move(request));
@@ -39,10 +31,8 @@ protected:
     }
     QString PhotoFolder() const { return s_install->path(QStringLiteral("photos")); }
 
-    static SampleInstall* s_install;
     ScriptedPrompts m_prompts;
 };
-SampleInstall* BuilderTest::s_install = nullptr;
 
 QStringList names(const QList<CPageObj*>& pages)
 {

@@ -17,16 +17,8 @@ namespace {
 
 using namespace buildtest;
 
-class SampleTemplates : public ::testing::Test {
+class SampleTemplates : public SampleLibrarySuite<> {
 protected:
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-    void SetUp() override { ASSERT_FALSE(samplelib::Master().isEmpty()); }
-
     // Template name -> (category, size) of the catalogue.
     struct TemplateEntry {
         QString tag;
@@ -62,10 +54,7 @@ protected:
                          xml.GetAttrib(QStringLiteral("m_pagetype"))});
         return list;
     }
-
-    static SampleInstall* s_install;
 };
-SampleInstall* SampleTemplates::s_install = nullptr;
 
 TEST_F(SampleTemplates, EverySizeOffersCategoriesWithTwoTemplatesOrCovers)
 {

@@ -61,25 +61,20 @@ QStringList Texts(const CListBoxMenuLike& list)
 
 using Pairs = QList<QPair<QString, QString>>;
 
-class SaveTemplate : public ::testing::Test {
+class SaveTemplate : public SampleLibrarySuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        s_install = new SampleInstall;
-        s_ok = s_install->ok();
-        ASSERT_TRUE(s_ok);
+        SampleLibrarySuite::SetUpTestSuite();
+        ASSERT_TRUE(s_install->ok());
         s_catalogue = ReadFile(s_install->path(QStringLiteral("language/2052/content.xml")));
         s_generatedIndex = ReadFile(IndexPath());
     }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_ok);
+        SampleLibrarySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         // Every test starts from the generated catalogue and template folder.
         s_install->write(QStringLiteral("language/2052/content.xml"), s_catalogue);
         ASSERT_EQ(theApp.LoadContentXml(), 1);
@@ -276,8 +271,6 @@ protected:
         EXPECT_EQ(prompts.messages[0].icon, icon);
     }
 
-    static SampleInstall* s_install;
-    static bool s_ok;
     static QByteArray s_catalogue;
     static QByteArray s_generatedIndex; // the sample library's index of the size
 
@@ -288,8 +281,6 @@ protected:
     int categoryRuns = 0;
     QString addTitle;
 };
-SampleInstall* SaveTemplate::s_install = nullptr;
-bool SaveTemplate::s_ok = false;
 QByteArray SaveTemplate::s_catalogue;
 QByteArray SaveTemplate::s_generatedIndex;
 
