@@ -54,33 +54,27 @@ QStringList numbered(int from, int to, const QString& suffix = QString())
 TEST_F(BuilderTest, CatalogueBuildOfEachSampleProduct)
 {
     struct Case {
-        const char* product;
-        const char* kind;
-        const char* size;
-        const char* category;
-        const char* count;
+        SampleBuild build;
         QStringList pages;
         int innerWidth;
         int innerHeight;
     };
     const QList<Case> cases = {
-        {"xc3024", "album", "xc3024d", "c3024a", "10", QStringList{"F"} + numbered(1, 10), 6000, 2400},
-        {"xc3024", "album", "xc3024d", "c3024b", "8", QStringList{"F"} + numbered(1, 8), 6000, 2400},
+        {{"xc3024", "album", "xc3024d", "c3024a", "10"}, QStringList{"F"} + numbered(1, 10), 6000, 2400},
+        {{"xc3024", "album", "xc3024d", "c3024b", "8"}, QStringList{"F"} + numbered(1, 8), 6000, 2400},
         // Photo books of double pages: 20 pages are 9 spreads, 40 pages 19 (the library completes them).
-        {"pb2020", "photobook", "pb2020d", "c2020a", "20", QStringList{"F"} + numbered(1, 9), 4000, 2000},
-        {"pb2020", "photobook", "pb2020d", "c2020b", "40", QStringList{"F"} + numbered(1, 19), 4000, 2000},
+        {{"pb2020", "photobook", "pb2020d", "c2020a", "20"}, QStringList{"F"} + numbered(1, 9), 4000, 2000},
+        {{"pb2020", "photobook", "pb2020d", "c2020b", "40"}, QStringList{"F"} + numbered(1, 19), 4000, 2000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.product) + " " + c.count);
-        auto result = Build(CatalogueRequest(QString::fromLatin1(c.product), QString::fromLatin1(c.kind),
-                                             QString::fromLatin1(c.size), QString::fromLatin1(c.category),
-                                             QString::fromLatin1(c.count)));
+        SCOPED_TRACE(std::string(c.build.product) + " " + c.build.count);
+        auto result = Build(c.build.Request());
         ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
         ASSERT_TRUE(result->m_pAlbum && result->m_pDesign);
         EXPECT_EQ(result->m_pDesign->m_pAlbum, result->m_pAlbum);
-        EXPECT_EQ(result->m_pDesign->m_dsgtypetag, QString::fromLatin1(c.kind));
-        EXPECT_EQ(result->m_pAlbum->m_strSizeInfoTag, QString::fromLatin1(c.size));
-        EXPECT_EQ(result->m_pAlbum->m_strTemplateCategory, QString::fromLatin1(c.category));
+        EXPECT_EQ(result->m_pDesign->m_dsgtypetag, QString::fromLatin1(c.build.kind));
+        EXPECT_EQ(result->m_pAlbum->m_strSizeInfoTag, QString::fromLatin1(c.build.size));
+        EXPECT_EQ(result->m_pAlbum->m_strTemplateCategory, QString::fromLatin1(c.build.category));
         const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
         EXPECT_EQ(names(pages), c.pages);
         EXPECT_EQ(pages.first()->m_pagetypetag, QStringLiteral("albumcover"));

@@ -100,6 +100,22 @@ inline CNewDesignRequest CatalogueRequest(const QString& product, const QString&
     return r;
 }
 
+/// One sample product's catalogue build as a table row: product, kind, size tag, template
+/// category, page count.
+struct SampleBuild {
+    const char* product;
+    const char* kind;
+    const char* size;
+    const char* category;
+    const char* count;
+    CNewDesignRequest Request() const
+    {
+        return CatalogueRequest(QString::fromLatin1(product), QString::fromLatin1(kind),
+                                QString::fromLatin1(size), QString::fromLatin1(category),
+                                QString::fromLatin1(count));
+    }
+};
+
 /// A custom-size request: kind, size tag, template and page count, cover and inner page sizes
 /// (0.1 mm), no bleeds and no spine.
 inline CNewDesignRequest CustomRequest(const QString& kind, const QString& sizeTag,
