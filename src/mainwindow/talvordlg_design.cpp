@@ -27,6 +27,19 @@ CDrawPhotoObj* asPhoto(CDrawObj* o)
     return o && o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)) ? static_cast<CDrawPhotoObj*>(o) : nullptr;
 }
 
+// A page edit that changes each selected photo (other objects are passed over) and re-renders it.
+template <class Change> std::function<void(CPageObj&)> eachSelectedPhoto(Change change)
+{
+    return [change](CPageObj& page) {
+        for (CDrawObj* o : page.m_listSelected) {
+            if (CDrawPhotoObj* photo = asPhoto(o)) {
+                change(*photo);
+                photo->RenderImage();
+            }
+        }
+    };
+}
+
 } // namespace
 
 bool CTALVORDlg::NeedDesign()
@@ -324,28 +337,18 @@ void CTALVORDlg::EditCurrentPage(const std::function<void(CPageObj&)>& edit)
 
 void CTALVORDlg::OnDeleteMask()
 {
-    EditCurrentPage([](CPageObj& page) {
-        for (CDrawObj* o : page.m_listSelected) {
-            if (CDrawPhotoObj* photo = asPhoto(o)) {
-                photo->m_mask.FreeResources();
-                photo->maskpath.clear();
-                photo->RenderImage();
-            }
-        }
-    });
+    EditCurrentPage(eachSelectedPhoto([](CDrawPhotoObj& photo) {
+        photo.m_mask.FreeResources();
+        photo.maskpath.clear();
+    }));
 }
 
 void CTALVORDlg::OnDeleteBorder()
 {
-    EditCurrentPage([](CPageObj& page) {
-        for (CDrawObj* o : page.m_listSelected) {
-            if (CDrawPhotoObj* photo = asPhoto(o)) {
-                photo->m_border.DestroyImages();
-                photo->borderpath.clear();
-                photo->RenderImage();
-            }
-        }
-    });
+    EditCurrentPage(eachSelectedPhoto([](CDrawPhotoObj& photo) {
+        photo.m_border.DestroyImages();
+        photo.borderpath.clear();
+    }));
 }
 
 void CTALVORDlg::OnDeleteBackground()
