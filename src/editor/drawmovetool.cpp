@@ -1,11 +1,10 @@
 #include "editor/drawmovetool.h"
 
-#include <QGuiApplication>
-
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawobj.h"
 
 bool CDrawMoveTool::IsActive(const CPageView* view)
@@ -105,10 +104,9 @@ void CDrawMoveTool::OnLButtonUp(CPageView* view, unsigned, QPoint point)
         view->ClearFeedback();
         CPageObj* page = view->m_pPage;
         if (m_nMode == 2 && page) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            CWaitCursor wait;
             for (CDrawObj* o : page->m_listSelected)
                 o->MoveHandleTo(view, m_nHandle, pt);
-            QGuiApplication::restoreOverrideCursor();
         }
         FinishEdit(view);
     }

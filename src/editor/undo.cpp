@@ -1,22 +1,10 @@
 #include "editor/undo.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "objects/canvas.h"
 #include "platform/archive.h"
-
-namespace {
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-} // namespace
 
 CUndo::~CUndo()
 {
@@ -38,7 +26,7 @@ void CUndo::ClearUndoList()
 
 bool CUndo::Undo()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     if (m_undoList.size() <= 1)
         return false;
     m_redoList.push_front(std::move(m_undoList.front()));
@@ -49,7 +37,7 @@ bool CUndo::Undo()
 
 void CUndo::Redo()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     if (m_redoList.empty())
         return;
     std::unique_ptr<CUndoEntry> entry = std::move(m_redoList.front());

@@ -88,8 +88,8 @@ public:
     CWebBrowser2 m_browser;
     QIcon m_hIcon;
     int m_nCurPanel = 0;
-    int m_nNewDesignMode = 0; // how the last design was built: 0 catalogue, 2 custom size
-    QString m_strCmdLine;     // the raw command line, kept and not interpreted
+    int m_nNewDesignMode = 0;      // how the last design was built: 0 catalogue, 2 custom size
+    QString m_strCmdLine;          // the raw command line, kept and not interpreted
     QString m_strLastDesignFolder; // where the open and save dialogs start: the folder last chosen
 
     // The undo and redo hot keys of the profile. They are read but never registered with the
@@ -180,6 +180,9 @@ public:
     static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
     /// Empties and frees the open design and leaves the canvas without one.
     void CloseDesign();
+    /// Clicks the crop button when it is down, which runs the crop command's leaving branch: the
+    /// photo takes the crop back. Whatever saves or replaces the design leaves crop mode first.
+    void LeaveCropMode();
 
     /// Runs the start window modally, then reloads the banner.
     void RunStartWindow();
@@ -284,8 +287,6 @@ private:
     /// The current page's selection; empty without a current page.
     QList<CDrawObj*> Selection() const;
     void Refuse(const QString& text);
-    /// Clicks the crop button when it is down, which runs the crop command's leaving branch.
-    void LeaveCropMode();
     void SelectPanel(int index);
     void SelectSealKind(int mode);
     void TabNeedingDesign(int index);
@@ -301,6 +302,9 @@ private:
     /// Loads the images of a page's objects and background on all cores while the canvas shows no
     /// page.
     void LoadPageImages(CPageObj& page);
+    /// Needs an open design and a current page; runs `edit` on the page under the wait cursor, then
+    /// repaints and refreshes the page's thumbnail.
+    void EditCurrentPage(const std::function<void(CPageObj&)>& edit);
     /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
     /// deleted photo.
     void DeleteSelection(bool releasePhotos);

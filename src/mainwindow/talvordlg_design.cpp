@@ -11,8 +11,8 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/shellopen.h"
-#include "mainwindow/waitcursor.h"
 #include "objects/drawobj.h"
 #include "objects/drawphotoobj.h"
 #include "platform/fspath.h"
@@ -25,6 +25,19 @@ const QString kInformation = QStringLiteral("Information!");
 CDrawPhotoObj* asPhoto(CDrawObj* o)
 {
     return o && o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)) ? static_cast<CDrawPhotoObj*>(o) : nullptr;
+}
+
+// A page edit that changes each selected photo (other objects are passed over) and re-renders it.
+template <class Change> std::function<void(CPageObj&)> eachSelectedPhoto(Change change)
+{
+    return [change](CPageObj& page) {
+        for (CDrawObj* o : page.m_listSelected) {
+            if (CDrawPhotoObj* photo = asPhoto(o)) {
+                change(*photo);
+                photo->RenderImage();
+            }
+        }
+    };
 }
 
 } // namespace
@@ -61,6 +74,8 @@ CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
                             prompts::Error, this);
         return SaveResult::NothingToSave;
     }
+    // A crop in progress is part of the design the user sees.
+    LeaveCropMode();
     prompts::FileRequest request;
     request.kind = prompts::FileRequest::Save;
     // Names come from files: never a path of their own.
@@ -308,53 +323,40 @@ void CTALVORDlg::OnDeleteSelectionMenu()
     DeleteSelection(true);
 }
 
-void CTALVORDlg::OnDeleteMask()
+void CTALVORDlg::EditCurrentPage(const std::function<void(CPageObj&)>& edit)
 {
     if (!NeedDesign() || !m_view.m_pPage)
         return;
     {
         CWaitCursor wait;
-        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
-            if (CDrawPhotoObj* photo = asPhoto(o)) {
-                photo->m_mask.FreeResources();
-                photo->maskpath.clear();
-                photo->RenderImage();
-            }
-        }
+        edit(*m_view.m_pPage);
     }
     m_view.Invalidate();
     RefreshPageThumbnail();
+}
+
+void CTALVORDlg::OnDeleteMask()
+{
+    EditCurrentPage(eachSelectedPhoto([](CDrawPhotoObj& photo) {
+        photo.m_mask.FreeResources();
+        photo.maskpath.clear();
+    }));
 }
 
 void CTALVORDlg::OnDeleteBorder()
 {
-    if (!NeedDesign() || !m_view.m_pPage)
-        return;
-    {
-        CWaitCursor wait;
-        for (CDrawObj* o : m_view.m_pPage->m_listSelected) {
-            if (CDrawPhotoObj* photo = asPhoto(o)) {
-                photo->m_border.DestroyImages();
-                photo->borderpath.clear();
-                photo->RenderImage();
-            }
-        }
-    }
-    m_view.Invalidate();
-    RefreshPageThumbnail();
+    EditCurrentPage(eachSelectedPhoto([](CDrawPhotoObj& photo) {
+        photo.m_border.DestroyImages();
+        photo.borderpath.clear();
+    }));
 }
 
 void CTALVORDlg::OnDeleteBackground()
 {
-    if (!NeedDesign() || !m_view.m_pPage)
-        return;
-    {
-        CWaitCursor wait;
-        m_view.m_pPage->m_backObj.FreeResources();
-        m_view.m_pPage->m_backObj.m_strFilePath.clear();
-    }
-    m_view.Invalidate();
-    RefreshPageThumbnail();
+    EditCurrentPage([](CPageObj& page) {
+        page.m_backObj.FreeResources();
+        page.m_backObj.m_strFilePath.clear();
+    });
 }
 
 void CTALVORDlg::MoveSelectionInOrder(int step)

@@ -21,10 +21,11 @@
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/waitcursor.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
+#include "panels/pagerescale.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/prompts.h"
@@ -45,33 +46,6 @@ int32_t cmToUnits(float cm)
 float unitsToCm(int32_t units)
 {
     return static_cast<float>(units / 100.0);
-}
-
-// One length scaled by a page's change of size, truncated.
-int32_t scaled(int32_t value, float factor)
-{
-    return CCanvas::TruncToInt(value * static_cast<double>(factor));
-}
-
-// Scales an object's position, size and picture rectangle with its page. Photos keep covering their
-// frame by growing their picture by the larger factor on both axes; the shown rectangle follows at
-// the next rendering.
-void rescaleObject(CDrawObj& o, float sx, float sy, bool photo)
-{
-    o.m_xoffset = scaled(o.m_xoffset, sx);
-    o.m_yoffset = scaled(o.m_yoffset, sy);
-    o.m_pxoffset = scaled(o.m_pxoffset, sx);
-    o.m_pyoffset = scaled(o.m_pyoffset, sy);
-    o.m_wi = scaled(o.m_wi, sx);
-    o.m_hei = scaled(o.m_hei, sy);
-    if (photo) {
-        const float s = std::max(sx, sy);
-        o.m_pwi = scaled(o.m_pwi, s);
-        o.m_phei = scaled(o.m_phei, s);
-    } else {
-        o.m_pwi = scaled(o.m_pwi, sx);
-        o.m_phei = scaled(o.m_phei, sy);
-    }
 }
 
 QIcon cellIcon(const QImage& cell)
@@ -364,13 +338,9 @@ void CTALVORDlg::OnPageProperties()
     page->m_showcenterline = dlg.m_bShowCenterLine;
 
     // A page that had no size (possible in files) has nothing to scale its objects from.
-    if (w0 > 0 && h0 > 0) {
-        const float sx = static_cast<float>(static_cast<double>(page->m_wi) / w0);
-        const float sy = static_cast<float>(static_cast<double>(page->m_hei) / h0);
-        for (CDrawObj* o : page->m_listObjects)
-            rescaleObject(*o, sx, sy, o->IsPhotoObject());
-        rescaleObject(page->m_backObj, sx, sy, false);
-    }
+    if (w0 > 0 && h0 > 0)
+        pagerescale::RescalePageObjects(*page, pagerescale::Factor(page->m_wi, w0),
+                                        pagerescale::Factor(page->m_hei, h0));
 
     if (page == m_view.m_pPage) {
         m_view.FitPage(1);

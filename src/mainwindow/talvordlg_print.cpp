@@ -1,11 +1,11 @@
 // The main window's printing and export commands.
-#include <QApplication>
 #include <QPrinter>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
@@ -28,9 +28,12 @@ QString jobName(const CCanvas& canvas)
     return QStringLiteral("%1 %2").arg(theApp.m_strProductTag, design).trimmed();
 }
 
-// The current page after a worker rendered (and freed) pages: images back, refitted, re-rendered.
-void restoreCurrentPage(CCanvas& canvas)
+// A worker's progress dialog, run by `run`, renders pages and frees their images: the canvas shows
+// no page meanwhile, and the current page gets its images back, refitted and re-rendered, after.
+template <class Run> void runOverCanvas(CCanvas& canvas, Run run)
 {
+    CCanvasBusyGuard busy(&canvas);
+    run();
     if (CPageObj* page = canvas.m_pPage) {
         page->LoadResources();
         canvas.FitPage(1);
@@ -38,11 +41,25 @@ void restoreCurrentPage(CCanvas& canvas)
     }
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+void refuse(QWidget* parent, const QString& text)
+{
+    prompts::messageBox(text, QStringLiteral("Information!"), prompts::Ok, prompts::Information, parent);
+}
+
+// One print job on the printer of `settings`, named after the design: `run` prints into it through
+// its worker's progress dialog; a job that does not start or does not end is reported.
+template <class Run> void printJob(CTALVORDlg& window, const CPrinterSettings& settings, Run run)
+{
+    CWaitCursor wait;
+    CPrintTarget target(settings);
+    if (!target.StartDoc(jobName(window.m_view))) {
+        refuse(&window, QStringLiteral("无法开始打印作业!"));
+        return;
+    }
+    runOverCanvas(window.m_view, [&] { run(target); });
+    if (!target.EndDoc())
+        refuse(&window, QStringLiteral("打印失败: %1").arg(target.ErrorText()));
+}
 
 } // namespace
 
@@ -77,31 +94,17 @@ void CTALVORDlg::OnLayoutPrint()
         Refuse(QStringLiteral("排版区域内没有页面，没有打印!"));
         return;
     }
-    {
-        WaitCursor wait;
-        CPrintTarget target(settings);
-        if (!target.StartDoc(jobName(m_view))) {
-            Refuse(QStringLiteral("无法开始打印作业!"));
-            dropItems();
-            return;
-        }
-        {
-            // The worker renders pages and frees their images: the canvas shows none meanwhile.
-            CCanvasBusyGuard busy(&m_view);
-            CDlgStatePrint dlg(this);
-            dlg.m_pPrinterDC = &target;
-            dlg.m_bPrintCenterLine = m_bPrintCenterLine;
-            dlg.m_bPrintCenterHorz = m_bPrintCenterHorz;
-            dlg.m_bPrintCenterVert = m_bPrintCenterVert;
-            dlg.m_nPrintOrientation = m_nPrintOrientation;
-            dlg.m_bPrintMirror = m_bPrintMirror;
-            dlg.m_listItems = m_listSheetItems;
-            dlg.DoModal();
-            restoreCurrentPage(m_view);
-        }
-        if (!target.EndDoc())
-            Refuse(QStringLiteral("打印失败: %1").arg(target.ErrorText()));
-    }
+    printJob(*this, settings, [this](CPrintTarget& target) {
+        CDlgStatePrint dlg(this);
+        dlg.m_pPrinterDC = &target;
+        dlg.m_bPrintCenterLine = m_bPrintCenterLine;
+        dlg.m_bPrintCenterHorz = m_bPrintCenterHorz;
+        dlg.m_bPrintCenterVert = m_bPrintCenterVert;
+        dlg.m_nPrintOrientation = m_nPrintOrientation;
+        dlg.m_bPrintMirror = m_bPrintMirror;
+        dlg.m_listItems = m_listSheetItems;
+        dlg.DoModal();
+    });
     dropItems();
 }
 
@@ -137,24 +140,14 @@ void CTALVORDlg::OnPrintAll()
     }
     ReadFromPrinter(printer, settings);
 
-    WaitCursor wait;
-    CPrintTarget target(settings);
-    if (!target.StartDoc(jobName(m_view))) {
-        Refuse(QStringLiteral("无法开始打印作业!"));
-        return;
-    }
-    {
-        CCanvasBusyGuard busy(&m_view);
+    printJob(*this, settings, [this](CPrintTarget& target) {
         CDlgStatePrintAll dlg(this);
         dlg.m_pPrinterDC = &target;
         dlg.m_options = {m_bPrintCenterLine, m_bPrintCenterHorz, m_bPrintCenterVert, m_nPrintOrientation,
                          m_bPrintMirror};
         dlg.m_listPages = m_view.m_pAlbum->m_listPages;
         dlg.DoModal();
-        restoreCurrentPage(m_view);
-    }
-    if (!target.EndDoc())
-        Refuse(QStringLiteral("打印失败: %1").arg(target.ErrorText()));
+    });
 }
 
 void CTALVORDlg::OnExportAll()
@@ -168,15 +161,13 @@ void CTALVORDlg::OnExportAll()
         return;
 
     CExportResult result;
-    {
-        CCanvasBusyGuard busy(&m_view);
+    runOverCanvas(m_view, [&] {
         CDlgStateExport dlg(this);
         dlg.m_strFolder = folder.GetFolderPath();
         dlg.m_listPages = m_view.m_pAlbum->m_listPages;
         dlg.DoModal();
         result = dlg.m_result;
-        restoreCurrentPage(m_view);
-    }
+    });
     if (result.folderMissing)
         Refuse(QStringLiteral("导出失败: 无法写入文件夹 %1").arg(folder.GetFolderPath()));
     else if (result.written < result.total)

@@ -11,13 +11,13 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
 #include "workflows/dlgsavecustom.h"
 #include "workflows/dlgtemplateopen.h"
 #include "workflows/templateindex.h"
-#include "workflows/waitcursor.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "platform/prompts.h"
 
-CColorPickButton::CColorPickButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+CColorPickButton::CColorPickButton(const QString& caption, int cookie, QWidget* parent)
+    : QPushButton(caption, parent), m_nCookie(cookie)
 {
     setIconSize(QSize(16, 12));
     SetColor(m_color);
@@ -22,6 +23,11 @@ void CColorPickButton::SetColor(const QColor& colour)
 unsigned CColorPickButton::ToColorRef(const QColor& colour)
 {
     return unsigned(colour.red()) | (unsigned(colour.green()) << 8) | (unsigned(colour.blue()) << 16);
+}
+
+QColor CColorPickButton::FromColorRef(unsigned colorRef)
+{
+    return QColor(int(colorRef & 0xff), int((colorRef >> 8) & 0xff), int((colorRef >> 16) & 0xff));
 }
 
 void CColorPickButton::OnClicked()

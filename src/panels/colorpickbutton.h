@@ -9,16 +9,19 @@
 class CColorPickButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit CColorPickButton(const QString& caption, QWidget* parent = nullptr);
+    /// `cookie` comes back with every choice; the dialogs give the button's control id.
+    CColorPickButton(const QString& caption, int cookie, QWidget* parent = nullptr);
 
     /// Shows `colour` on the button; reports nothing.
     void SetColor(const QColor& colour);
     QColor Color() const { return m_color; }
 
-    int m_nCookie = 0; // sent back with every choice; the dialogs use the control id
+    int m_nCookie = 0;
 
     /// Red in the low byte, then green, then blue.
     static unsigned ToColorRef(const QColor& colour);
+    /// The colour of such a value (the byte above blue is ignored).
+    static QColor FromColorRef(unsigned colorRef);
 
 signals:
     /// The user has chosen a colour.

@@ -4,6 +4,7 @@
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "objects/drawfontobj.h"
 #include "objects/materialimages.h"
 
@@ -35,7 +36,7 @@ Image CDlgChildFont::ReadThumbnail(const QString& path)
 
 void CDlgChildFont::OnItemListDblClk()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const QListWidgetItem* item = FirstSelectedItem();
     CPageObj* page = CurrentPage();
     if (!item || !page)

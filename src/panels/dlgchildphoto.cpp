@@ -1,9 +1,6 @@
 #include "panels/dlgchildphoto.h"
 
 #include <QAbstractButton>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -15,7 +12,9 @@
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawphotoobj.h"
+#include "panels/photothumb.h"
 #include "platform/dialogtemplate_gui.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
@@ -33,14 +32,6 @@ constexpr int kRoleMark = Qt::UserRole + 2; // QPoint: where the mark goes
 constexpr int kRoleId = Qt::UserRole + 3;   // request id while the thumbnail is pending
 
 const QString kInformation = QStringLiteral("Information!");
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QImage greyCell()
 {
@@ -100,14 +91,9 @@ CDlgChildPhoto::CellGeometry CDlgChildPhoto::FitPhotoCell(int width, int height)
     CellGeometry g;
     if (width <= 0 || height <= 0)
         return g; // not measured: a full grey cell, aspect 1.0
-    g.aspect = static_cast<float>(width) / static_cast<float>(height);
-    if (width < height) {
-        g.width = static_cast<int>(g.aspect * 100.0);
-        g.height = kCell;
-    } else {
-        g.width = kCell;
-        g.height = static_cast<int>(100.0 / g.aspect);
-    }
+    const QSize fitted = photothumb::Fit(width, height, kCell, &g.aspect);
+    g.width = fitted.width();
+    g.height = fitted.height();
     g.x = static_cast<int>(50 - g.width * 0.5);
     g.y = static_cast<int>(50 - g.height * 0.5);
     g.markX = g.width - static_cast<int>(g.width * 0.5 - 50) - kMark;
@@ -119,33 +105,15 @@ bool CDlgChildPhoto::MakePhotoCell(const QString& path, QImage& cell, CellGeomet
 {
     cell = greyCell();
     geometry = CellGeometry();
-    QFile file;
-    QImageReader reader;
-    if (!Image::OpenReader(file, reader, fspath::toFs(path))) // as the photo objects read their pictures
+    const photothumb::Fitted photo = photothumb::Decode(fspath::toFs(path), kCell);
+    if (photo.picture.isNull())
         return false;
-    QSize size = reader.size();
-    QImage photo;
-    if (!size.isValid()) {
-        // A format that does not tell its size before decoding.
-        photo = reader.read();
-        size = photo.size();
-    }
-    if (size.isEmpty())
-        return false;
-    const CellGeometry g = FitPhotoCell(size.width(), size.height());
-    if (photo.isNull()) {
-        // JPEG decodes straight at a fraction of its size; other formats are scaled by the reader.
-        if (g.width > 0 && g.height > 0)
-            reader.setScaledSize(QSize(g.width, g.height));
-        photo = reader.read();
-        if (photo.isNull())
-            return false;
-    }
+    const CellGeometry g = FitPhotoCell(photo.original.width(), photo.original.height());
     geometry = g;
     if (g.width > 0 && g.height > 0) {
         QPainter painter(&cell);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(QRect(g.x, g.y, g.width, g.height), photo);
+        painter.drawImage(QRect(g.x, g.y, g.width, g.height), photo.picture);
     }
     return true;
 }
@@ -323,7 +291,7 @@ void CDlgChildPhoto::OnRemoveAllPhotos()
     if (prompts::messageBox(QStringLiteral("您确定移除全部照片吗?"), kInformation, prompts::OkCancel,
                             prompts::Question, this) != prompts::IdOk)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     if (CAlbumObj* album = view() ? view()->m_pAlbum : nullptr) {
         qDeleteAll(album->m_listPhotos);
         album->m_listPhotos.clear();
@@ -350,7 +318,7 @@ void CDlgChildPhoto::OnRemovePhoto()
     if (prompts::messageBox(QStringLiteral("您确定移除照片[%1]吗?").arg(path), kInformation,
                             prompts::OkCancel, prompts::Question, this) != prompts::IdOk)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     if (COrgPhotoObj* record = FindRecord(path)) {
         view()->m_pAlbum->m_listPhotos.removeOne(record);
         delete record;
@@ -372,7 +340,7 @@ void CDlgChildPhoto::OnDblClkPhoto()
     const QString path = selected.first()->text();
     CPageObj* page = canvas->m_pPage;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         auto* frame = page->m_listSelected.size() == 1
                           ? dynamic_cast<CDrawPhotoObj*>(page->m_listSelected.first())
                           : nullptr;

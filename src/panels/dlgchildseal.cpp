@@ -4,6 +4,7 @@
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "objects/drawsealobj.h"
 #include "objects/materialimages.h"
 
@@ -52,7 +53,7 @@ Image CDlgChildSeal::ReadThumbnail(const QString& path)
 
 void CDlgChildSeal::OnItemListDblClk()
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     const QListWidgetItem* item = FirstSelectedItem();
     CPageObj* page = CurrentPage();
     if (!item || !page)

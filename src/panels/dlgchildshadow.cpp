@@ -18,9 +18,7 @@ QWidget* CDlgChildShadow::CreateControl(const res::ControlResource& c, QWidget* 
 {
     if (c.id != kColorButton)
         return nullptr;
-    auto* button = new CColorPickButton(c.caption, parent);
-    button->m_nCookie = kColorButton; // the button's own id comes back with each choice
-    return button;
+    return new CColorPickButton(c.caption, kColorButton, parent);
 }
 
 CDlgChildShadow::CDlgChildShadow(QWidget* parent)
@@ -124,9 +122,10 @@ void CDlgChildShadow::OnColorChangedFinally(unsigned color, int cookie)
 {
     if (cookie != kColorButton)
         return;
-    m_nRed = color & 0xff;
-    m_nGreen = (color >> 8) & 0xff;
-    m_nBlue = (color >> 16) & 0xff;
+    const QColor chosen = CColorPickButton::FromColorRef(color);
+    m_nRed = chosen.red();
+    m_nGreen = chosen.green();
+    m_nBlue = chosen.blue();
     ShowColor();
     Apply();
 }

@@ -13,9 +13,11 @@
 #include "document/albumobj.h"
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
+#include "editor/waitcursor.h"
 #include "objects/canvas.h"
 #include "objects/drawphotoobj.h"
 #include "objects/materialimages.h"
+#include "panels/pagerescale.h"
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
@@ -157,7 +159,7 @@ void CDlgChildTemplate::FillTemplateList(const QString& category)
 {
     if (!m_listItems)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     BeginFill();
     const CPageObj* page = CurrentPage();
     if (!page)
@@ -208,26 +210,6 @@ void CDlgChildTemplate::OnItemListDblClk()
         ReplaceCurrentPage(item->text());
 }
 
-void CDlgChildTemplate::Rescale(CDrawObj& o, float sx, float sy, bool photo)
-{
-    auto times = [](int32_t v, float f) { return CCanvas::TruncToInt(v * static_cast<double>(f)); };
-    o.m_xoffset = times(o.m_xoffset, sx);
-    o.m_yoffset = times(o.m_yoffset, sy);
-    o.m_pxoffset = times(o.m_pxoffset, sx);
-    o.m_pyoffset = times(o.m_pyoffset, sy);
-    o.m_wi = times(o.m_wi, sx);
-    o.m_hei = times(o.m_hei, sy);
-    if (photo) {
-        // A photo keeps covering its frame: its picture grows by the larger factor both ways.
-        const float s = std::max(sx, sy);
-        o.m_pwi = times(o.m_pwi, s);
-        o.m_phei = times(o.m_phei, s);
-    } else {
-        o.m_pwi = times(o.m_pwi, sx);
-        o.m_phei = times(o.m_phei, sy);
-    }
-}
-
 void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
 {
     CCanvas* view = theApp.m_pView;
@@ -263,15 +245,12 @@ void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
         return;
     }
 
-    WaitCursor wait;
-    const float sx = static_cast<float>(static_cast<double>(current->m_wi) / page->m_wi);
-    const float sy = static_cast<float>(static_cast<double>(current->m_hei) / page->m_hei);
+    CWaitCursor wait;
+    pagerescale::RescalePageObjects(*page, pagerescale::Factor(current->m_wi, page->m_wi),
+                                    pagerescale::Factor(current->m_hei, page->m_hei));
     page->m_wi = current->m_wi;
     page->m_hei = current->m_hei;
     page->m_ptOrigin = current->m_ptOrigin;
-    for (CDrawObj* o : std::as_const(page->m_listObjects))
-        Rescale(*o, sx, sy, o->IsPhotoObject());
-    Rescale(page->m_backObj, sx, sy, false);
 
     // The spine width and the centre-line flag are not taken: they stay the page defaults.
     page->m_name = current->m_name;

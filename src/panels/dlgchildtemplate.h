@@ -31,11 +31,6 @@ public:
 
     /// The thumbnail block at the head of a library page file.
     static Image ReadThumbnail(const QString& path);
-    /// Fits an object of a library page to the page it replaces: the object rectangle and the photo
-    /// rectangle's offsets times the factors, the photo rectangle's size times sx and sy, or for a
-    /// photo times the larger factor on both axes (so that the photo keeps covering its frame); each
-    /// product truncated. The shown rectangle is left as it is.
-    static void Rescale(CDrawObj& object, float sx, float sy, bool photo);
 
 public slots:
     void OnCategorySelChange() override;

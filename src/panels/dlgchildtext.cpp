@@ -1,6 +1,5 @@
 #include "panels/dlgchildtext.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawtextobj.h"
 #include "panels/dlgfullstyle.h"
 #include "panels/fontpreviewcombo.h"
@@ -26,14 +26,6 @@ const QString kRegular = QStringLiteral("普通");
 const QString kBold = QStringLiteral("粗体");
 const QString kItalic = QStringLiteral("斜体");
 const QString kBoldItalic = QStringLiteral("粗斜体");
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The edit shows line feeds; the text object keeps the CR LF pairs a Windows edit gives.
 QString toEdit(const QString& stored)
@@ -255,7 +247,7 @@ void CDlgChildText::ApplyToSelection()
     CCanvas* canvas = theApp.m_pView;
     CPageObj* page = canvas ? canvas->m_pPage : nullptr;
     if (page) {
-        WaitCursor wait;
+        CWaitCursor wait;
         for (CDrawObj* object : std::as_const(page->m_listSelected)) {
             auto* text = dynamic_cast<CDrawTextObj*>(object);
             if (!text)

@@ -115,11 +115,8 @@ CDlgFullStyle::CDlgFullStyle(QWidget* parent) : QDialog(parent)
             return new CSkinRadioButton(0, c.caption, p);
         case kColor:
         case kStart:
-        case kEnd: {
-            auto* button = new CColorPickButton(c.caption, p);
-            button->m_nCookie = c.id; // the button's own id comes back with each choice
-            return button;
-        }
+        case kEnd:
+            return new CColorPickButton(c.caption, c.id, p);
         default:
             return nullptr;
         }
@@ -230,7 +227,8 @@ void CDlgFullStyle::OnChooseTexture()
 
 void CDlgFullStyle::OnColorChangedFinally(unsigned colorRef, int cookie)
 {
-    const int r = colorRef & 0xff, g = (colorRef >> 8) & 0xff, b = (colorRef >> 16) & 0xff;
+    const QColor chosen = CColorPickButton::FromColorRef(colorRef);
+    const int r = chosen.red(), g = chosen.green(), b = chosen.blue();
     switch (cookie) {
     case kColor:
         m_nR = r, m_nG = g, m_nB = b;

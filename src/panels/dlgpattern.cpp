@@ -1,12 +1,12 @@
 #include "panels/dlgpattern.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 
 #include "app/talvorapp.h"
+#include "editor/waitcursor.h"
 #include "objects/drawpatternobj.h"
 #include "objects/materialimages.h"
 #include "platform/dialogtemplate_gui.h"
@@ -22,14 +22,6 @@ std::function<int(CDlgPattern&)>& modalRunner()
 
 const QColor kGrey(0x74, 0x74, 0x74);
 const QColor kLabel(0xdc, 0xdc, 0xdc);
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The list tile of one thumbnail: the thumbnail at its own size, centred (and cropped when larger)
 // on opaque grey. Pure black pixels become transparent, so they show the list's background.
@@ -104,7 +96,7 @@ void CDlgPattern::LoadPatterns(const QString& search)
 {
     if (!m_list)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     m_list->clear();
     const qsizetype cut =
         std::max(search.lastIndexOf(QLatin1Char('\\')), search.lastIndexOf(QLatin1Char('/'))) + 1;

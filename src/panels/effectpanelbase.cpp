@@ -1,7 +1,6 @@
 #include "panels/effectpanelbase.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,17 +13,10 @@
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawobj.h"
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool isKindOf(const CObject* object, const char* name)
 {
@@ -222,7 +214,7 @@ void CEffectPanelBase::ApplyToSelection(const std::function<void(CDrawObj&)>& st
     CCanvas* view = View();
     if (!view || !view->m_pPage)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     // A copy: re-rendering never changes the selection, but the list must not move under the loop.
     const QList<CDrawObj*> selection = view->m_pPage->m_listSelected;
     for (CDrawObj* object : selection) {

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -19,6 +18,7 @@
 #include "document/pageobj.h"
 #include "editor/canvasowner.h"
 #include "editor/pageview.h"
+#include "editor/waitcursor.h"
 #include "objects/drawphotoobj.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
@@ -60,16 +60,6 @@ struct CMaterialListPanel::TileSink {
     CMaterialListPanel* panel = nullptr;
     std::atomic<int> generation{0};
 };
-
-CMaterialListPanel::WaitCursor::WaitCursor()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-CMaterialListPanel::WaitCursor::~WaitCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
 
 CMaterialListPanel::CMaterialListPanel(int templateId, QRgb ground, QWidget* parent)
     : CPageBase(templateId, parent), m_ground(ground), m_sink(std::make_shared<TileSink>())
@@ -173,7 +163,7 @@ void CMaterialListPanel::FillItemList(const QString& key)
 {
     if (!m_listItems)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     BeginFill();
     const QString folder = Folder();
     const ThumbnailReader reader = Reader();
@@ -343,7 +333,7 @@ void CMaterialListPanel::ApplyToSelectedPhotos(const QString& folder,
         refuse();
         return;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     const QListWidgetItem* item = FirstSelectedItem();
     if (!item)
         return;

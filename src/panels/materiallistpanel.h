@@ -110,15 +110,6 @@ protected:
     /// "请选择照片!" and nothing changes.
     void ApplyToSelectedPhotos(const QString& folder, void (CDrawPhotoObj::*load)(const QString&));
 
-    /// Shows the wait cursor while it lives.
-    class WaitCursor {
-    public:
-        WaitCursor();
-        ~WaitCursor();
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-    };
-
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

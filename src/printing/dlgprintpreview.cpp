@@ -1,19 +1,19 @@
 #include "printing/dlgprintpreview.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
 #include "document/albumobj.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
+#include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawsealobj.h"
 #include "platform/dialogtemplate_gui.h"
@@ -26,17 +26,11 @@ namespace {
 
 const QColor kGrey(0x74, 0x74, 0x74);
 
-// A 100 x 100 list cell: opaque grey with the page's list thumbnail centred.
+// The page's cell as the page list shows it.
 QIcon thumbCell(const CPageObj& page)
 {
-    QImage cell(100, 100, QImage::Format_ARGB32);
-    cell.fill(QColor(0x74, 0x74, 0x74, 0xFF));
-    if (page.m_imgListThumb.IsValid()) {
-        const QImage& t = page.m_imgListThumb.qimage();
-        QPainter p(&cell);
-        p.drawImage((100 - t.width()) / 2, (100 - t.height()) / 2, t);
-    }
-    return QIcon(QPixmap::fromImage(cell));
+    return QIcon(QPixmap::fromImage(
+        CTALVORDlg::PageCell(page.m_imgListThumb.IsValid() ? page.m_imgListThumb.qimage() : QImage())));
 }
 
 // The item controls, shown only while an item is selected.
@@ -317,9 +311,9 @@ void CDlgPrintPreview::OnPrinterSetup()
     if (!prompts::printerProperties(printer, this))
         return;
     ReadFromPrinter(printer, settings);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CWaitCursor wait;
     const bool ok = SetPrinterDevMode(name, settings);
-    QApplication::restoreOverrideCursor();
+    wait.Restore();
     if (!ok)
         prompts::messageBox(QStringLiteral("Can't set printer settings"), QString(), prompts::Ok,
                             prompts::NoIcon, this);

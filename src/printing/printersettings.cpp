@@ -36,6 +36,19 @@ void setPaper(CPrinterSettings& s, const QPageSize& size)
 
 // A paper named by the print system: a queue key ("A4") or a PWG self-describing name
 // ("iso_a4_210x297mm", "na_letter_8.5x11in").
+// The settings record's duplex code: 1 simplex, 2 long edge, 3 short edge.
+int duplexCode(QPrinter::DuplexMode mode)
+{
+    switch (mode) {
+    case QPrinter::DuplexLongSide:
+        return 2;
+    case QPrinter::DuplexShortSide:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
 std::optional<QPageSize> paperOfName(const QString& name, const QPrinterInfo& info)
 {
     for (const QPageSize& size : info.supportedPageSizes())
@@ -160,17 +173,7 @@ bool GetPrinterDevModeAndNames(const QString& printerName, CPrinterSettings& set
         s.m_nPrintQuality = s.m_nYResolution = probe.resolution();
     }
     s.m_nColor = info.defaultColorMode() == QPrinter::GrayScale ? 1 : 2;
-    switch (info.defaultDuplexMode()) {
-    case QPrinter::DuplexLongSide:
-        s.m_nDuplex = 2;
-        break;
-    case QPrinter::DuplexShortSide:
-        s.m_nDuplex = 3;
-        break;
-    default:
-        s.m_nDuplex = 1;
-        break;
-    }
+    s.m_nDuplex = duplexCode(info.defaultDuplexMode());
     readStoredOptions(printerName.toUtf8(), info, s);
 
     // The unprintable margins of that paper on this printer.
@@ -289,16 +292,6 @@ void ReadFromPrinter(const QPrinter& printer, CPrinterSettings& s)
     s.m_nOrientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
     s.m_nCopies = qMax(1, printer.copyCount());
     s.m_nColor = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
-    switch (printer.duplex()) {
-    case QPrinter::DuplexLongSide:
-        s.m_nDuplex = 2;
-        break;
-    case QPrinter::DuplexShortSide:
-        s.m_nDuplex = 3;
-        break;
-    default:
-        s.m_nDuplex = 1;
-        break;
-    }
+    s.m_nDuplex = duplexCode(printer.duplex());
     s.m_nCollate = printer.collateCopies() ? 1 : 0;
 }

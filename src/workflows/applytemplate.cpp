@@ -10,11 +10,10 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "objects/canvas.h"
 #include "objects/drawfontobj.h"
-#include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
+#include "panels/pagerescale.h"
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
 #include "platform/xmldoc.h"
@@ -60,13 +59,6 @@ const CatalogueEntry* findEntry(const QList<CatalogueEntry>& entries, const QStr
             return &e;
     }
     return nullptr;
-}
-
-// The stored value times the single-precision factor, evaluated in double and truncated (large
-// values saturate instead of overflowing).
-int32_t scaled(int32_t value, float factor)
-{
-    return CCanvas::TruncToInt(value * static_cast<double>(factor));
 }
 
 // The template album of one build; its pages are moved out one by one, what stays is freed.
@@ -301,8 +293,8 @@ bool FitTemplatePage(CPageObj& t, const CPageObj& p, const QString& name)
 {
     if (t.m_wi <= 0 || t.m_hei <= 0)
         return false;
-    const float sx = static_cast<float>(static_cast<double>(p.m_wi) / t.m_wi);
-    const float sy = static_cast<float>(static_cast<double>(p.m_hei) / t.m_hei);
+    pagerescale::RescalePageObjects(t, pagerescale::Factor(p.m_wi, t.m_wi),
+                                    pagerescale::Factor(p.m_hei, t.m_hei));
     t.m_wi = p.m_wi;
     t.m_hei = p.m_hei;
     t.m_name = name;
@@ -312,33 +304,6 @@ bool FitTemplatePage(CPageObj& t, const CPageObj& p, const QString& name)
     t.m_cutline_b = p.m_cutline_b;
     t.m_spine_wi = p.m_spine_wi;
     t.m_showcenterline = p.m_showcenterline;
-
-    // Photos keep their proportions by the larger factor (sy when both are equal).
-    const float photo = sx > sy ? sx : sy;
-    for (CDrawObj* o : t.m_listObjects) {
-        o->m_xoffset = scaled(o->m_xoffset, sx);
-        o->m_pxoffset = scaled(o->m_pxoffset, sx);
-        o->m_wi = scaled(o->m_wi, sx);
-        o->m_yoffset = scaled(o->m_yoffset, sy);
-        o->m_pyoffset = scaled(o->m_pyoffset, sy);
-        o->m_hei = scaled(o->m_hei, sy);
-        if (o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj))) {
-            o->m_pwi = scaled(o->m_pwi, photo);
-            o->m_phei = scaled(o->m_phei, photo);
-        } else {
-            o->m_pwi = scaled(o->m_pwi, sx);
-            o->m_phei = scaled(o->m_phei, sy);
-        }
-    }
-    CDrawBackObj& back = t.m_backObj;
-    back.m_wi = scaled(back.m_wi, sx);
-    back.m_xoffset = scaled(back.m_xoffset, sx);
-    back.m_pwi = scaled(back.m_pwi, sx);
-    back.m_pxoffset = scaled(back.m_pxoffset, sx);
-    back.m_hei = scaled(back.m_hei, sy);
-    back.m_yoffset = scaled(back.m_yoffset, sy);
-    back.m_phei = scaled(back.m_phei, sy);
-    back.m_pyoffset = scaled(back.m_pyoffset, sy);
 
     // The product's decorations, on top and where the product has them.
     for (const CDrawObj* o : p.m_listObjects) {

@@ -7,8 +7,8 @@
 
 #include "app/talvorapp.h"
 #include "document/orgphotoobj.h"
+#include "editor/waitcursor.h"
 #include "platform/prompts.h"
-#include "workflows/waitcursor.h"
 #include "workflows/wizardtiles.h"
 
 namespace {

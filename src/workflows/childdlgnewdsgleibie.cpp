@@ -9,11 +9,11 @@
 #include "document/albumobj.h"
 #include "document/designfile.h"
 #include "document/pageobj.h"
+#include "editor/waitcursor.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
 #include "res/dialogresource.h"
 #include "workflows/dlgnewdsgbase.h"
-#include "workflows/waitcursor.h"
 #include "workflows/wizardtiles.h"
 
 const QString CChildDlgNewDsgLeibie::kAll = QStringLiteral("全部");

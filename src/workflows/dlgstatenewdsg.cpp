@@ -167,6 +167,9 @@ void CDlgStateNewDsg::InstallResult(CNewDesignResult& result)
 {
     CTALVORDlg& owner = *m_pOwner;
     CPageView& view = owner.m_view;
+    // The crop object belongs to a photo of the current page, which the new design replaces (or,
+    // merging, which stops being current): the crop is finished first.
+    owner.LeaveCropMode();
     if (result.m_bMerge && view.m_pAlbum) {
         // The open design stays; its current page's images are freed before page 1 is shown.
         if (view.m_pPage)

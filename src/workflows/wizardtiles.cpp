@@ -1,10 +1,9 @@
 #include "workflows/wizardtiles.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 
-#include "objects/canvas.h"
+#include "panels/photothumb.h"
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
@@ -43,52 +42,20 @@ QImage MakeTemplateTile(const QString& fsPath)
     return CenterOnTile(thumb.qimage(), kTemplateTile, kTemplateGround);
 }
 
-QSize FitPhoto(int w, int h, int box, float* ratioOut)
-{
-    const float ratio = static_cast<float>(w) / static_cast<float>(h);
-    if (ratioOut)
-        *ratioOut = ratio;
-    if (w < h)
-        return QSize(CCanvas::TruncToInt(static_cast<double>(ratio) * box), box);
-    return QSize(box, CCanvas::TruncToInt(box / static_cast<double>(ratio)));
-}
-
 PhotoTile MakePhotoTile(const QString& fsPath)
 {
     PhotoTile result;
-    QImage tile(kPhotoTile, kPhotoTile, QImage::Format_ARGB32);
-    tile.fill(kPhotoGround);
-    result.image = tile;
-
-    QFile file;
-    QImageReader reader;
-    if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read it: pixels as stored
+    const photothumb::Fitted photo = photothumb::Decode(fsPath, kPhotoTile);
+    result.image = QImage(kPhotoTile, kPhotoTile, QImage::Format_ARGB32);
+    result.image.fill(kPhotoGround);
+    if (photo.picture.isNull())
         return result;
-    QSize size = reader.size();
-    QImage photo;
-    if (!size.isValid() || size.isEmpty()) {
-        // A format that tells its size only by decoding.
-        photo = reader.read();
-        size = photo.size();
-    }
-    if (size.width() <= 0 || size.height() <= 0 || int64_t(size.width()) * size.height() > Image::kMaxPixels)
-        return result;
-
-    float ratio = 1.0f;
-    const QSize fitted = FitPhoto(size.width(), size.height(), kPhotoTile, &ratio);
-    const QSize target(std::max(1, fitted.width()), std::max(1, fitted.height()));
-    if (photo.isNull()) {
-        reader.setScaledSize(target); // JPEG decodes at the reduced scale directly
-        photo = reader.read();
-        if (photo.isNull())
-            return result;
-    }
-    result.ratio = ratio;
+    result.ratio = photo.ratio;
     result.decoded = true;
     QPainter painter(&result.image);
-    const int left = static_cast<int>(75 - fitted.width() * 0.5);
-    const int top = static_cast<int>(75 - fitted.height() * 0.5);
-    painter.drawImage(QRect(QPoint(left, top), target), photo);
+    const int left = static_cast<int>(75 - photo.size.width() * 0.5);
+    const int top = static_cast<int>(75 - photo.size.height() * 0.5);
+    painter.drawImage(QRect(QPoint(left, top), photo.picture.size()), photo.picture);
     return result;
 }
 

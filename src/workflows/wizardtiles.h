@@ -27,12 +27,8 @@ struct PhotoTile {
     float ratio = 1.0f; // width / height; 1.0 when the photo cannot be decoded
     bool decoded = false;
 };
-/// The photo fitted into 150 x 150 (the longer side 150, the other trunc(ratio x 150) or
-/// trunc(150 / ratio)), centred on the grey tile; decoded at the reduced size where the format
-/// allows it. An undecodable photo gives a plain grey tile.
+/// The photo fitted into 150 x 150 (photothumb::Fit), centred on the grey tile; decoded at the
+/// reduced size where the format allows it. An undecodable photo gives a plain grey tile.
 PhotoTile MakePhotoTile(const QString& fsPath);
-
-/// The fitted size of a photo of w x h pixels in a `box` x `box` square (the rule above).
-QSize FitPhoto(int w, int h, int box, float* ratio = nullptr);
 
 } // namespace wizardtiles

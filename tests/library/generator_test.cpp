@@ -9,7 +9,6 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "objects/borderdrawobj.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawmaskobj.h"
@@ -21,34 +20,13 @@
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "support/fakecanvas.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
 
 namespace {
 
-class GeneratedLibrary : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_ok = GenerateLibrary(s_install->root(), &error);
-        s_error = error;
-        QDir::setCurrent(cwd);
-        theApp.LoadContentXml();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-    static TempInstall* s_install;
-    static bool s_ok;
-    static QString s_error;
-};
-TempInstall* GeneratedLibrary::s_install = nullptr;
-bool GeneratedLibrary::s_ok = false;
-QString GeneratedLibrary::s_error;
+// The build's generator made the shared library; a copy of it is looked at here.
+using GeneratedLibrary = SampleLibrarySuite<>;
 
 QStringList childNames(XmlDoc& xml, const QString& section)
 {
@@ -105,7 +83,8 @@ void checkPhotoFrames(const CPageObj& page, int* masks, int* borders)
             ++*masks;
         }
         if (photo->borderpath != theApp.GetBorderFolder()) {
-            EXPECT_TRUE(QFileInfo(fspath::toFs(photo->borderpath)).isFile()) << photo->borderpath.toStdString();
+            EXPECT_TRUE(QFileInfo(fspath::toFs(photo->borderpath)).isFile())
+                << photo->borderpath.toStdString();
             ++*borders;
         }
         // The photo covers its frame.
@@ -120,7 +99,7 @@ void checkPhotoFrames(const CPageObj& page, int* masks, int* borders)
 
 TEST_F(GeneratedLibrary, Succeeds)
 {
-    EXPECT_TRUE(s_ok) << s_error.toStdString();
+    EXPECT_TRUE(s_install->ok());
 }
 
 TEST_F(GeneratedLibrary, CatalogueHasEverySection)
@@ -132,7 +111,8 @@ TEST_F(GeneratedLibrary, CatalogueHasEverySection)
         EXPECT_TRUE(parts.contains(QStringLiteral("leibie"))) << kind;
         EXPECT_TRUE(parts.contains(QStringLiteral("item"))) << kind;
     }
-    for (const char* section : {"sizeinfo", "leibie_sizeinfo", "template", "leibie_product", "product", "tpttype", "page"})
+    for (const char* section :
+         {"sizeinfo", "leibie_sizeinfo", "template", "leibie_product", "product", "tpttype", "page"})
         EXPECT_NE(childNames(xml, QString::fromLatin1(section)), QStringList({"<missing>"})) << section;
 
     QStringList kinds;
@@ -167,8 +147,9 @@ TEST_F(GeneratedLibrary, ProductsReadBackWithTheirSizes)
         CAlbumObj album;
         design.m_pAlbum = &album;
         QString error;
-        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")),
-                                   design, &error))
+        ASSERT_TRUE(LoadDesignFile(
+            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design,
+            &error))
             << product.tag.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(design.m_dsgtypetag, product.kind);
         ASSERT_FALSE(album.m_listPages.isEmpty());
@@ -204,13 +185,15 @@ TEST_F(GeneratedLibrary, DecorationMaterialSetsAreComplete)
         const char* kind;
         const char* folder;
         bool alpha; // shown on the canvas only when the preview keeps 32 bits
-    } kinds[] = {{"back", "back", false}, {"seal", "seal", true},     {"month", "months", true},
-                 {"year", "years", true}, {"monthback", "monthsback", true}, {"tseal", "font", true}};
+    } kinds[] = {{"back", "back", false},           {"seal", "seal", true},
+                 {"month", "months", true},         {"year", "years", true},
+                 {"monthback", "monthsback", true}, {"tseal", "font", true}};
     for (const auto& k : kinds) {
         const QList<MaterialItem> items = catalogueItems(QString::fromLatin1(k.kind));
         EXPECT_FALSE(items.isEmpty()) << k.kind;
         for (const MaterialItem& item : items) {
-            const QString m = s_install->path(QString::fromLatin1(k.folder) + QLatin1Char('/') + item.name + QStringLiteral(".lkk"));
+            const QString m = s_install->path(QString::fromLatin1(k.folder) + QLatin1Char('/') + item.name +
+                                              QStringLiteral(".lkk"));
             QString ext;
             ASSERT_TRUE(material::ReadMaterialFile(m, &ext)) << m.toStdString();
             if (QLatin1String(k.kind) == QLatin1String("back")) {
@@ -239,7 +222,8 @@ TEST_F(GeneratedLibrary, DecorationMaterialSetsAreComplete)
 TEST_F(GeneratedLibrary, TexturesIncludeTheDefaultOfNewTexts)
 {
     CDrawTextObj text; // names "1.ll" in the pattern folder
-    const QStringList textures = QDir(s_install->path(QStringLiteral("pattern"))).entryList({QStringLiteral("*.lk")});
+    const QStringList textures =
+        QDir(s_install->path(QStringLiteral("pattern"))).entryList({QStringLiteral("*.lk")});
     EXPECT_GE(textures.size(), 2);
     for (const QString& name : textures + QStringList{QStringLiteral("1.ll")}) {
         CDrawPatternObj pattern;
@@ -261,7 +245,8 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
         CDesignObj design;
         CAlbumObj album;
         design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        ASSERT_TRUE(LoadDesignFile(
+            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
         const bool calendar = product.tag == QLatin1String("tl2115");
         for (CPageObj* page : album.m_listPages) {
             canvas.m_pPage = page;
@@ -270,7 +255,8 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
             for (CDrawObj* o : page->m_listObjects) {
                 if (auto* t = dynamic_cast<CDrawTextObj*>(o)) {
                     ++texts;
-                    EXPECT_GT(t->m_layer.m_image.Width(), 1) << t->m_font.toStdString(); // the face is installed
+                    EXPECT_GT(t->m_layer.m_image.Width(), 1)
+                        << t->m_font.toStdString(); // the face is installed
                 } else if (auto* f = dynamic_cast<CDrawFontObj*>(o)) {
                     ++arts;
                     EXPECT_TRUE(f->m_imgPreview.IsValid()) << f->m_strFilePath.toStdString();
@@ -286,7 +272,8 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
             } else {
                 EXPECT_GE(texts, 1);
                 EXPECT_GE(arts, 1);
-                EXPECT_TRUE(page->m_backObj.m_imgPreview.IsValid()) << page->m_backObj.m_strFilePath.toStdString();
+                EXPECT_TRUE(page->m_backObj.m_imgPreview.IsValid())
+                    << page->m_backObj.m_strFilePath.toStdString();
             }
             page->FreeResources();
         }
@@ -357,8 +344,8 @@ TEST_F(GeneratedLibrary, ProductAndLibraryPagesHoldPhotoFrames)
         CDesignObj design;
         CAlbumObj album;
         design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")),
-                                   design));
+        ASSERT_TRUE(LoadDesignFile(
+            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
         for (const CPageObj* page : album.m_listPages)
             checkPhotoFrames(*page, &masks, &borders);
 

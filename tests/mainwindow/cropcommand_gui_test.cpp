@@ -20,6 +20,18 @@ protected:
         button()->setChecked(checked);
         dlg->OnCrop();
     }
+    /// An open design with one 300 x 300 photo, selected and in crop mode.
+    CDrawPhotoObj* CropAPhoto()
+    {
+        OpenDesign();
+        auto* photo = new CDrawPhotoObj;
+        photo->m_wi = photo->m_swi = photo->m_pwi = 300;
+        photo->m_hei = photo->m_shei = photo->m_phei = 300;
+        photo->m_imgPreview.Create(30, 30, 32);
+        Select({photo});
+        click(true);
+        return photo;
+    }
 };
 
 } // namespace
@@ -154,13 +166,7 @@ TEST_F(CropCommand, ZoomingInCropModeKeepsTheRedFrameAndTheCropPictureInStep)
 
 TEST_F(CropCommand, OpeningADesignLeavesCropModeFirst)
 {
-    OpenDesign();
-    auto* photo = new CDrawPhotoObj;
-    photo->m_wi = photo->m_swi = photo->m_pwi = 300;
-    photo->m_hei = photo->m_shei = photo->m_phei = 300;
-    photo->m_imgPreview.Create(30, 30, 32);
-    Select({photo});
-    click(true);
+    CropAPhoto();
     ASSERT_EQ(theApp.m_bCropMode, 1);
 
     QTemporaryDir dir;
@@ -181,4 +187,30 @@ TEST_F(CropCommand, OpeningADesignLeavesCropModeFirst)
     EXPECT_EQ(button()->text(), QStringLiteral("裁剪照片"));
     EXPECT_FALSE(item(1000)->isHidden()); // the page list is back
     EXPECT_EQ(page()->m_name, QStringLiteral("x"));
+}
+
+TEST_F(CropCommand, SavingWhileCroppingSavesTheCropAndLeavesCropMode)
+{
+    CDrawPhotoObj* photo = CropAPhoto();
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+    dlg->m_view.m_cropObj.m_rcPhoto = CSizedRect{450, 450, -70, -20};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.lkc"));
+    prompts.files = {{path}};
+    dlg->RunCommand(32855, true);
+    EXPECT_EQ(theApp.m_bCropMode, 0);
+    EXPECT_FALSE(button()->isChecked());
+    EXPECT_EQ(photo->m_pxoffset, -70);
+
+    CDesignObj design;
+    CAlbumObj album;
+    design.m_pAlbum = &album;
+    ASSERT_TRUE(LoadDesignFile(path, design));
+    ASSERT_EQ(album.m_listPages.size(), 1);
+    ASSERT_EQ(album.m_listPages[0]->m_listObjects.size(), 1);
+    const CDrawObj* saved = album.m_listPages[0]->m_listObjects[0];
+    EXPECT_EQ((CSizedRect{saved->m_pwi, saved->m_phei, saved->m_pxoffset, saved->m_pyoffset}),
+              (CSizedRect{450, 450, -70, -20}));
+    album.DeleteAllPages();
 }

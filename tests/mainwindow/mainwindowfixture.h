@@ -3,6 +3,8 @@
 // entries) the test chooses, an open design with a page and a selection, and photo and non-photo
 // objects.
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include "objects/drawobj.h"
 #include "platform/profile.h"
 #include "support/testsupport.h"
+#include "support/windowsandbox.h"
+#include "workflows/dlgnewcover.h"
 
 namespace mwtest {
 
@@ -28,6 +32,19 @@ public:
 inline const RuntimeClass TestPhotoObj::classTestPhotoObj = {"CDrawPhotoObj",
                                                              static_cast<int>(sizeof(TestPhotoObj)), 0,
                                                              &TestPhotoObj::Create, &CDrawObj::classCDrawObj};
+
+/// Fills the page dialog's name, width and height edits (an empty string leaves an edit as it is)
+/// and presses OK.
+inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
+{
+    if (!name.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
+    if (!width.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
+    if (!height.isEmpty())
+        qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
+    qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+}
 
 /// A new photo object (the program's class when it is registered).
 inline CDrawObj* MakePhoto()
@@ -60,19 +77,9 @@ protected:
     void SetUp() override
     {
         MakePhoto(); // the photo class must be known before anything asks for it
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
-        theApp.m_bCropMode = 0;
         dlg = std::make_unique<TestDlg>();
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        theApp.m_bCropMode = 0;
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     /// Opens an empty design on the canvas, with one current page when `withPage`.
     void OpenDesign(bool withPage = true)
@@ -100,10 +107,9 @@ protected:
 
     template <class T = QWidget> T* item(int id) const { return qobject_cast<T*>(dlg->GetDlgItem(id)); }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<TestDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 } // namespace mwtest

@@ -76,17 +76,6 @@ protected:
     }
     void SelectRow(int row) { list()->setCurrentRow(row); }
     SolidObj* solidOf(CPageObj* page) { return static_cast<SolidObj*>(page->m_listObjects.first()); }
-    /// Fills the page dialog's edits (empty strings leave an edit as it is) and presses OK.
-    static void FillAndOk(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
-    {
-        if (!name.isEmpty())
-            qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
-        if (!width.isEmpty())
-            qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
-        if (!height.isEmpty())
-            qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
-        qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
-    }
 };
 
 } // namespace
@@ -372,7 +361,7 @@ TEST_F(PageList, PropertiesResizeRescalesTheObjects)
         EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->text(), QStringLiteral("2"));
         EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->text(), QStringLiteral("1"));
         EXPECT_EQ(qobject_cast<QPushButton*>(d->GetDlgItem(1))->text(), QStringLiteral("保存"));
-        FillAndOk(d, QStringLiteral("宽页"), QStringLiteral("4"), QString());
+        FillPageDialog(d, QStringLiteral("宽页"), QStringLiteral("4"), QString());
     });
     dlg->RunCommand(32775, true);
     ASSERT_TRUE(answer->answered);
@@ -417,7 +406,7 @@ TEST_F(PageList, PropertiesOfTheCurrentPageRenameAtOnceAndCancelChangesNothing)
         EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1366))->text(), QStringLiteral("1.5"));
         EXPECT_FALSE(d->GetDlgItem(1296)->isVisible());
         EXPECT_EQ(qobject_cast<QLineEdit*>(d->GetDlgItem(1363))->text(), QStringLiteral("0.3"));
-        FillAndOk(d, QStringLiteral("封面"), QString(), QString());
+        FillPageDialog(d, QStringLiteral("封面"), QString(), QString());
     });
     const int rendered = solidOf(page)->rendered;
     dlg->RunCommand(32775, true);
@@ -445,7 +434,7 @@ TEST_F(PageList, PropertiesRefuseAZeroWidthAndStayOpen)
     SelectRow(0);
     bool stayedOpen = false;
     auto answer = AnswerModal<CDlgNewCover>([&](CDlgNewCover* d) {
-        FillAndOk(d, QString(), QStringLiteral("0"), QString());
+        FillPageDialog(d, QString(), QStringLiteral("0"), QString());
         stayedOpen = d->isVisible();
         qobject_cast<QPushButton*>(d->GetDlgItem(2))->click();
     });
@@ -571,7 +560,7 @@ TEST_F(PageList, AddInnerPageStartsFromTheCurrentPage)
         EXPECT_TRUE(d->GetDlgItem(1296)->isVisible());
         qobject_cast<QLineEdit*>(d->GetDlgItem(1219))->setText(QStringLiteral("0.5"));
         qobject_cast<QCheckBox*>(d->GetDlgItem(1296))->setChecked(false);
-        FillAndOk(d, QStringLiteral("新页"), QString(), QString());
+        FillPageDialog(d, QStringLiteral("新页"), QString(), QString());
     });
     CPageObj* before = current();
     dlg->RunCommand(1303, false);
@@ -619,7 +608,7 @@ TEST_F(PageList, AddInnerPageByDesignKind)
         current()->m_cutline_l = 40;
         auto answer = AnswerModal<CDlgNewCover>([](CDlgNewCover* d) {
             qobject_cast<QCheckBox*>(d->GetDlgItem(1296))->setChecked(false);
-            FillAndOk(d, QStringLiteral("内页"), QString(), QString());
+            FillPageDialog(d, QStringLiteral("内页"), QString(), QString());
         });
         dlg->RunCommand(1303, false);
         ASSERT_TRUE(answer->answered);

@@ -26,7 +26,7 @@ class SampleProduct : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        m_install = std::make_unique<buildtest::SampleInstall>();
+        m_install = std::make_unique<SampleInstall>();
         MainWindowTest::SetUp();
         dlg->resize(1400, 900);
         dlg->show();
@@ -128,19 +128,8 @@ protected:
             dlg->grab().save(QDir(dir).filePath(name));
     }
 
-    std::unique_ptr<buildtest::SampleInstall> m_install;
+    std::unique_ptr<SampleInstall> m_install;
 };
-
-void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& width, const QString& height)
-{
-    if (!name.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1032))->setText(name);
-    if (!width.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1033))->setText(width);
-    if (!height.isEmpty())
-        qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
-    qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
-}
 
 } // namespace
 

@@ -12,6 +12,19 @@ using namespace mwtest;
 
 namespace {
 
+// One row: a number typed into an edit at one zoom, the field it stores, the slider after the
+// object is selected again at another zoom.
+struct Row {
+    int edit;
+    int slider;
+    int typed;
+    float zoom;
+    int CDrawObj::*field;
+    int stored;
+    float reloadZoom;
+    int reloaded;
+};
+
 class EffectPanels : public MainWindowTest {
 protected:
     void SetUp() override
@@ -64,20 +77,24 @@ protected:
         return qobject_cast<QAbstractButton*>(panel.GetDlgItem(id));
     }
 
-    CDrawPhotoObj* photo = nullptr;
-};
+    /// Each row typed with Enter at its zoom and the field checked, then the photo selected again
+    /// at the reload zoom and the slider and the edit checked.
+    template <std::size_t N> void StoreAndLoadBack(CPageBase& panel, const Row (&rows)[N])
+    {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << "edit " << r.edit << " typed " << r.typed);
+            dlg->m_view.m_fZoom = r.zoom;
+            reselect(photo);
+            enter(panel, r.edit, r.typed);
+            EXPECT_EQ(photo->*r.field, r.stored);
+            dlg->m_view.m_fZoom = r.reloadZoom;
+            reselect(photo);
+            EXPECT_EQ(slider(panel, r.slider), r.reloaded);
+            EXPECT_EQ(editText(panel, r.edit), QString::number(r.reloaded));
+        }
+    }
 
-// One row: a number typed into an edit at one zoom, the field it stores, the slider after the
-// object is selected again at another zoom.
-struct Row {
-    int edit;
-    int slider;
-    int typed;
-    float zoom;
-    int CDrawObj::*field;
-    int stored;
-    float reloadZoom;
-    int reloaded;
+    CDrawPhotoObj* photo = nullptr;
 };
 
 } // namespace
@@ -96,18 +113,7 @@ TEST_F(EffectPanels, AdjustValuesStoreAndLoadBack)
         {1080, 1042, 200, 0.5f, &CDrawObj::m_rotate, 180, 0.5f, 180},
         {1079, 1049, 30, 0.5f, &CDrawObj::m_softglow, 30, 0.5f, 30},
     };
-    CDlgChildAdjust& panel = dlg->m_dlgAdjust;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "edit " << r.edit << " typed " << r.typed);
-        dlg->m_view.m_fZoom = r.zoom;
-        reselect(photo);
-        enter(panel, r.edit, r.typed);
-        EXPECT_EQ(photo->*r.field, r.stored);
-        dlg->m_view.m_fZoom = r.reloadZoom;
-        reselect(photo);
-        EXPECT_EQ(slider(panel, r.slider), r.reloaded);
-        EXPECT_EQ(editText(panel, r.edit), QString::number(r.reloaded));
-    }
+    StoreAndLoadBack(dlg->m_dlgAdjust, rows);
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
@@ -123,14 +129,7 @@ TEST_F(EffectPanels, ColourValuesStoreAndLoadBack)
         {1129, 1040, -128, 0.5f, &CDrawObj::m_b, -128, 0.5f, -128},
     };
     CDlgChildColor& panel = dlg->m_dlgColor;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "edit " << r.edit << " typed " << r.typed);
-        reselect(photo);
-        enter(panel, r.edit, r.typed);
-        EXPECT_EQ(photo->*r.field, r.stored);
-        reselect(photo);
-        EXPECT_EQ(slider(panel, r.slider), r.reloaded);
-    }
+    StoreAndLoadBack(panel, rows);
 
     const struct {
         int typed;
@@ -155,17 +154,7 @@ TEST_F(EffectPanels, ShadowValuesStoreAndLoadBack)
         {1077, 1036, 50, 1.0f, &CDrawObj::m_shadow_smooth, 16, 1.0f, 50},
         {1077, 1036, 10, 1.0f, &CDrawObj::m_shadow_smooth, 3, 1.0f, 9},
     };
-    CDlgChildShadow& panel = dlg->m_dlgShadow;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "edit " << r.edit << " typed " << r.typed);
-        dlg->m_view.m_fZoom = r.zoom;
-        reselect(photo);
-        enter(panel, r.edit, r.typed);
-        EXPECT_EQ(photo->*r.field, r.stored);
-        dlg->m_view.m_fZoom = r.reloadZoom;
-        reselect(photo);
-        EXPECT_EQ(slider(panel, r.slider), r.reloaded);
-    }
+    StoreAndLoadBack(dlg->m_dlgShadow, rows);
 }
 
 TEST_F(EffectPanels, SelectingAnObjectLeavesItAsItWas)

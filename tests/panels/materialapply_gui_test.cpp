@@ -17,20 +17,6 @@ using namespace mattest;
 
 namespace {
 
-struct Rect {
-    int x, y, w, h;
-    friend bool operator==(const Rect&, const Rect&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Rect& r)
-    {
-        return os << r.w << " x " << r.h << " at (" << r.x << ", " << r.y << ")";
-    }
-};
-
-Rect ObjectRect(const CDrawObj* o)
-{
-    return {o->m_xoffset, o->m_yoffset, o->m_wi, o->m_hei};
-}
-
 class MaterialApplyTest : public PanelTest {
 protected:
     CDrawPhotoObj* AddPhoto(CPageObj* page, const char* file = "sample\\portrait.jpg")
@@ -49,13 +35,6 @@ protected:
         ASSERT_TRUE(tab->isEnabled());
         tab->click();
         QCoreApplication::processEvents();
-    }
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const prompts::Message& m : prompts.messages)
-            texts << m.text + QLatin1Char('|') + m.caption;
-        return texts;
     }
 };
 
@@ -76,7 +55,7 @@ TEST_F(MaterialApplyTest, BackgroundCoversThePage)
     EXPECT_EQ(back.m_strFilePath, theApp.GetBackFolder() + QStringLiteral("vignette.lkk"));
     EXPECT_EQ(back.m_extname, QStringLiteral(".png"));
     EXPECT_TRUE(back.m_imgPreview.IsValid());
-    EXPECT_EQ(ObjectRect(&back), (Rect{0, 0, 2000, 1000}));
+    EXPECT_EQ(ObjectRect(back), (Rect{0, 0, 2000, 1000}));
     EXPECT_EQ(d.refreshed, 1);
     EXPECT_TRUE(page->m_listObjects.isEmpty());
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -195,7 +174,7 @@ TEST_F(MaterialApplyTest, WordArtIsPlacedBelowTopLockedObjectsAndSelected)
         auto* art = dynamic_cast<CDrawFontObj*>(page->m_listObjects.at(added));
         ASSERT_NE(art, nullptr);
         EXPECT_EQ(art->m_strFilePath, font + QString::fromLatin1(c.item));
-        EXPECT_EQ(ObjectRect(art), c.placed);
+        EXPECT_EQ(ObjectRect(*art), c.placed);
         EXPECT_TRUE(art->m_imgDisplay.IsValid());
         EXPECT_EQ(page->m_listObjects.first(), a);
         EXPECT_EQ(page->m_listObjects.last(), locked);
@@ -273,7 +252,8 @@ TEST_F(MaterialApplyTest, FourSealKindsEachFromTheirOwnSectionAndFolder)
     qobject_cast<QPushButton*>(d.GetDlgItem(1410))->click();
     ChooseCategory(d.m_dlgSeal, QStringLiteral("测试"));
     DoubleClick(d.m_dlgSeal, QStringLiteral("square.lkk"));
-    EXPECT_EQ(ObjectRect(page->m_listObjects.at(page->m_listObjects.size() - 2)), (Rect{670, 170, 660, 660}));
+    EXPECT_EQ(ObjectRect(*page->m_listObjects.at(page->m_listObjects.size() - 2)),
+              (Rect{670, 170, 660, 660}));
 
     // Crop mode hides the row with the panel; another panel hides it too.
     theApp.m_bCropMode = 1;

@@ -1,8 +1,7 @@
 #pragma once
-// Shared pieces of the material panel tests: the sample library, generated once per test program and
-// copied into each test's own install folder; the real main window, which records the page-list
-// refreshes and the photo uses given back; an open design; catalogue edits; waiting for tiles and
-// double clicks on list items.
+// Shared pieces of the material panel tests: a copy of the sample library as each test's own install
+// folder; the real main window, which records the page-list refreshes and the photo uses given
+// back; an open design; catalogue edits; waiting for tiles and double clicks on list items.
 
 #include <QComboBox>
 #include <QDir>
@@ -12,71 +11,59 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/materialimages.h"
 #include "panels/materiallistpanel.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/xmldoc.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
+#include "support/windowsandbox.h"
 
 namespace mattest {
 
-/// The generated sample library (an install folder). It is made once for each build of the test
-/// program and kept beside it, so that the test processes of one run share it; each test copies it.
-inline const QString& MasterLibrary()
-{
-    static QString root;
-    if (!root.isEmpty())
-        return root;
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString stamp = QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
-                          QString::number(program.size());
-    const QString cache = program.absolutePath() + QStringLiteral("/panels-sample-library/");
-    const QString ready = cache + stamp;
-    if (!QFileInfo::exists(ready)) {
-        // Libraries of former builds go; this one is made aside and moved into place whole.
-        QDir(cache).mkpath(QStringLiteral("."));
-        for (const QString& old : QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (!old.startsWith(stamp))
-                QDir(cache + old).removeRecursively();
-        const QString work =
-            ready + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
-        const QString cwd = QDir::currentPath();
-        QString error;
-        // The generator writes through the program's folder getters, so the library is its install.
-        CTALVORApp::SetExecutablePathForTesting(work + QStringLiteral("/rondix"));
-        const bool made = GenerateLibrary(work, &error);
-        CTALVORApp::SetExecutablePathForTesting(QString());
-        theApp.m_xmlContent = XmlDoc();
-        theApp.m_strDesignSource = QStringLiteral("client");
-        QDir::setCurrent(cwd);
-        if (!made)
-            ADD_FAILURE() << "sample library: " << error.toStdString();
-        // Kept only when whole; another test process may have been quicker.
-        if (!made || !QDir().rename(work, ready))
-            QDir(work).removeRecursively();
+/// An object's rectangles as x, y, width, height in page units.
+struct Rect {
+    int x, y, w, h;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Rect& r)
+    {
+        return os << r.w << " x " << r.h << " at (" << r.x << ", " << r.y << ")";
     }
-    root = ready + QLatin1Char('/');
-    return root;
-}
-
-inline void CopyFolder(const QString& from, const QString& to)
+};
+inline Rect ObjectRect(const CDrawObj& o)
 {
-    std::error_code error;
-    std::filesystem::copy(
-        from.toStdString(), to.toStdString(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        ADD_FAILURE() << "copying the sample library: " << error.message();
+    return {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei};
+}
+inline Rect PhotoRect(const CDrawObj& o)
+{
+    return {o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei};
+}
+inline Rect ShownRect(const CDrawObj& o)
+{
+    return {o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei};
+}
+inline void SetRects(CDrawObj& o, Rect object, Rect photo, Rect shown)
+{
+    o.m_xoffset = object.x;
+    o.m_yoffset = object.y;
+    o.m_wi = object.w;
+    o.m_hei = object.h;
+    o.m_pxoffset = photo.x;
+    o.m_pyoffset = photo.y;
+    o.m_pwi = photo.w;
+    o.m_phei = photo.h;
+    o.m_sxoffset = shown.x;
+    o.m_syoffset = shown.y;
+    o.m_swi = shown.w;
+    o.m_shei = shown.h;
 }
 
 /// The main window, recording what the panels ask of it beyond the canvas.
@@ -101,23 +88,11 @@ class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString master = MasterLibrary();
         install.emplace();
-        CopyFolder(master, install->root());
-        theApp.LoadContentXml();
+        ASSERT_TRUE(install->ok());
         theApp.m_nSerializeMode = 0;
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
-        theApp.m_bCropMode = 0;
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        theApp.m_bCropMode = 0;
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     /// The main window, built over the install's catalogue as it is now.
     PanelDlg& Window()
@@ -243,11 +218,19 @@ protected:
         ASSERT_TRUE(theApp.SaveContentXml());
     }
 
-    std::optional<TempInstall> install;
+    WindowSandbox m_sandbox;
+    /// The messages shown, as "text|caption".
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const prompts::Message& m : prompts.messages)
+            texts << m.text + QLatin1Char('|') + m.caption;
+        return texts;
+    }
+
+    std::optional<SampleInstall> install;
     std::unique_ptr<PanelDlg> dlg;
     ScriptedPrompts prompts;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 } // namespace mattest

@@ -11,6 +11,7 @@
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 #include "panels/dlgchildtemplate.h"
+#include "panels/pagerescale.h"
 #include "support/fakecanvas.h"
 
 using namespace mattest;
@@ -18,42 +19,6 @@ using namespace mattest;
 namespace {
 
 const QString kSize = QStringLiteral("t2010");
-
-struct Rect {
-    int x, y, w, h;
-    friend bool operator==(const Rect&, const Rect&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Rect& r)
-    {
-        return os << r.w << " x " << r.h << " at (" << r.x << ", " << r.y << ")";
-    }
-};
-Rect ObjectRect(const CDrawObj& o)
-{
-    return {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei};
-}
-Rect PhotoRect(const CDrawObj& o)
-{
-    return {o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei};
-}
-Rect ShownRect(const CDrawObj& o)
-{
-    return {o.m_sxoffset, o.m_syoffset, o.m_swi, o.m_shei};
-}
-void SetRects(CDrawObj& o, Rect object, Rect photo, Rect shown)
-{
-    o.m_xoffset = object.x;
-    o.m_yoffset = object.y;
-    o.m_wi = object.w;
-    o.m_hei = object.h;
-    o.m_pxoffset = photo.x;
-    o.m_pyoffset = photo.y;
-    o.m_pwi = photo.w;
-    o.m_phei = photo.h;
-    o.m_sxoffset = shown.x;
-    o.m_syoffset = shown.y;
-    o.m_swi = shown.w;
-    o.m_shei = shown.h;
-}
 
 class TemplatePanelTest : public PanelTest {
 protected:
@@ -153,13 +118,6 @@ protected:
 
     QListWidget* PageList() { return Window().findChild<QListWidget*>(QStringLiteral("1000")); }
     CDlgChildTemplate& Panel() { return Window().m_dlgTemplate; }
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const prompts::Message& m : prompts.messages)
-            texts << m.text + QLatin1Char('|') + m.caption;
-        return texts;
-    }
 };
 
 } // namespace
@@ -211,7 +169,7 @@ TEST(TemplateRescale, ObjectAndPhotoRectanglesTimesTheFactors)
         SCOPED_TRACE(c.what);
         CDrawObj o;
         SetRects(o, c.object, c.photoRect, {7, 8, 9, 10});
-        CDlgChildTemplate::Rescale(o, c.sx, c.sy, c.photo);
+        pagerescale::RescaleObject(o, c.sx, c.sy, c.photo);
         EXPECT_EQ(ObjectRect(o), c.objectAfter);
         EXPECT_EQ(PhotoRect(o), c.photoAfter);
         EXPECT_EQ(ShownRect(o), (Rect{7, 8, 9, 10})); // never touched

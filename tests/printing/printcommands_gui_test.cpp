@@ -169,6 +169,20 @@ TEST_F(PrintCommandsTest, CancellingTheComposerPrintsNothing)
     EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
 }
 
+TEST_F(PrintCommandsTest, TheComposerListsThePagesInThePageListsCells)
+{
+    CDlgPrintPreview c(&dlg->m_view, dlg.get());
+    c.OnInitDialog();
+    ASSERT_EQ(c.m_listThumbs->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CPageObj* page = dlg->m_view.m_pAlbum->m_listPages[i];
+        ASSERT_TRUE(page->m_imgListThumb.IsValid());
+        const QImage shown =
+            c.m_listThumbs->item(i)->icon().pixmap(100, 100).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, CTALVORDlg::PageCell(page->m_imgListThumb.qimage())) << i;
+    }
+}
+
 TEST_F(PrintCommandsTest, ThePrinterSetupButtonStoresThePrintersDefaults)
 {
     CDlgPrintPreview c(&dlg->m_view, dlg.get());

@@ -27,18 +27,13 @@ public:
     int count = 0;
 };
 
-class BuildThroughWindow : public mwtest::MainWindowTest {
+class BuildThroughWindow : public SampleLibrarySuite<mwtest::MainWindowTest> {
 protected:
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_FALSE(MasterLibrary().isEmpty());
-        MainWindowTest::SetUp();
+        SampleLibrarySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         dlg->resize(1280, 860);
         dlg->show();
         QTest::qWait(10);
@@ -60,7 +55,10 @@ protected:
     static void Catalogue(CDlgStateNewDsg& s, const QString& product, const QString& kind,
                           const QString& size, const QString& category, const QString& count)
     {
-        const CNewDesignRequest r = CatalogueRequest(product, kind, size, category, count);
+        Catalogue(s, CatalogueRequest(product, kind, size, category, count));
+    }
+    static void Catalogue(CDlgStateNewDsg& s, const CNewDesignRequest& r)
+    {
         s.m_nMode = 0;
         s.m_strProductCategory = QStringLiteral("xiangce");
         s.m_strProductName = r.strProductName;
@@ -107,37 +105,29 @@ protected:
         EXPECT_FALSE(m_stillVisible);
     }
 
-    static SampleInstall* s_install;
     int m_doneEvents = 0;
     bool m_listsEmptyAfter = false;
     bool m_stillVisible = true;
 };
-SampleInstall* BuildThroughWindow::s_install = nullptr;
 
 TEST_F(BuildThroughWindow, CatalogueBuildOfEachSampleProductKind)
 {
     struct Case {
-        const char* product;
-        const char* kind;
-        const char* size;
-        const char* category;
-        const char* count;
+        SampleBuild build;
         int pages;
     };
     const Case cases[] = {
-        {"xc3024", "album", "xc3024d", "c3024a", "12", 13},
-        {"pb2020", "photobook", "pb2020d", "c2020b", "24", 12},
-        {"tl2115", "calendar", "tl2115s", "c2115a", "", 12},
+        {{"xc3024", "album", "xc3024d", "c3024a", "12"}, 13},
+        {{"pb2020", "photobook", "pb2020d", "c2020b", "24"}, 12},
+        {{"tl2115", "calendar", "tl2115s", "c2115a", ""}, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.product);
+        SCOPED_TRACE(c.build.product);
         FillUndoLists();
-        const QString portrait = Photo(QStringLiteral("p_") + QLatin1String(c.product), false);
-        const QString landscape = Photo(QStringLiteral("l_") + QLatin1String(c.product), true);
+        const QString portrait = Photo(QStringLiteral("p_") + QLatin1String(c.build.product), false);
+        const QString landscape = Photo(QStringLiteral("l_") + QLatin1String(c.build.product), true);
         const int rc = Run([&](CDlgStateNewDsg& s) {
-            Catalogue(s, QString::fromLatin1(c.product), QString::fromLatin1(c.kind),
-                      QString::fromLatin1(c.size), QString::fromLatin1(c.category),
-                      QString::fromLatin1(c.count));
+            Catalogue(s, c.build.Request());
             s.m_listPortrait = {PhotoRecord(portrait, 2.0f / 3.0f)};
             s.m_listLandscape = {PhotoRecord(landscape, 1.5f)};
         });
@@ -145,7 +135,7 @@ TEST_F(BuildThroughWindow, CatalogueBuildOfEachSampleProductKind)
         ExpectFinished();
         CAlbumObj* album = dlg->m_view.m_pAlbum;
         EXPECT_EQ(album->m_listPages.size(), c.pages);
-        EXPECT_EQ(dlg->m_view.m_pDesign->m_dsgtypetag, QString::fromLatin1(c.kind));
+        EXPECT_EQ(dlg->m_view.m_pDesign->m_dsgtypetag, QString::fromLatin1(c.build.kind));
         EXPECT_EQ(dlg->m_nNewDesignMode, 0);
         // The chosen photos are the album's pool, portrait first, used by the frames.
         ASSERT_EQ(album->m_listPhotos.size(), 2);

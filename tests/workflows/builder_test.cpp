@@ -20,18 +20,10 @@ namespace {
 
 using namespace buildtest;
 
-class BuilderTest : public ::testing::Test {
+// One copy of the sample library for the suite: the tests add templates only under categories of
+// their own and files under new names.
+class BuilderTest : public SampleLibrarySuite<> {
 protected:
-    // One copy of the sample library for the suite: the tests add templates only under categories
-    // of their own and files under new names.
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-    void SetUp() override { ASSERT_FALSE(MasterLibrary().isEmpty()); }
-
     std::unique_ptr<CNewDesignResult> Build(CNewDesignRequest request)
     {
         CDesignBuilder builder(std::move(request));
@@ -39,10 +31,8 @@ protected:
     }
     QString PhotoFolder() const { return s_install->path(QStringLiteral("photos")); }
 
-    static SampleInstall* s_install;
     ScriptedPrompts m_prompts;
 };
-SampleInstall* BuilderTest::s_install = nullptr;
 
 QStringList names(const QList<CPageObj*>& pages)
 {
@@ -64,33 +54,27 @@ QStringList numbered(int from, int to, const QString& suffix = QString())
 TEST_F(BuilderTest, CatalogueBuildOfEachSampleProduct)
 {
     struct Case {
-        const char* product;
-        const char* kind;
-        const char* size;
-        const char* category;
-        const char* count;
+        SampleBuild build;
         QStringList pages;
         int innerWidth;
         int innerHeight;
     };
     const QList<Case> cases = {
-        {"xc3024", "album", "xc3024d", "c3024a", "10", QStringList{"F"} + numbered(1, 10), 6000, 2400},
-        {"xc3024", "album", "xc3024d", "c3024b", "8", QStringList{"F"} + numbered(1, 8), 6000, 2400},
+        {{"xc3024", "album", "xc3024d", "c3024a", "10"}, QStringList{"F"} + numbered(1, 10), 6000, 2400},
+        {{"xc3024", "album", "xc3024d", "c3024b", "8"}, QStringList{"F"} + numbered(1, 8), 6000, 2400},
         // Photo books of double pages: 20 pages are 9 spreads, 40 pages 19 (the library completes them).
-        {"pb2020", "photobook", "pb2020d", "c2020a", "20", QStringList{"F"} + numbered(1, 9), 4000, 2000},
-        {"pb2020", "photobook", "pb2020d", "c2020b", "40", QStringList{"F"} + numbered(1, 19), 4000, 2000},
+        {{"pb2020", "photobook", "pb2020d", "c2020a", "20"}, QStringList{"F"} + numbered(1, 9), 4000, 2000},
+        {{"pb2020", "photobook", "pb2020d", "c2020b", "40"}, QStringList{"F"} + numbered(1, 19), 4000, 2000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.product) + " " + c.count);
-        auto result = Build(CatalogueRequest(QString::fromLatin1(c.product), QString::fromLatin1(c.kind),
-                                             QString::fromLatin1(c.size), QString::fromLatin1(c.category),
-                                             QString::fromLatin1(c.count)));
+        SCOPED_TRACE(std::string(c.build.product) + " " + c.build.count);
+        auto result = Build(c.build.Request());
         ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
         ASSERT_TRUE(result->m_pAlbum && result->m_pDesign);
         EXPECT_EQ(result->m_pDesign->m_pAlbum, result->m_pAlbum);
-        EXPECT_EQ(result->m_pDesign->m_dsgtypetag, QString::fromLatin1(c.kind));
-        EXPECT_EQ(result->m_pAlbum->m_strSizeInfoTag, QString::fromLatin1(c.size));
-        EXPECT_EQ(result->m_pAlbum->m_strTemplateCategory, QString::fromLatin1(c.category));
+        EXPECT_EQ(result->m_pDesign->m_dsgtypetag, QString::fromLatin1(c.build.kind));
+        EXPECT_EQ(result->m_pAlbum->m_strSizeInfoTag, QString::fromLatin1(c.build.size));
+        EXPECT_EQ(result->m_pAlbum->m_strTemplateCategory, QString::fromLatin1(c.build.category));
         const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
         EXPECT_EQ(names(pages), c.pages);
         EXPECT_EQ(pages.first()->m_pagetypetag, QStringLiteral("albumcover"));
@@ -216,16 +200,8 @@ TEST_F(BuilderTest, PhotoBookOfSinglePagesTakesOneLessThanTheCount)
 {
     const QString tpl =
         WriteTestTemplate(TestCategory(), QStringLiteral("pb2020s"), InnerPages(30, 2000, 2000));
-    CNewDesignRequest r;
-    r.nMode = 2;
-    r.strDesignKind = QStringLiteral("photobook");
-    r.strSizeInfoTag = QStringLiteral("pb2020s");
-    r.strTemplatePath = tpl;
-    r.strPageCount = QStringLiteral("20");
-    r.nCoverWidth = 4150;
-    r.nCoverHeight = 2000;
-    r.nInnerWidth = 2000;
-    r.nInnerHeight = 2000;
+    const CNewDesignRequest r = CustomRequest(QStringLiteral("photobook"), QStringLiteral("pb2020s"), tpl,
+                                              QStringLiteral("20"), {4150, 2000}, {2000, 2000});
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     // No template cover: the base cover stays, named as the builder named it.
@@ -484,17 +460,11 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
     for (const Case& c :
          {Case{"album", "xc3024d", "c3024a", 0}, Case{"photobook", "pb2020d", "c2020a", 150}}) {
         SCOPED_TRACE(c.kind);
-        CNewDesignRequest r;
-        r.nMode = 2;
-        r.strDesignKind = QString::fromLatin1(c.kind);
-        r.strSizeInfoTag = QString::fromLatin1(c.size);
-        r.strTemplateCategory = QString::fromLatin1(c.category);
-        r.strTemplatePath = SampleTemplate(r.strSizeInfoTag, r.strTemplateCategory);
-        r.strPageCount = QStringLiteral("16");
-        r.nCoverWidth = 3000;
-        r.nCoverHeight = 3000;
-        r.nInnerWidth = 6000;
-        r.nInnerHeight = 3000;
+        const QString size = QString::fromLatin1(c.size);
+        const QString category = QString::fromLatin1(c.category);
+        CNewDesignRequest r = CustomRequest(QString::fromLatin1(c.kind), size, SampleTemplate(size, category),
+                                            QStringLiteral("16"), {3000, 3000}, {6000, 3000});
+        r.strTemplateCategory = category;
         r.nCoverCutL = 31;
         r.nCoverCutT = 32;
         r.nCoverCutR = 33;
@@ -537,16 +507,8 @@ TEST_F(BuilderTest, CustomBaseDesignBeforeTheTemplate)
     odd.width = 1000;
     odd.height = 1000;
     const QString tpl = WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{odd});
-    CNewDesignRequest r;
-    r.nMode = 2;
-    r.strDesignKind = QStringLiteral("album");
-    r.strSizeInfoTag = QStringLiteral("xc3024d");
-    r.strTemplatePath = tpl;
-    r.strPageCount = QStringLiteral("0");
-    r.nCoverWidth = 6200;
-    r.nCoverHeight = 2400;
-    r.nInnerWidth = 6000;
-    r.nInnerHeight = 3000;
+    const CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"), tpl,
+                                              QStringLiteral("0"), {6200, 2400}, {6000, 3000});
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QList<CPageObj*>& pages = result->m_pAlbum->m_listPages;
@@ -574,18 +536,11 @@ TEST_F(BuilderTest, CustomBuildOfAnotherKindIsRefused)
 
 TEST_F(BuilderTest, CustomMergeAddsOnlyTheFittedTemplatePages)
 {
-    CNewDesignRequest r;
-    r.nMode = 2;
+    CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"),
+                                        SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a")),
+                                        QStringLiteral("3"), {6200, 2400}, {6000, 2400});
     r.bMerge = true;
-    r.strDesignKind = QStringLiteral("album");
-    r.strSizeInfoTag = QStringLiteral("xc3024d");
     r.strTemplateCategory = QStringLiteral("c3024a");
-    r.strTemplatePath = SampleTemplate(r.strSizeInfoTag, r.strTemplateCategory);
-    r.strPageCount = QStringLiteral("3");
-    r.nCoverWidth = 6200;
-    r.nCoverHeight = 2400;
-    r.nInnerWidth = 6000;
-    r.nInnerHeight = 2400;
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded());
     const QString suffix = QLatin1Char('_') + result->m_strBuildName;

@@ -7,8 +7,7 @@
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -55,9 +54,6 @@ protected:
     void SetUp() override
     {
         SampleLibraryTest::SetUp();
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         dlg = std::make_unique<CTALVORDlg>();
         dlg->resize(1100, 800);
         dlg->show();
@@ -71,8 +67,6 @@ protected:
     {
         CTALVORDlg::SetBuildRunner(nullptr);
         dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
     }
 
     QString SamplePhoto(const char* name) const
@@ -97,12 +91,21 @@ protected:
         ClickButton(w->GetDlgItem(1));
     }
     void ClickNewDesign() { ClickButton(dlg->GetDlgItem(1264)); }
+    /// An open design without pages on the canvas; returns its album.
+    CAlbumObj* OpenEmptyDesign()
+    {
+        auto* design = new CDesignObj;
+        auto* album = new CAlbumObj;
+        design->m_pAlbum = album;
+        dlg->m_view.m_pDesign = design;
+        dlg->m_view.m_pAlbum = album;
+        return album;
+    }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
     QList<Request> requests;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 TEST_F(NewDesign, CatalogueRunHandsTheRequestToTheBuilder)
@@ -199,11 +202,8 @@ TEST_F(NewDesign, CustomRunThroughTheChooser)
 TEST_F(NewDesign, CancellingLeavesTheOpenDesign)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    CAlbumObj* album = OpenEmptyDesign();
+    CDesignObj* design = dlg->m_view.m_pDesign;
 
     prompts.answers.push_back(prompts::IdCancel); // do not save
     ModalScript<CDlgNewDsgBase> catalogue(
@@ -262,11 +262,7 @@ TEST_F(NewDesign, CustomProductAgainFromTheCustomWizard)
 TEST_F(NewDesign, SaveThatDoesNotHappenStopsTheCommand)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    CAlbumObj* album = OpenEmptyDesign();
     prompts.answers.push_back(prompts::IdOk); // save; the file dialog is then cancelled
     ModalScript<CDlgNewDsgBase> wizard([](CDlgNewDsgBase* w) { w->reject(); });
     ClickNewDesign();
@@ -280,11 +276,7 @@ TEST_F(NewDesign, SaveThatDoesNotHappenStopsTheCommand)
 TEST_F(NewDesign, MergeWithTheOpenAlbum)
 {
     ModalWatchdog watchdog;
-    auto* design = new CDesignObj;
-    auto* album = new CAlbumObj;
-    design->m_pAlbum = album;
-    dlg->m_view.m_pDesign = design;
-    dlg->m_view.m_pAlbum = album;
+    OpenEmptyDesign();
     prompts.answers.push_back(prompts::IdCancel);
     ModalScript<CDlgNewDsgBase> script([](CDlgNewDsgBase* w) {
         // 影楼相册 30x24, its first template, the typed count, no photos.

@@ -1,16 +1,17 @@
 // A user's new designs from an empty window, through the wizard and the real build on the sample
 // library: an album, a photo book and a calendar from the catalogue, and a custom-size album, each
 // ending with the design open, its photos placed and page 1 shown.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
+#include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
 #include "objects/drawphotoobj.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -25,20 +26,12 @@ protected:
     void SetUp() override
     {
         SampleLibraryTest::SetUp();
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         dlg = std::make_unique<CTALVORDlg>();
         dlg->resize(1200, 800);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
-    }
+    void TearDown() override { dlg.reset(); }
 
     QStringList SamplePhotos() const
     {
@@ -56,7 +49,8 @@ protected:
         while (xml.FindElem()) {
             const QString tag = xml.GetTagName();
             if (xml.GetAttrib(QStringLiteral("sizeinfo")) == size &&
-                xml.GetAttrib(QStringLiteral("m_leibie")) == category && !tag.contains(QStringLiteral("wiz_")))
+                xml.GetAttrib(QStringLiteral("m_leibie")) == category &&
+                !tag.contains(QStringLiteral("wiz_")))
                 return tag;
         }
         return QString();
@@ -78,8 +72,15 @@ protected:
         ClickButton(w->GetDlgItem(1));
     }
     // A catalogue run: category row, template, page count entry (or none), photos.
-    void CatalogueRun(int categoryRow, const QString& templateName, QComboBox* CChildDlgNewDsgAlbumSelParam::*combo,
-                      int countIndex)
+    void CatalogueRun(int categoryRow, const QString& templateName,
+                      QComboBox* CChildDlgNewDsgAlbumSelParam::*combo, int countIndex)
+    {
+        CatalogueRunFrom([this] { ClickButton(dlg->GetDlgItem(1264)); }, categoryRow, templateName, combo,
+                         countIndex);
+    }
+    // The same, with the wizard started by `start`.
+    void CatalogueRunFrom(const std::function<void()>& start, int categoryRow, const QString& templateName,
+                          QComboBox* CChildDlgNewDsgAlbumSelParam::*combo, int countIndex)
     {
         ModalWatchdog watchdog(60000);
         ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
@@ -92,7 +93,7 @@ protected:
             Next(w);
             AddPhotosAndFinish(w);
         });
-        ClickButton(dlg->GetDlgItem(1264));
+        start();
         ASSERT_TRUE(script.ran());
     }
     // The design is open with page 1 current and every frame showing one of the chosen photos.
@@ -133,10 +134,9 @@ protected:
         return list;
     }
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
 };
 
 TEST_F(NewDesignBuild, AlbumFromTheCatalogue)
@@ -178,8 +178,8 @@ TEST_F(NewDesignBuild, CustomSizeAlbum)
         [&](CDlgNewDsgBase* w) {
             CChildDlgNewDsgCustomSize& page = w->m_dlgCustomAlbum;
             ASSERT_TRUE(page.isVisible());
-            for (const auto& [id, text] : QList<QPair<int, const char*>>{{1035, "62"}, {1036, "25"}, {1033, "60"},
-                                                                         {1034, "25"}}) {
+            for (const auto& [id, text] :
+                 QList<QPair<int, const char*>>{{1035, "62"}, {1036, "25"}, {1033, "60"}, {1034, "25"}}) {
                 auto* edit = qobject_cast<QLineEdit*>(page.GetDlgItem(id));
                 edit->selectAll();
                 QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -200,6 +200,56 @@ TEST_F(NewDesignBuild, CustomSizeAlbum)
     EXPECT_EQ(QSize(pages[0]->m_wi, pages[0]->m_hei), QSize(6200, 2500));
     EXPECT_EQ(QSize(pages[1]->m_wi, pages[1]->m_hei), QSize(6000, 2500));
     EXPECT_EQ(dlg->m_nNewDesignMode, 2);
+}
+
+TEST_F(NewDesignBuild, ANewDesignStartedWhileCroppingKeepsTheCropAndLeavesCropMode)
+{
+    CatalogueRun(0, SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a")),
+                 &CChildDlgNewDsgAlbumSelParam::m_comboAlbumPages, 0);
+    CPageObj* page = dlg->m_view.m_pPage;
+    ASSERT_NE(page, nullptr);
+    CDrawPhotoObj* photo = nullptr;
+    for (CDrawObj* o : page->m_listObjects)
+        if (!photo && o->IsPhotoObject())
+            photo = static_cast<CDrawPhotoObj*>(o);
+    ASSERT_NE(photo, nullptr);
+    page->SelectObject(photo);
+    dlg->UpdateDialogControls();
+    auto* crop = qobject_cast<QAbstractButton*>(dlg->GetDlgItem(1100));
+    crop->click();
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+    // The photo moved inside its frame with the crop tool.
+    CSizedRect moved = dlg->m_view.m_cropObj.m_rcPhoto;
+    moved.x += 120;
+    dlg->m_view.m_cropObj.m_rcPhoto = moved;
+
+    // Saved when asked, then a new design: the saved file has the photo where the crop put it.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("cropped.lkc"));
+    prompts.answers = {prompts::IdOk};
+    prompts.files.push_back({file});
+    CatalogueRunFrom([this] { dlg->OnNewDesign(); }, 1,
+                     SampleTemplate(QStringLiteral("pb2020d"), QStringLiteral("c2020b")),
+                     &CChildDlgNewDsgAlbumSelParam::m_comboPhotobookPages, 0);
+    CDesignObj saved;
+    CAlbumObj album;
+    saved.m_pAlbum = &album;
+    ASSERT_TRUE(LoadDesignFile(file, saved));
+    const CDrawPhotoObj* savedPhoto = nullptr;
+    for (CDrawObj* o : album.m_listPages.first()->m_listObjects)
+        if (!savedPhoto && o->IsPhotoObject())
+            savedPhoto = static_cast<const CDrawPhotoObj*>(o);
+    ASSERT_NE(savedPhoto, nullptr);
+    EXPECT_EQ(savedPhoto->m_pxoffset, moved.x);
+    album.DeleteAllPages();
+
+    // The new design is shown as any other: crop mode off, the page list and the panel back.
+    ExpectBuilt(QStringLiteral("photobook"), Numbered(QStringLiteral("F"), 7));
+    EXPECT_EQ(theApp.m_bCropMode, 0);
+    EXPECT_FALSE(crop->isChecked());
+    EXPECT_EQ(crop->text(), QStringLiteral("裁剪照片"));
+    EXPECT_TRUE(dlg->GetDlgItem(1000)->isVisible());
+    EXPECT_TRUE(dlg->ShownPanel()->isVisible());
 }
 
 } // namespace

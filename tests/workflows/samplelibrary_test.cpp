@@ -17,16 +17,8 @@ namespace {
 
 using namespace buildtest;
 
-class SampleTemplates : public ::testing::Test {
+class SampleTemplates : public SampleLibrarySuite<> {
 protected:
-    static void SetUpTestSuite() { s_install = new SampleInstall; }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-    void SetUp() override { ASSERT_FALSE(MasterLibrary().isEmpty()); }
-
     // Template name -> (category, size) of the catalogue.
     struct TemplateEntry {
         QString tag;
@@ -62,10 +54,7 @@ protected:
                          xml.GetAttrib(QStringLiteral("m_pagetype"))});
         return list;
     }
-
-    static SampleInstall* s_install;
 };
-SampleInstall* SampleTemplates::s_install = nullptr;
 
 TEST_F(SampleTemplates, EverySizeOffersCategoriesWithTwoTemplatesOrCovers)
 {
@@ -135,19 +124,13 @@ TEST_F(SampleTemplates, TemplatesReadBackWithTheirPagesAndThumbnails)
 TEST_F(SampleTemplates, LastTemplateOfACategoryCompletesTheLargestPageCounts)
 {
     struct Case {
-        const char* product;
-        const char* kind;
-        const char* size;
-        const char* category;
-        const char* count;
+        SampleBuild build;
         int inner;
     };
-    for (const Case& c : {Case{"xc3024", "album", "xc3024d", "c3024b", "12", 12},
-                          Case{"pb2020", "photobook", "pb2020d", "c2020a", "40", 19}}) {
-        SCOPED_TRACE(c.category);
-        CNewDesignRequest r = CatalogueRequest(QString::fromLatin1(c.product), QString::fromLatin1(c.kind),
-                                               QString::fromLatin1(c.size), QString::fromLatin1(c.category),
-                                               QString::fromLatin1(c.count));
+    for (const Case& c : {Case{{"xc3024", "album", "xc3024d", "c3024b", "12"}, 12},
+                          Case{{"pb2020", "photobook", "pb2020d", "c2020a", "40"}, 19}}) {
+        SCOPED_TRACE(c.build.category);
+        CNewDesignRequest r = c.build.Request();
         r.strTemplatePath = SampleTemplate(r.strSizeInfoTag, r.strTemplateCategory, 1);
         ASSERT_FALSE(r.strTemplatePath.isEmpty());
         CDesignBuilder builder(std::move(r));

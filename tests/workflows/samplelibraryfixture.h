@@ -1,16 +1,12 @@
 #pragma once
-// The sample library for the build tests: generated once per test program, then copied into a
-// fresh install folder for every test, so that a test may add templates, pages and damaged files
-// without another test seeing them. Also small helpers: photos of a chosen size, requests, and
-// template albums of known pages written with the program's own writers.
+// Helpers of the build tests, which run on a fresh copy of the sample library (SampleInstall):
+// photos of a chosen size, requests, and template albums of known pages written with the
+// program's own writers.
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLockFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
@@ -18,10 +14,10 @@
 #include "document/designfile.h"
 #include "document/orgphotoobj.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "objects/drawphotoobj.h"
 #include "platform/fspath.h"
 #include "support/fakecanvas.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
 #include "workflows/newdesignrequest.h"
 
@@ -32,75 +28,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace buildtest {
-
-/// The folder of the generated sample library (empty when generation failed). The test runner
-/// starts one process per test, so the library is generated once per build of the test program
-/// and kept in the temporary folder, keyed by the program's path and time stamp; older copies of
-/// the same program are removed.
-inline const QString& MasterLibrary()
-{
-    static QString path;
-    static bool generated = false;
-    if (generated)
-        return path;
-    generated = true;
-    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    const QString prefix = QStringLiteral("rondix-test-library-") +
-                           QString::number(qHash(exe.absoluteFilePath()), 16) + QLatin1Char('-');
-    const QString name = prefix + QString::number(exe.lastModified().toMSecsSinceEpoch(), 16);
-    const QDir temp(QDir::tempPath());
-    const QString folder = temp.filePath(name);
-    QLockFile lock(temp.filePath(prefix + QStringLiteral("lock")));
-    lock.setStaleLockTime(10 * 60 * 1000);
-    if (!lock.lock()) {
-        ADD_FAILURE() << "sample library: cannot lock";
-        return path;
-    }
-    if (!QFileInfo::exists(folder + QStringLiteral("/ready"))) {
-        for (const QString& old : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
-            QDir(temp.filePath(old)).removeRecursively();
-        const QString building = folder + QStringLiteral(".tmp");
-        CTALVORApp::SetExecutablePathForTesting(building + QStringLiteral("/rondix"));
-        const QString cwd = QDir::currentPath();
-        QString error;
-        const bool ok = GenerateLibrary(building + QLatin1Char('/'), &error);
-        QDir::setCurrent(cwd);
-        CTALVORApp::SetExecutablePathForTesting(QString());
-        theApp.m_xmlContent = XmlDoc();
-        const bool marked = ok && QFile(building + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
-        if (!marked || !QDir().rename(building, folder)) {
-            ADD_FAILURE() << "sample library: " << error.toStdString();
-            QDir(building).removeRecursively();
-            return path;
-        }
-    }
-    path = folder;
-    return path;
-}
-
-inline void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
-/// A fresh copy of the sample library as the install folder, its catalogue loaded.
-class SampleInstall : public TempInstall {
-public:
-    SampleInstall()
-    {
-        const QString& master = MasterLibrary();
-        // Generating the library on first use pointed the program elsewhere meanwhile.
-        CTALVORApp::SetExecutablePathForTesting(root() + QStringLiteral("rondix"));
-        copyTree(master, path(QString()));
-        theApp.LoadContentXml();
-    }
-};
 
 /// A unique template category for the running test, so that the templates a test writes into the
 /// shared install are seen by that test only.
@@ -170,6 +97,41 @@ inline CNewDesignRequest CatalogueRequest(const QString& product, const QString&
     r.strTemplatePath = SampleTemplate(sizeTag, category);
     r.strPageCount = pageCount;
     r.canvasClient = QSize(800, 600);
+    return r;
+}
+
+/// One sample product's catalogue build as a table row: product, kind, size tag, template
+/// category, page count.
+struct SampleBuild {
+    const char* product;
+    const char* kind;
+    const char* size;
+    const char* category;
+    const char* count;
+    CNewDesignRequest Request() const
+    {
+        return CatalogueRequest(QString::fromLatin1(product), QString::fromLatin1(kind),
+                                QString::fromLatin1(size), QString::fromLatin1(category),
+                                QString::fromLatin1(count));
+    }
+};
+
+/// A custom-size request: kind, size tag, template and page count, cover and inner page sizes
+/// (0.1 mm), no bleeds and no spine.
+inline CNewDesignRequest CustomRequest(const QString& kind, const QString& sizeTag,
+                                       const QString& templatePath, const QString& pageCount, QSize cover,
+                                       QSize inner)
+{
+    CNewDesignRequest r;
+    r.nMode = 2;
+    r.strDesignKind = kind;
+    r.strSizeInfoTag = sizeTag;
+    r.strTemplatePath = templatePath;
+    r.strPageCount = pageCount;
+    r.nCoverWidth = cover.width();
+    r.nCoverHeight = cover.height();
+    r.nInnerWidth = inner.width();
+    r.nInnerHeight = inner.height();
     return r;
 }
 

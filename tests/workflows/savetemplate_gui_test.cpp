@@ -11,10 +11,9 @@
 
 #include "document/designobj.h"
 #include "mainwindow/talvordlg.h"
-#include "mainwindow/webbrowser2.h"
 #include "objects/drawphotoobj.h"
 #include "platform/archive.h"
-#include "platform/profile.h"
+#include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
 #include "workflows/dlgadditemleibie.h"
@@ -62,37 +61,26 @@ QStringList Texts(const CListBoxMenuLike& list)
 
 using Pairs = QList<QPair<QString, QString>>;
 
-class SaveTemplate : public ::testing::Test {
+class SaveTemplate : public SampleLibrarySuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_ok = GenerateLibrary(s_install->root(), &error);
-        QDir::setCurrent(cwd);
-        ASSERT_TRUE(s_ok) << error.toStdString();
+        SampleLibrarySuite::SetUpTestSuite();
+        ASSERT_TRUE(s_install->ok());
         s_catalogue = ReadFile(s_install->path(QStringLiteral("language/2052/content.xml")));
         s_generatedIndex = ReadFile(IndexPath());
     }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_ok);
+        SampleLibrarySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         // Every test starts from the generated catalogue and template folder.
         s_install->write(QStringLiteral("language/2052/content.xml"), s_catalogue);
         ASSERT_EQ(theApp.LoadContentXml(), 1);
         QDir(s_install->path(QStringLiteral("templet"))).removeRecursively();
         s_install->write(IndexRel(), kEmptyIndex);
 
-        CWebBrowser2::SetEngineEnabled(false);
-        m_savedProfile = profile::baseFolder();
-        profile::setBaseFolder(m_profile.path());
         NewWindow();
         OpenSampleDesign();
     }
@@ -101,8 +89,6 @@ protected:
         CDlgSaveTemplateBase::SetModalRunner(nullptr);
         CDlgAddItemLeibie::SetModalRunner(nullptr);
         dlg.reset();
-        profile::setBaseFolder(m_savedProfile);
-        CWebBrowser2::SetEngineEnabled(true);
     }
 
     void NewWindow()
@@ -285,21 +271,16 @@ protected:
         EXPECT_EQ(prompts.messages[0].icon, icon);
     }
 
-    static TempInstall* s_install;
-    static bool s_ok;
     static QByteArray s_catalogue;
     static QByteArray s_generatedIndex; // the sample library's index of the size
 
+    WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     ModalWatchdog watchdog;
     std::unique_ptr<CTALVORDlg> dlg;
-    QTemporaryDir m_profile;
-    QString m_savedProfile;
     int categoryRuns = 0;
     QString addTitle;
 };
-TempInstall* SaveTemplate::s_install = nullptr;
-bool SaveTemplate::s_ok = false;
 QByteArray SaveTemplate::s_catalogue;
 QByteArray SaveTemplate::s_generatedIndex;
 

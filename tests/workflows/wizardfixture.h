@@ -21,8 +21,8 @@
 #include "document/albumobj.h"
 #include "document/designfile.h"
 #include "document/pageobj.h"
-#include "librarygenerator.h"
 #include "platform/fspath.h"
+#include "support/samplelibrary.h"
 #include "support/testsupport.h"
 
 namespace wiztest {
@@ -162,19 +162,14 @@ private:
     QTimer m_timer;
 };
 
-/// The sample library, generated once per test suite into a temporary install folder, with
-/// template fixtures for the album and photo-book sizes written by the program's writers.
-class SampleLibraryTest : public ::testing::Test {
+/// A copy of the sample library as the install folder of the test suite, with template fixtures
+/// for the album and photo-book sizes written by the program's writers.
+class SampleLibraryTest : public SampleLibrarySuite<> {
 protected:
     static void SetUpTestSuite()
     {
-        s_install = new TempInstall;
-        const QString cwd = QDir::currentPath();
-        QString error;
-        s_ok = GenerateLibrary(s_install->root(), &error);
-        QDir::setCurrent(cwd);
-        ASSERT_TRUE(s_ok) << error.toStdString();
-        theApp.LoadContentXml();
+        SampleLibrarySuite::SetUpTestSuite();
+        ASSERT_TRUE(s_install->ok());
         s_albumTemplates = {QStringLiteral("c3024a\\wiz_jianyue.lkm"),
                             QStringLiteral("c3024b\\wiz_hunsha.lkm")};
         WriteTemplate({s_albumTemplates[0], QStringLiteral("c3024a"), QStringLiteral("xc3024d")});
@@ -185,25 +180,17 @@ protected:
             {QStringLiteral("c2020s\\wiz_single.lkm"), QStringLiteral("c2020s"), QStringLiteral("pb2020s")});
         s_catalogue = theApp.m_xmlContent.GetDoc();
     }
-    static void TearDownTestSuite()
-    {
-        delete s_install;
-        s_install = nullptr;
-    }
     void SetUp() override
     {
+        SampleLibrarySuite::SetUp();
+        if (HasFatalFailure())
+            return;
         // Each test starts from the same catalogue, whatever the one before added.
         theApp.m_xmlContent.SetDoc(s_catalogue);
     }
 
-    static TempInstall* s_install;
-    static bool s_ok;
-    static QString s_catalogue;
-    static QStringList s_albumTemplates;
+    static inline QString s_catalogue;
+    static inline QStringList s_albumTemplates;
 };
-inline TempInstall* SampleLibraryTest::s_install = nullptr;
-inline bool SampleLibraryTest::s_ok = false;
-inline QString SampleLibraryTest::s_catalogue;
-inline QStringList SampleLibraryTest::s_albumTemplates;
 
 } // namespace wiztest

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "document/orgphotoobj.h"
+#include "panels/photothumb.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
 #include "workflows/wizardtiles.h"
@@ -142,7 +143,7 @@ TEST_F(PhotosPage, FitRule)
         {3, 1000, {0, 150}},     {1000, 3, {150, 0}},     {4000, 3000, {150, 112}},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(wizardtiles::FitPhoto(r.w, r.h, 150), r.fitted) << r.w << "x" << r.h;
+        EXPECT_EQ(photothumb::Fit(r.w, r.h, 150), r.fitted) << r.w << "x" << r.h;
 }
 
 TEST_F(PhotosPage, RemoveSelectedAsksWithThePath)

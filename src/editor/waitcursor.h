@@ -1,11 +1,13 @@
 #pragma once
-// The wait cursor shown for the time of one command that reads files or rebuilds images.
+// The wait cursor shown for the time of one step that reads files or rebuilds images (the
+// framework's CWaitCursor). Only on the GUI thread.
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 class CWaitCursor {
 public:
-    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    CWaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
     ~CWaitCursor() { Restore(); }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
@@ -14,7 +16,7 @@ public:
     void Restore()
     {
         if (m_bActive)
-            QApplication::restoreOverrideCursor();
+            QGuiApplication::restoreOverrideCursor();
         m_bActive = false;
     }
 

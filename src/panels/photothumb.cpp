@@ -1,0 +1,57 @@
+#include "panels/photothumb.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+#include "objects/canvas.h"
+#include "platform/image.h"
+
+namespace photothumb {
+
+QSize Fit(int w, int h, int box, float* ratioOut)
+{
+    const float ratio = static_cast<float>(w) / static_cast<float>(h);
+    if (ratioOut)
+        *ratioOut = ratio;
+    if (w < h)
+        return QSize(CCanvas::TruncToInt(static_cast<double>(ratio) * box), box);
+    return QSize(box, CCanvas::TruncToInt(box / static_cast<double>(ratio)));
+}
+
+Fitted Decode(const QString& fsPath, int box)
+{
+    Fitted result;
+    QFile file;
+    QImageReader reader;
+    if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read their pictures
+        return result;
+    QSize size = reader.size();
+    QImage photo;
+    if (!size.isValid() || size.isEmpty()) {
+        // A format that tells its size only by decoding.
+        photo = reader.read();
+        size = photo.size();
+    }
+    if (size.width() <= 0 || size.height() <= 0 || int64_t(size.width()) * size.height() > Image::kMaxPixels)
+        return result;
+    float ratio = 1.0f;
+    const QSize fitted = Fit(size.width(), size.height(), box, &ratio);
+    const QSize target(std::max(1, fitted.width()), std::max(1, fitted.height()));
+    if (photo.isNull()) {
+        reader.setScaledSize(target);
+        photo = reader.read();
+        if (photo.isNull())
+            return result;
+    } else {
+        photo = photo.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    result.picture = photo;
+    result.size = fitted;
+    result.original = size;
+    result.ratio = ratio;
+    return result;
+}
+
+} // namespace photothumb
