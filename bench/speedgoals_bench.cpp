@@ -231,13 +231,13 @@ PAGE_FILTER(ColorShift, filters::ColorShift(img, 20, -10, 5));
 PAGE_FILTER(GaussianBlur2, filters::GaussianBlur(img, 2));
 // The chain's colour steps together (contrast, brightness, gamma, tone) in one pass.
 PAGE_FILTER(ColourSteps, ([&] {
-                filters::ColourStepsSpec spec;
-                spec.contrast = 120;
-                spec.brightness = 110;
-                spec.gamma = 1.2;
-                spec.colour = filters::ColourStepsSpec::Colour::Tone;
-                spec.tone = qRgb(150, 128, 100);
-                filters::ColourSteps(img, spec);
+                filters::ColourStepSettings settings;
+                settings.contrast = 120;
+                settings.brightness = 110;
+                settings.gamma = 1.2;
+                settings.colour = filters::ColourStepSettings::Colour::Tone;
+                settings.tone = qRgb(150, 128, 100);
+                filters::ColourSteps(img, settings);
             }()));
 
 // The reference of the per-pixel filters: copying the page's bytes, split over the same threads.

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QRegion>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
@@ -33,22 +36,80 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 }
 
 // Builds the print images of the page's visible photos side by side before the page is drawn:
-// decoding and resizing full-resolution photos is most of a page's rendering. Material files are
-// read first, in page order on this thread (a damaged one is reported from here, as before).
+// decoding and resizing full-resolution photos is most of a page's rendering. The photos' mask and
+// border files are read ahead, each file once, while the photos decode; each photo then builds its
+// print image as soon as it and its materials are there. A photo whose material file reads only
+// with a report (damaged, or not read ahead) takes its materials afterwards on this thread, in
+// page order, which reports as before, and is built then.
 void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
 {
     QList<CDrawPhotoObj*> photos;
+    QStringList files; // borders first: they are the longest reads
+    QList<QList<int>> filesOf;
+    QStringList masks;
     for (CDrawObj* o : objects) {
         if (o->m_visible == 0)
             continue;
-        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o))
+        if (auto* photo = dynamic_cast<CDrawPhotoObj*>(o)) {
             photos.append(photo);
+            if (!photo->borderpath.isEmpty() && !files.contains(photo->borderpath))
+                files.append(photo->borderpath);
+            if (!photo->maskpath.isEmpty() && !masks.contains(photo->maskpath))
+                masks.append(photo->maskpath);
+        }
     }
-    for (CDrawPhotoObj* photo : photos)
-        photo->ReadMaterialsForPrint();
-    threads::Run(static_cast<int>(photos.size()), [&](int i) {
+    const qsizetype borders = files.size();
+    files.append(masks);
+    for (CDrawPhotoObj* photo : photos) {
+        photo->FreeResources();
+        QList<int> own;
+        if (!photo->borderpath.isEmpty())
+            own.append(static_cast<int>(files.indexOf(photo->borderpath)));
+        if (!photo->maskpath.isEmpty())
+            own.append(static_cast<int>(borders + masks.indexOf(photo->maskpath)));
+        filesOf.append(own);
+    }
+
+    // Tasks are claimed in order: a photo waits only for reads that another thread already runs.
+    const int fileCount = static_cast<int>(files.size());
+    const std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[std::max(fileCount, 1)]);
+    for (int f = 0; f < fileCount; ++f)
+        read[f] = false;
+    QList<char> built(photos.size(), 0);
+    threads::Run(fileCount + static_cast<int>(photos.size()), [&](int i) {
         const PrintRenderCache::Bind bind(&cache);
-        photos[i]->BuildPrintImageFromPhoto();
+        if (i < fileCount) {
+            const auto done = qScopeGuard([&] {
+                read[i] = true;
+                read[i].notify_all();
+            });
+            if (i < borders)
+                CDrawPhotoObj::PreloadBorder(files[i]);
+            else
+                CDrawPhotoObj::PreloadMask(files[i]);
+            return;
+        }
+        const int p = i - fileCount;
+        CDrawPhotoObj* photo = photos[p];
+        photo->LoadPhotoForPrint();
+        for (int f : filesOf[p])
+            read[f].wait(false);
+        if (cache.HoldsBorder(photo->borderpath) && cache.HoldsMask(photo->maskpath)) {
+            photo->ReadFullMaterials();
+            photo->BuildPrintImage();
+            built[p] = 1;
+        }
+    });
+    QList<CDrawPhotoObj*> rest;
+    for (qsizetype p = 0; p < photos.size(); ++p) {
+        if (!built[p]) {
+            photos[p]->ReadFullMaterials();
+            rest.append(photos[p]);
+        }
+    }
+    threads::Run(static_cast<int>(rest.size()), [&](int i) {
+        const PrintRenderCache::Bind bind(&cache);
+        rest[i]->BuildPrintImage();
     });
 }
 
@@ -268,8 +329,9 @@ bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
     bool ok = RenderPrintImage(image);
     if (ok) {
         const QString path = QDir(folder).filePath(fileName);
-        // The density is set before the file is written, so the file is written once, whole.
-        ok = image.Save(path, 100, setJfifDensity);
+        // The density is set before the file is written, so the file is written once, whole; the
+        // page is encoded in bands of rows on all threads.
+        ok = image.Save(path, 100, setJfifDensity, true);
     }
     image.Destroy();
     // The rendering loaded full-resolution images.

@@ -170,7 +170,7 @@ void CDrawBackObj::BuildPrintImage()
     if (w <= 0 || h <= 0 || int64_t(w) * h > Image::kMaxPixels)
         return;
     m_imgPrint = m_imgFull;
-    if (!m_imgPrint.SmoothStretch(w, h))
+    if (!m_imgPrint.SmoothStretchQuick(w, h))
         m_imgPrint.Destroy();
 }
 

@@ -10,7 +10,19 @@ namespace {
 constexpr int kThumbSide = 200;
 constexpr int kPreviewSide = 800;
 
+thread_local CDrawMaskObj::QuietReports* t_quiet = nullptr;
+
 } // namespace
+
+CDrawMaskObj::QuietReports::QuietReports() : m_previous(t_quiet)
+{
+    t_quiet = this;
+}
+
+CDrawMaskObj::QuietReports::~QuietReports()
+{
+    t_quiet = m_previous;
+}
 
 CDrawMaskObj::~CDrawMaskObj()
 {
@@ -25,6 +37,10 @@ const QString& CDrawMaskObj::Signature()
 
 void CDrawMaskObj::ReportBadFormat()
 {
+    if (t_quiet) {
+        ++t_quiet->m_count;
+        return;
+    }
     prompts::messageBox(QStringLiteral("Error Format!"), QStringLiteral("Error!"), prompts::Ok,
                         prompts::Error);
 }

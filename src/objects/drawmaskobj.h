@@ -37,6 +37,24 @@ public:
 
     /// The signature between the preview and the full-size block of mask and border files.
     static const QString& Signature();
-    /// Reports a material file whose signature is wrong (message box "Error Format!").
+    /// Reports a material file whose signature is wrong (message box "Error Format!"); while a
+    /// QuietReports lives on the calling thread, only counts the report there.
     static void ReportBadFormat();
+
+    /// Material files read ahead on a worker thread, where no message may be shown: a read that
+    /// would have reported something is then done again on the page's thread.
+    class QuietReports {
+    public:
+        QuietReports();
+        ~QuietReports();
+        QuietReports(const QuietReports&) = delete;
+        QuietReports& operator=(const QuietReports&) = delete;
+        /// Reports held back on this thread since this object was made.
+        int Count() const { return m_count; }
+
+    private:
+        friend class CDrawMaskObj;
+        QuietReports* m_previous;
+        int m_count = 0;
+    };
 };

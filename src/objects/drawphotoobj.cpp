@@ -3,9 +3,14 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 #include "app/talvorapp.h"
 #include "objects/canvas.h"
 #include "objects/drawphotoobj2.h"
+#include "objects/effectchain.h"
 #include "objects/materialsize.h"
 #include "objects/printrendercache.h"
 #include "platform/archive.h"
@@ -360,26 +365,49 @@ void CDrawPhotoObj::FreeResources()
 
 void CDrawPhotoObj::LoadFullResolution()
 {
-    ReadMaterialsForPrint();
-    BuildPrintImageFromPhoto();
-}
-
-void CDrawPhotoObj::ReadMaterialsForPrint()
-{
     FreeResources();
     ReadFullMaterials();
-    m_bPrintPrepared = false;
+    LoadPhotoForPrint();
+    BuildPrintImage();
 }
 
-void CDrawPhotoObj::BuildPrintImageFromPhoto()
+void CDrawPhotoObj::PreloadMask(const QString& path)
+{
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    CDrawMaskObj mask;
+    if (!cache || path.isEmpty() || cache->FindMask(path, mask))
+        return;
+    const CDrawMaskObj::QuietReports quiet;
+    if (readMaterialFile(path, [&](Archive& ar) { mask.SerializeImageData(ar); }) && quiet.Count() == 0 &&
+        mask.m_imgFull.IsValid())
+        cache->StoreMask(path, mask);
+}
+
+void CDrawPhotoObj::PreloadBorder(const QString& path)
+{
+    PrintRenderCache* cache = PrintRenderCache::Active();
+    CBorderDrawObj border;
+    if (!cache || path.isEmpty() || cache->FindBorder(path, border))
+        return;
+    const CDrawMaskObj::QuietReports quiet;
+    if (readMaterialFile(path, [&](Archive& ar) { border.SerializeMaterial(ar); }) && quiet.Count() == 0 &&
+        (border.m_imgOverlay.IsValid() || border.m_imgUnderlay.IsValid() || border.m_imgShape.IsValid()))
+        cache->StoreBorder(path, border);
+}
+
+void CDrawPhotoObj::LoadPhotoForPrint()
 {
     // As on screen: a missing photo prints its placeholder.
     const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
+    // A photo much larger than its print is decoded at a reduced scale that still covers the
+    // photo rectangle at 300 dpi: the print is resized from it as from the whole photo.
+    const auto printSide = [](int units) {
+        return static_cast<int>(std::min<int64_t>(std::abs(int64_t(ToPrintPixels(units))), INT_MAX));
+    };
+    const QSize printed(printSide(m_pwi), printSide(m_phei));
     Image full;
-    if (full.Load(fspath::toFs(source)) && full.ConvertTo32Bit())
+    if (full.LoadCovering(fspath::toFs(source), printed) && full.ConvertTo32Bit())
         m_imgFull = full;
-    BuildPrintImage();
-    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)

@@ -79,17 +79,27 @@ public:
     /// page image with the page's origin at (x, y) pixels. Leaves the object without its preview,
     /// display, full and print images.
     void DrawForPrint(QPainter& painter, int x, int y) override;
-    /// Frees the screen images, reads the photo, the whole mask file and the whole border file, and
-    /// builds the print image.
+    /// Frees the screen images, reads the whole mask file and the whole border file and the photo,
+    /// and builds the print image: FreeResources, ReadFullMaterials, LoadPhotoForPrint,
+    /// BuildPrintImage.
     void LoadFullResolution();
-    /// The two halves of LoadFullResolution, for a page that prepares its photos side by side: the
-    /// first (which may report a damaged material file) on the page's thread, in page order; the
-    /// second, which only computes, on any thread. The next DrawForPrint then draws the prepared
-    /// print image instead of loading everything again.
-    void ReadMaterialsForPrint();
-    void BuildPrintImageFromPhoto();
+    // The steps of LoadFullResolution, for a page that prepares its photos side by side. After
+    // FreeResources: LoadPhotoForPrint on any thread; ReadFullMaterials on the page's thread, in
+    // page order (it may report a damaged material file); then BuildPrintImage on any thread.
+    // The next DrawForPrint then draws the prepared print image instead of loading everything
+    // again.
+    /// Reads the photo (the placeholder for a missing one) into m_imgFull, decoded at a reduced
+    /// scale where that still covers its print.
+    void LoadPhotoForPrint();
+    /// Reads the whole mask and border files; within one page rendering each file once.
+    void ReadFullMaterials();
     /// Builds m_imgPrint at 300 dpi from m_imgFull (freed at once) and the full-size materials.
     void BuildPrintImage();
+    /// Reads a mask (or border) material file whole into the page rendering's cache, on any
+    /// thread, before the photos read their materials; nothing is shown. A file whose reading
+    /// would report something is not kept: ReadFullMaterials reads and reports it as before.
+    static void PreloadMask(const QString& path);
+    static void PreloadBorder(const QString& path);
 
     // Cropping.
     /// Shows the frame as a translucent red silhouette for crop mode and hands the photo to the
@@ -129,7 +139,6 @@ private:
     bool BuildPreview(const QString& path, bool takeScale);
     void ReadMaskPreview();
     void ReadBorderPreviews();
-    void ReadFullMaterials();
 
     bool m_bPrintPrepared = false; // m_imgPrint was built for the next DrawForPrint
 };

@@ -22,13 +22,20 @@
 
 namespace {
 
-// The material pictures of one resolution.
+// The material pictures of one resolution. Pictures on their way to print resize opaque pictures
+// at 8 bits per channel (SmoothStretchQuick).
 struct Layers {
     const Image& mask;
     const Image& underlay;
     const Image& shape;
     const Image& overlay;
+    bool print = false;
 };
+
+bool smoothStretch(Image& image, int w, int h, bool print)
+{
+    return print ? image.SmoothStretchQuick(w, h) : image.SmoothStretch(w, h);
+}
 
 bool usableSize(int w, int h)
 {
@@ -36,14 +43,14 @@ bool usableSize(int w, int h)
 }
 
 // A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
-Image resized(const Image& layer, int w, int h, bool nearest)
+Image resized(const Image& layer, int w, int h, bool nearest, bool print)
 {
     const auto make = [&] {
         Image copy = layer;
         if (nearest)
             copy.Stretch(w, h);
         else
-            copy.SmoothStretch(w, h);
+            smoothStretch(copy, w, h, print);
         return copy;
     };
     // Photos of one page rendering that share a material and a frame size share its resizing.
@@ -78,7 +85,7 @@ void compose(Image picture, int angle, const CRect& frame, const CRect& placed, 
     if (picture.IsValid() && usableSize(placed.Width(), placed.Height())) {
         if (angle % 360 != 0)
             filters::Rotate(picture, (angle % 360 + 360) % 360);
-        if (picture.SmoothStretch(placed.Width(), placed.Height()))
+        if (smoothStretch(picture, placed.Width(), placed.Height(), layers.print))
             canvas.CombineImage(picture, at.x(), at.y(), 100);
     }
     picture.Destroy();
@@ -87,14 +94,14 @@ void compose(Image picture, int angle, const CRect& frame, const CRect& placed, 
     out.Create(w, h, 32);
     // The mask replaces the alpha after the chain, so it also decides over the chain's soft edge.
     if (layers.mask.IsValid())
-        canvas.AlphaFromGrayImage(resized(layers.mask, w, h, true));
+        canvas.AlphaFromGrayImage(resized(layers.mask, w, h, true, layers.print));
     if (layers.underlay.IsValid())
-        out.CombineImage(resized(layers.underlay, w, h, false), 0, 0, 100);
+        out.CombineImage(resized(layers.underlay, w, h, false, layers.print), 0, 0, 100);
     out.CombineImage(canvas, 0, 0, alpha);
     if (layers.shape.IsValid())
-        out.AlphaFromGrayImage(resized(layers.shape, w, h, true));
+        out.AlphaFromGrayImage(resized(layers.shape, w, h, true, layers.print));
     if (layers.overlay.IsValid())
-        out.CombineImage(resized(layers.overlay, w, h, false), 0, 0, 100);
+        out.CombineImage(resized(layers.overlay, w, h, false, layers.print), 0, 0, 100);
 }
 
 } // namespace
@@ -124,7 +131,8 @@ void CDrawPhotoObj::RenderImage()
     toClient(view, frame);
     // An object far larger than the page renders smaller (FitDisplayRects); both rectangles are
     // then relative to the frame's corner.
-    const float zoom = static_cast<float>((view ? view->m_fZoom : 1.0f) * FitDisplayRects(*this, view, frame, placed));
+    const float zoom =
+        static_cast<float>((view ? view->m_fZoom : 1.0f) * FitDisplayRects(*this, view, frame, placed));
     const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
                         m_border.m_imgOverlayPreview};
     compose(
@@ -151,11 +159,13 @@ void CDrawPhotoObj::BuildPrintImage()
     // The full photo is needed only until it has been copied into the print canvas.
     Image picture = m_imgFull;
     m_imgFull.Destroy();
-    const Layers layers{m_mask.m_imgFull, m_border.m_imgUnderlay, m_border.m_imgShape, m_border.m_imgOverlay};
+    const Layers layers{m_mask.m_imgFull, m_border.m_imgUnderlay, m_border.m_imgShape, m_border.m_imgOverlay,
+                        true};
     compose(
         std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
         [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
     ApplyRotationAndShadowForPrint(*this, m_imgPrint);
+    m_bPrintPrepared = true;
 }
 
 void CDrawPhotoObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)

@@ -59,24 +59,24 @@ void applyChain(const CDrawObj& o, Image& image, int smoothEdgeWidth)
 
     // Contrast, brightness, gamma and the colour step map colours pixel by pixel: one pass does
     // them all, with the same results as one pass each.
-    filters::ColourStepsSpec colour;
+    filters::ColourStepSettings colour;
     colour.contrast = o.m_contrast;
     colour.brightness = o.m_brightness;
     colour.gamma = o.m_gamma;
     const bool anyColour = o.m_r != 0 || o.m_g != 0 || o.m_b != 0;
     if (o.m_grayscale != 0 && !anyColour) {
-        colour.colour = filters::ColourStepsSpec::Colour::Grey;
+        colour.colour = filters::ColourStepSettings::Colour::Grey;
     } else if (o.m_grayscale != 0) {
-        colour.colour = filters::ColourStepsSpec::Colour::Tone;
+        colour.colour = filters::ColourStepSettings::Colour::Tone;
         colour.tone = qRgb(toneChannel(o.m_r), toneChannel(o.m_g), toneChannel(o.m_b));
     } else if (anyColour) {
-        colour.colour = filters::ColourStepsSpec::Colour::Shift;
+        colour.colour = filters::ColourStepSettings::Colour::Shift;
         colour.red = o.m_r;
         colour.green = o.m_g;
         colour.blue = o.m_b;
     }
     const bool tables = o.m_contrast != 100 || o.m_brightness != 100 || o.m_gamma != 1.0;
-    if (tables || colour.colour != filters::ColourStepsSpec::Colour::None)
+    if (tables || colour.colour != filters::ColourStepSettings::Colour::None)
         filters::ColourSteps(image, colour);
 }
 

@@ -57,6 +57,18 @@ void PrintRenderCache::StoreMask(const QString& path, const CDrawMaskObj& mask)
     m_masks.insert(path, Mask{mask.m_imgThumb, mask.m_imgPreview, mask.m_imgFull});
 }
 
+bool PrintRenderCache::HoldsMask(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    return path.isEmpty() || m_masks.contains(path);
+}
+
+bool PrintRenderCache::HoldsBorder(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    return path.isEmpty() || m_borders.contains(path);
+}
+
 bool PrintRenderCache::FindBorder(const QString& path, CBorderDrawObj& border)
 {
     std::lock_guard lock(m_mutex);

@@ -45,6 +45,9 @@ public:
     void StoreMask(const QString& path, const CDrawMaskObj& mask);
     bool FindBorder(const QString& path, CBorderDrawObj& border);
     void StoreBorder(const QString& path, const CBorderDrawObj& border);
+    /// Whether a whole read of the file at `path` is held (an empty path names no file: true).
+    bool HoldsMask(const QString& path);
+    bool HoldsBorder(const QString& path);
 
     /// `layer` resized to w x h (nearest neighbour or smooth): made by `make` the first time; an
     /// object that asks while another makes it waits for that one.

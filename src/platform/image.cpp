@@ -15,6 +15,8 @@
 #include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
+#include "platform/jpegstrips.h"
+#include "platform/pixelmemory.h"
 
 namespace {
 
@@ -61,11 +63,6 @@ bool isGreyFormat(const QImage& image)
     default:
         return false;
     }
-}
-
-uint8_t greyOf(QRgb p)
-{
-    return static_cast<uint8_t>((30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p)) / 100);
 }
 
 // One colour channel of a 16-bit pixel, selected by a mask and scaled to 0..255 with rounding.
@@ -128,6 +125,20 @@ bool allOpaque(const QImage& img)
 
 } // namespace
 
+namespace {
+std::atomic<bool> g_referencePaths{false};
+} // namespace
+
+void Image::SetReferencePathsForTesting(bool on)
+{
+    g_referencePaths = on;
+}
+
+bool Image::ReferencePaths()
+{
+    return g_referencePaths.load(std::memory_order_relaxed);
+}
+
 Image::Image(int width, int height, int bpp)
 {
     Create(width, height, bpp);
@@ -140,10 +151,13 @@ bool Image::Create(int width, int height, int bpp)
         return false;
     if (int64_t(width) * height > kMaxPixels)
         return false;
-    QImage img(width, height, bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    // Fresh memory comes zeroed: only 24-bit images still need their opaque alpha.
+    QImage img =
+        pixelmemory::NewZeroed(width, height, bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
     if (img.isNull())
         return false;
-    img.fill(bpp == 24 ? 0xFF000000u : 0u);
+    if (bpp == 24)
+        forceOpaque(img);
     m_img = img;
     m_bpp = bpp;
     m_opaque = bpp == 24;
@@ -259,16 +273,17 @@ bool Image::ConvertToGray()
         return true;
     const int w = m_img.width();
     const int h = m_img.height();
-    QImage out(w, h, QImage::Format_Grayscale8);
+    QImage out = pixelmemory::NewZeroed(w, h, QImage::Format_Grayscale8);
     if (out.isNull())
         return false;
     const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uint8_t* d = out.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            d[x] = greyOf(s[x]);
-    }
+    uint8_t* outBits = out.bits();
+    const int64_t outStride = out.bytesPerLine();
+    filters::detail::ForBands(h, w, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            filters::detail::GreyLevels(reinterpret_cast<const uint32_t*>(src.constScanLine(y)),
+                                        outBits + outStride * y, w);
+    });
     m_img = out;
     m_bpp = 8;
     m_opaque = false;
@@ -376,7 +391,16 @@ bool Image::FromPayload(const QByteArray& payload)
     const MaskChannel blue(ownMasks ? readDWord(p + 48) : 0x001F);
 
     QImage& dst = img.m_img;
-    for (int y = 0; y < h; ++y) {
+    if (bpp == 32) {
+        // Stored bytes B, G, R, A are the image's own layout: rows are copied whole.
+        uint8_t* bits = dst.bits();
+        const int64_t dstStride = dst.bytesPerLine();
+        filters::detail::ForBands(h, w, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y)
+                std::memcpy(bits + dstStride * y, p + kPixelOffset + (h - 1 - y) * stride, size_t(w) * 4);
+        });
+    }
+    for (int y = 0; y < h && bpp != 32; ++y) {
         const uint8_t* s = reinterpret_cast<const uint8_t*>(p + kPixelOffset + (h - 1 - y) * stride);
         uint8_t* grey = dst.scanLine(y);
         QRgb* rgb = reinterpret_cast<QRgb*>(dst.scanLine(y));
@@ -401,10 +425,6 @@ bool Image::FromPayload(const QByteArray& payload)
         case 24:
             for (int x = 0; x < w; ++x, s += 3)
                 rgb[x] = qRgb(s[2], s[1], s[0]);
-            break;
-        case 32:
-            for (int x = 0; x < w; ++x, s += 4)
-                rgb[x] = qRgba(s[2], s[1], s[0], s[3]);
             break;
         }
     }
@@ -519,23 +539,56 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
 
 bool Image::Load(const QString& path)
 {
+    return LoadCovering(path, QSize());
+}
+
+bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
+{
     Destroy();
     QFile file;
     QImageReader reader;
     if (!openPicture(file, reader, path))
         return false;
+    // A JPEG file by name and by its first bytes (the start-of-image marker), looked at before the
+    // reader reads on.
+    const bool startsAsJpeg = file.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
     const QSize announced = reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;
-    QImage img = reader.read();
-    if (img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
+    if (fullSize && announced.isValid())
+        *fullSize = announced;
+    const bool jpeg =
+        startsAsJpeg && reader.format() == "jpeg" && announced.isValid() && !announced.isEmpty();
+    QSize decoded = announced;
+    if (jpeg && !atLeast.isEmpty() && !ReferencePaths()) {
+        // The decoder shrinks by m/8 while it decodes; only 1/8, 1/4 and 1/2 save time (the other
+        // scales cost more than decoding whole). A scale that divides both sides exactly is one
+        // the reader keeps as it is, without resizing its result once more.
+        for (const int m : {1, 2, 4}) {
+            if (announced.width() * m % 8 != 0 || announced.height() * m % 8 != 0)
+                continue;
+            const QSize scaled(announced.width() * m / 8, announced.height() * m / 8);
+            if (scaled.width() >= atLeast.width() && scaled.height() >= atLeast.height()) {
+                decoded = scaled;
+                reader.setScaledSize(decoded);
+                break;
+            }
+        }
+    }
+    // A JPEG photo is decoded straight into memory made for it (see pixelmemory.h); the reader
+    // takes an image of its output's size and format as it is.
+    QImage img;
+    if (jpeg)
+        img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);
+    if (!reader.read(&img) || img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
         return false;
     if (img.format() == QImage::Format_RGB32) {
-        // Opaque pictures (JPEG photos) are taken over as they are: only the alpha bytes, which
-        // RGB32 leaves undefined, are set, with no copy of the pixels.
+        // Opaque pictures are taken over as they are, with no copy of the pixels. The JPEG reader
+        // writes RGB32 pixels with alpha 255; other readers' alpha bytes are set here.
         if (!img.reinterpretAsFormat(QImage::Format_ARGB32))
             return false;
-        forceOpaque(img);
+        if (!jpeg)
+            forceOpaque(img);
         m_xPelsPerMeter = img.dotsPerMeterX();
         m_yPelsPerMeter = img.dotsPerMeterY();
         m_img = std::move(img);
@@ -552,7 +605,8 @@ bool Image::Load(const QString& path)
     return true;
 }
 
-bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook) const
+bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook,
+                 bool jpegBands) const
 {
     if (!IsValid())
         return false;
@@ -620,7 +674,10 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
 
     // Encoded in memory first: some writers seek, and the file is then written in one checked go.
     QByteArray encoded;
-    {
+    if (jpeg && jpegBands && out.format() == QImage::Format_RGB32) {
+        if (!jpegstrips::Encode(out, quality, encoded))
+            return false;
+    } else {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);

@@ -69,6 +69,11 @@ public:
     bool Stretch(int width, int height);
     /// High-quality (smooth) resize.
     bool SmoothStretch(int width, int height);
+    /// The smooth resize of pictures on their way to print: opaque 24- and 32-bit pictures (photos)
+    /// are resized at 8 bits per channel over several threads, several times faster than
+    /// SmoothStretch, whose 16 bits per channel they differ from by rounding only; other pictures
+    /// as SmoothStretch does.
+    bool SmoothStretchQuick(int width, int height);
     /// Blends `src` onto this image with its top-left corner at (x, y), clipped: source-over of
     /// non-premultiplied colours, the source alpha scaled by `percent` / 100; a transparent destination
     /// pixel takes the source pixel. Both images must be 32-bit, else nothing happens (false).
@@ -105,6 +110,12 @@ public:
     /// with alpha 32 bits, grey 8 bits. `path` is a file-system path; only a regular file is read.
     /// False leaves the image empty.
     bool Load(const QString& path);
+    /// Loads a picture file as Load does, except that a JPEG picture larger than needed is decoded
+    /// at the smallest of the decoder's fast scales (1/8, 1/4, 1/2) at which it still measures at
+    /// least `atLeast` in both directions (and which divides its sides exactly); the image then
+    /// has that reduced size. Other pictures, and JPEG ones no such scale fits, load whole.
+    /// `fullSize` receives the picture's full pixel size when it is known.
+    bool LoadCovering(const QString& path, QSize atLeast, QSize* fullSize = nullptr);
     /// How LoadScaled went.
     enum class ScaledLoad {
         Done,     // the picture was decoded at a reduced scale and resized to the size asked for
@@ -122,8 +133,15 @@ public:
     /// Saves by the path's extension; JPEG with the given quality (flattened onto white, never
     /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
     /// given, may change the encoded bytes before they are written (false refuses the save).
+    /// `jpegBands` encodes a colour JPEG taller than one band in bands of rows on all threads,
+    /// joined with restart markers (see jpegstrips.h): the same pixels, other bytes.
     bool Save(const QString& path, int quality = -1,
-              const std::function<bool(QByteArray&)>& encodedHook = nullptr) const;
+              const std::function<bool(QByteArray&)>& encodedHook = nullptr, bool jpegBands = false) const;
+
+    /// Tests hold the fast paths of smooth resizing, turning and decoding photos for print against
+    /// the slower ones whose results those replaced: while set, every call takes the slower paths.
+    static void SetReferencePathsForTesting(bool on);
+    static bool ReferencePaths();
 
     /// Largest image accepted from files or created: 2^28 pixels (16384 x 16384).
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;

@@ -56,7 +56,7 @@ bool ColorShift(Image& image, int red, int green, int blue);
 /// The colour steps of the effect chain in one pass, with the result of running, in this order,
 /// Contrast (unless 100), Brightness (unless 100), Gamma (unless 1.0; a gamma without meaning is
 /// left out, as Gamma leaves the image unchanged) and then Grayscale, ColorTone or ColorShift.
-struct ColourStepsSpec {
+struct ColourStepSettings {
     int contrast = 100;
     int brightness = 100;
     double gamma = 1.0;
@@ -64,7 +64,7 @@ struct ColourStepsSpec {
     QRgb tone = 0;                    // for Tone
     int red = 0, green = 0, blue = 0; // for Shift
 };
-bool ColourSteps(Image& image, const ColourStepsSpec& spec);
+bool ColourSteps(Image& image, const ColourStepSettings& settings);
 /// Turns the image clockwise by `degrees` (modulo 360). Quarter turns move whole pixels; other angles
 /// sample bilinearly (colours weighted by alpha) into the bounding box of the turned picture, its size
 /// rounded up, with the two centres matched; pixels outside the picture are transparent white

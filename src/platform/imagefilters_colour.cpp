@@ -1,6 +1,12 @@
 // Filters that map each pixel's colour on its own: contrast, brightness, gamma, grey, tone and shift.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/image.h"
 #include "platform/imagefilters.h"
@@ -114,14 +120,6 @@ GreyTables greyTables(const Table& blue, const Table& green, const Table& red)
     return t;
 }
 
-GreyTables identityTables()
-{
-    Table same;
-    for (int c = 0; c < 256; ++c)
-        same[c] = static_cast<uint8_t>(c);
-    return greyTables(same, same, same);
-}
-
 // Every pixel's colour becomes colour(grey level), the level (30 R + 59 G + 11 B) / 100 of the
 // channels mapped by the tables; alpha is kept.
 template <class Colour> void greyPass(const Pixels& px, const GreyTables& t, Colour colour)
@@ -138,9 +136,136 @@ template <class Colour> void greyPass(const Pixels& px, const GreyTables& t, Col
     });
 }
 
+// The filters without tables before them: whole pixels at a time.
+void greyRows(const Pixels& px)
+{
+    detail::ForBands(px.height, px.width, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            detail::GreyRow(reinterpret_cast<uint32_t*>(px.row(y)), px.width);
+    });
+}
+
+void toneRows(const Pixels& px, const std::array<uint32_t, 256>& colours)
+{
+    detail::ForBands(px.height, px.width, [&](int begin, int end) {
+        std::vector<uint8_t> levels(size_t(px.width));
+        for (int y = begin; y < end; ++y) {
+            auto* p = reinterpret_cast<uint32_t*>(px.row(y));
+            detail::GreyLevels(p, levels.data(), px.width);
+            for (int x = 0; x < px.width; ++x)
+                p[x] = (p[x] & 0xFF000000u) | colours[levels[x]];
+        }
+    });
+}
+
+void shiftRows(const Pixels& px, int red, int green, int blue)
+{
+    detail::ForBands(px.height, px.width, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            detail::ShiftRow(reinterpret_cast<uint32_t*>(px.row(y)), px.width, red, green, blue);
+    });
+}
+
 } // namespace
 
 namespace detail {
+
+// The grey level's division by 100 as a multiplication: for every sum up to 25500,
+// sum * 5243 >> 19 is exactly sum / 100 (the error, below 0.006, never reaches the next integer).
+// Whole pixels run four at a time through SSE2 where the compiler targets it.
+
+namespace {
+
+constexpr uint32_t kGreyMultiplier = 5243;
+constexpr int kGreyShift = 19;
+
+inline uint32_t greyLevel(uint32_t v)
+{
+    const uint32_t sum = 30 * ((v >> 16) & 0xFF) + 59 * ((v >> 8) & 0xFF) + 11 * (v & 0xFF);
+    return sum * kGreyMultiplier >> kGreyShift;
+}
+
+#if defined(__SSE2__)
+// The grey levels of four pixels, one in the low byte of each 32-bit lane.
+inline __m128i greyLevels4(__m128i v)
+{
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes B, G, R, A of each pixel as 16-bit values, weighted 11, 59, 30, 0 and summed in pairs.
+    const __m128i weights = _mm_setr_epi16(11, 59, 30, 0, 11, 59, 30, 0);
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights); // b+g, r of pixels 0, 1
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights); // b+g, r of pixels 2, 3
+    // Add each lane pair: lanes (0,1) and (2,3) of lo, then of hi.
+    const __m128i evens =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i odds =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(lo), _mm_castsi128_ps(hi), _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i sums = _mm_add_epi32(evens, odds); // at most 25500: fits 16 bits
+    // sums * 5243 >> 19 as the high half of a 16-bit product, shifted by 3 more.
+    const __m128i sums16 = _mm_packs_epi32(sums, sums);
+    const __m128i level = _mm_srli_epi16(_mm_mulhi_epu16(sums16, _mm_set1_epi16(short(kGreyMultiplier))), 3);
+    return _mm_unpacklo_epi16(level, zero);
+}
+#endif
+
+} // namespace
+
+void GreyLevels(const uint32_t* pixels, uint8_t* grey, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 8 <= count; x += 8) {
+        const __m128i a = greyLevels4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)));
+        const __m128i b = greyLevels4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4)));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + x), bytes);
+    }
+#endif
+    for (; x < count; ++x)
+        grey[x] = static_cast<uint8_t>(greyLevel(pixels[x]));
+}
+
+void GreyRow(uint32_t* pixels, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= count; x += 4) {
+        auto* p = reinterpret_cast<__m128i*>(pixels + x);
+        const __m128i v = _mm_loadu_si128(p);
+        const __m128i g = greyLevels4(v);
+        const __m128i grey = _mm_or_si128(g, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(g, 16)));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(v, alpha), grey));
+    }
+#endif
+    for (; x < count; ++x)
+        pixels[x] = (pixels[x] & 0xFF000000u) | greyLevel(pixels[x]) * 0x010101u;
+}
+
+void ShiftRow(uint32_t* pixels, int count, int red, int green, int blue)
+{
+    // Per channel, one of the two is 0: adding and then subtracting with saturation clamps exactly.
+    const auto up1 = [](int offset) { return static_cast<uint32_t>(std::clamp(offset, 0, 255)); };
+    const auto down1 = [](int offset) { return static_cast<uint32_t>(-std::clamp(offset, -255, 0)); };
+    const uint32_t up = up1(blue) | up1(green) << 8 | up1(red) << 16;
+    const uint32_t down = down1(blue) | down1(green) << 8 | down1(red) << 16;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi32(int(up)), sub = _mm_set1_epi32(int(down));
+    for (; x + 4 <= count; x += 4) {
+        auto* p = reinterpret_cast<__m128i*>(pixels + x);
+        _mm_storeu_si128(p, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(p), add), sub));
+    }
+#endif
+    for (; x < count; ++x) {
+        uint32_t v = pixels[x];
+        uint32_t out = v & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int c = int(v >> shift & 0xFF) + int(up >> shift & 0xFF) - int(down >> shift & 0xFF);
+            out |= static_cast<uint32_t>(std::clamp(c, 0, 255)) << shift;
+        }
+        pixels[x] = out;
+    }
+}
 
 Table ContrastTable(int percent)
 {
@@ -183,11 +308,25 @@ void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const 
         r[c] = uint32_t(red[c]) << 16;
     }
     ForBands(px.height, px.width, [&](int begin, int end) {
+        const uint32_t* tb = b.data();
+        const uint32_t* tg = g.data();
+        const uint32_t* tr = r.data();
         for (int y = begin; y < end; ++y) {
             auto* p = reinterpret_cast<uint32_t*>(px.row(y));
-            for (int x = 0; x < px.width; ++x) {
+            int x = 0;
+            // Two pixels per step: their lookups do not wait on each other.
+            for (; x + 2 <= px.width; x += 2) {
+                const uint32_t v = p[x], u = p[x + 1];
+                const uint32_t a =
+                    (v & 0xFF000000u) | tr[(v >> 16) & 0xFF] | tg[(v >> 8) & 0xFF] | tb[v & 0xFF];
+                const uint32_t c =
+                    (u & 0xFF000000u) | tr[(u >> 16) & 0xFF] | tg[(u >> 8) & 0xFF] | tb[u & 0xFF];
+                p[x] = a;
+                p[x + 1] = c;
+            }
+            for (; x < px.width; ++x) {
                 const uint32_t v = p[x];
-                p[x] = (v & 0xFF000000u) | r[(v >> 16) & 0xFF] | g[(v >> 8) & 0xFF] | b[v & 0xFF];
+                p[x] = (v & 0xFF000000u) | tr[(v >> 16) & 0xFF] | tg[(v >> 8) & 0xFF] | tb[v & 0xFF];
             }
         }
     });
@@ -226,7 +365,7 @@ bool Grayscale(Image& image)
     Pixels px;
     if (!detail::ColourPixels(image, px))
         return false;
-    greyPass(px, identityTables(), [](int g) { return uint32_t(g) * 0x010101u; });
+    greyRows(px);
     return true;
 }
 
@@ -236,8 +375,7 @@ bool ColorTone(Image& image, QRgb tone)
     if (!detail::ColourPixels(image, px))
         return false;
     const double hue = toHls(qRed(tone) / 255.0, qGreen(tone) / 255.0, qBlue(tone) / 255.0).h;
-    const std::array<uint32_t, 256> colours = toneColours(hue);
-    greyPass(px, identityTables(), [&](int g) { return colours[g]; });
+    toneRows(px, toneColours(hue));
     return true;
 }
 
@@ -246,17 +384,11 @@ bool ColorShift(Image& image, int red, int green, int blue)
     Pixels px;
     if (!detail::ColourPixels(image, px))
         return false;
-    Table r, g, b;
-    for (int c = 0; c < 256; ++c) {
-        r[c] = clampByte(int64_t(c) + red);
-        g[c] = clampByte(int64_t(c) + green);
-        b[c] = clampByte(int64_t(c) + blue);
-    }
-    detail::ApplyTables(px, b, g, r);
+    shiftRows(px, red, green, blue);
     return true;
 }
 
-bool ColourSteps(Image& image, const ColourStepsSpec& spec)
+bool ColourSteps(Image& image, const ColourStepSettings& settings)
 {
     Pixels px;
     if (!detail::ColourPixels(image, px))
@@ -269,34 +401,48 @@ bool ColourSteps(Image& image, const ColourStepsSpec& spec)
         for (uint8_t& v : t)
             v = next[v];
     };
-    if (spec.contrast != 100)
-        then(detail::ContrastTable(spec.contrast));
-    if (spec.brightness != 100)
-        then(detail::BrightnessTable(spec.brightness));
-    if (spec.gamma != 1.0 && spec.gamma > 0 && std::isfinite(spec.gamma))
-        then(detail::GammaTable(spec.gamma));
-    switch (spec.colour) {
-    case ColourStepsSpec::Colour::None:
+    if (settings.contrast != 100)
+        then(detail::ContrastTable(settings.contrast));
+    if (settings.brightness != 100)
+        then(detail::BrightnessTable(settings.brightness));
+    if (settings.gamma != 1.0 && settings.gamma > 0 && std::isfinite(settings.gamma))
+        then(detail::GammaTable(settings.gamma));
+    // Without contrast, brightness or gamma the colour step runs on whole pixels at a time.
+    bool identity = true;
+    for (int c = 0; c < 256; ++c)
+        identity = identity && t[c] == c;
+    switch (settings.colour) {
+    case ColourStepSettings::Colour::None:
         detail::ApplyTables(px, t, t, t);
         break;
-    case ColourStepsSpec::Colour::Shift: {
+    case ColourStepSettings::Colour::Shift: {
+        if (identity) {
+            shiftRows(px, settings.red, settings.green, settings.blue);
+            break;
+        }
         Table r, g, b;
         for (int c = 0; c < 256; ++c) {
-            r[c] = clampByte(int64_t(t[c]) + spec.red);
-            g[c] = clampByte(int64_t(t[c]) + spec.green);
-            b[c] = clampByte(int64_t(t[c]) + spec.blue);
+            r[c] = clampByte(int64_t(t[c]) + settings.red);
+            g[c] = clampByte(int64_t(t[c]) + settings.green);
+            b[c] = clampByte(int64_t(t[c]) + settings.blue);
         }
         detail::ApplyTables(px, b, g, r);
         break;
     }
-    case ColourStepsSpec::Colour::Grey:
-        greyPass(px, greyTables(t, t, t), [](int g) { return uint32_t(g) * 0x010101u; });
+    case ColourStepSettings::Colour::Grey:
+        if (identity)
+            greyRows(px);
+        else
+            greyPass(px, greyTables(t, t, t), [](int g) { return uint32_t(g) * 0x010101u; });
         break;
-    case ColourStepsSpec::Colour::Tone: {
-        const QRgb tone = spec.tone;
+    case ColourStepSettings::Colour::Tone: {
+        const QRgb tone = settings.tone;
         const std::array<uint32_t, 256> colours =
             toneColours(toHls(qRed(tone) / 255.0, qGreen(tone) / 255.0, qBlue(tone) / 255.0).h);
-        greyPass(px, greyTables(t, t, t), [&](int g) { return colours[g]; });
+        if (identity)
+            toneRows(px, colours);
+        else
+            greyPass(px, greyTables(t, t, t), [&](int g) { return colours[g]; });
         break;
     }
     }

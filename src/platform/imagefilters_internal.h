@@ -48,6 +48,14 @@ Table GammaTable(double gamma);
 /// Maps blue, green and red of every pixel through the tables; alpha is kept.
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red);
 
+/// Grey levels (30 R + 59 G + 11 B) / 100 of `count` ARGB32 pixels, exact, into `grey`.
+void GreyLevels(const uint32_t* pixels, uint8_t* grey, int count);
+/// Every pixel of the row becomes the grey of its level, alpha kept (as GreyLevels).
+void GreyRow(uint32_t* pixels, int count);
+/// Adds the offsets to blue, green and red of every pixel of the row, each clamped to 0..255;
+/// alpha is kept. Offsets beyond -255..255 act as those ends.
+void ShiftRow(uint32_t* pixels, int count, int red, int green, int blue);
+
 /// Alpha-weighted Gaussian blur of a 24- or 32-bit image by three box passes per direction; the
 /// standard deviation is half the radius. Allocates before it writes, so a failed allocation
 /// (std::bad_alloc) leaves the image unchanged.

@@ -1,4 +1,5 @@
 // Resizing, blending and alpha operations of the image class.
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
@@ -38,6 +39,33 @@ bool Image::SmoothStretch(int width, int height)
     if (m_img.format() != format)
         m_img = m_img.convertToFormat(format);
     return !m_img.isNull();
+}
+
+bool Image::SmoothStretchQuick(int width, int height)
+{
+    if (!IsValid() || !usableSize(width, height))
+        return false;
+    if (width == Width() && height == Height())
+        return true;
+    if (m_img.format() == QImage::Format_ARGB32 && !ReferencePaths() && IsOpaque()) {
+        // Qt resizes straight-alpha pixels at 16 bits per channel on one thread; opaque pixels
+        // (photos) take its 8-bit path, spread over threads and several times faster, read in
+        // place as RGB32 (alpha 255 in both forms). The colours differ by rounding only.
+        QImage rgb(m_img.constBits(), Width(), Height(), m_img.bytesPerLine(), QImage::Format_RGB32);
+        // What the resize carries over from the picture, as for the picture itself.
+        rgb.setDotsPerMeterX(m_img.dotsPerMeterX());
+        rgb.setDotsPerMeterY(m_img.dotsPerMeterY());
+        rgb.setColorSpace(m_img.colorSpace());
+        for (const QString& key : m_img.textKeys())
+            rgb.setText(key, m_img.text(key));
+        QImage scaled = rgb.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.format() == QImage::Format_RGB32 && scaled.reinterpretAsFormat(QImage::Format_ARGB32)) {
+            m_img = std::move(scaled);
+            m_opaque = true;
+            return true;
+        }
+    }
+    return SmoothStretch(width, height);
 }
 
 bool Image::CombineImage(const Image& src, int x, int y, int percent)

@@ -17,6 +17,7 @@
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/materialimages.h"
+#include "platform/jpegstrips.h"
 #include "support/fakecanvas.h"
 #include "support/golden.h"
 #include "support/samplepage.h"
@@ -56,6 +57,12 @@ Difference difference(const Image& a, const Image& b)
     d.mean = double(sum) / (4.0 * a.Width() * a.Height());
     return d;
 }
+
+// While it lives, the image kit takes the slower paths that the faster ones replaced.
+struct ReferencePaths {
+    ReferencePaths() { Image::SetReferencePathsForTesting(true); }
+    ~ReferencePaths() { Image::SetReferencePathsForTesting(false); }
+};
 
 QByteArray fileHash(const QString& fsPath)
 {
@@ -149,24 +156,59 @@ protected:
 
 } // namespace
 
+// The print is made by faster paths than those the figures were first recorded with (photos
+// resized at 8 bits per channel, decoded at a reduced scale where that still covers their print,
+// turned in fixed point). With the slower paths the page is still what it was; the faster ones are
+// held to bounds against it that no print shows.
 TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
 {
     fillFullPage();
+    Image reference;
+    {
+        const ReferencePaths slower;
+        ASSERT_TRUE(page.RenderPrintImage(reference));
+    }
+    checkGolden("print-full-reference", PixelHash(reference), "012c5939b4185d8b");
+
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
     dump(QStringLiteral("print-full"), print.qimage());
-    checkGolden("print-full", PixelHash(print), "012c5939b4185d8b");
+    checkGolden("print-full", PixelHash(print), "5b1aa8b8af274560");
+    const PixelDifference d = ComparePixels(print.qimage(), reference.qimage());
+    EXPECT_LE(d.max, 4) << ::testing::PrintToString(d);
+    EXPECT_LE(d.mean, 0.1) << ::testing::PrintToString(d);
+    EXPECT_GE(d.psnr, 55) << ::testing::PrintToString(d);
 
     const QString folder = install.path(QStringLiteral("export"));
     QDir().mkpath(folder);
     ASSERT_TRUE(page.ExportJpeg(folder));
-    checkGolden("export-full", fileHash(folder + QStringLiteral("/golden.jpg")), "55bd7c6957f4dc32");
+    const QString exported = folder + QStringLiteral("/golden.jpg");
+    checkGolden("export-full", fileHash(exported), "23f3dde844d50f48");
+
+    // The page is encoded in bands joined by restart markers: the file the whole page encoded at
+    // once gave is still what the writer gives, and the exported file decodes to its pixels.
+    QByteArray whole;
+    ASSERT_TRUE(jpegstrips::EncodeWhole(print.qimage().convertToFormat(QImage::Format_RGB32), 100, whole));
+    whole.replace(13, 5, QByteArray("\x01\x01\x2C\x01\x2C", 5));
+    checkGolden("export-full-whole", QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex(),
+                "895e015535277555");
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(QImage::fromData(bytes, "JPEG") == QImage::fromData(whole, "JPEG"));
+    EXPECT_EQ(bytes.mid(13, 5), whole.mid(13, 5));
 }
 
 TEST_F(OutputGolden, PrintImageWithoutEffects)
 {
     opts.effects = false;
     samplepage::FillPage(page, files, opts);
+    Image reference;
+    {
+        const ReferencePaths slower;
+        ASSERT_TRUE(page.RenderPrintImage(reference));
+    }
+    checkGolden("print-plain-reference", PixelHash(reference), "65b7dce2268e0d2f");
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
     dump(QStringLiteral("print-plain"), print.qimage());

@@ -6,12 +6,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/pageobj.h"
 #include "support/fakecanvas.h"
 #include "support/fakecrop.h"
+#include "objects/drawmaskobj.h"
+#include "objects/drawphotoobj.h"
+#include "platform/lzmablock.h"
+#include "support/archivebytes.h"
+#include "support/samplepage.h"
 #include "support/solidobj.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -391,4 +399,73 @@ TEST(AlbumExport, EveryPageWhileBusyThenTheCurrentPageIsRestoredAndRefitted)
     EXPECT_FALSE(album.ExportAllPages(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(canvas.m_pPage, pages[2]);
     album.DeleteAll();
+}
+
+namespace {
+
+// Records on which thread each message was shown.
+class ThreadPrompts : public ScriptedPrompts {
+public:
+    int messageBox(QWidget* parent, const prompts::Message& message) override
+    {
+        threads.append(std::this_thread::get_id());
+        return ScriptedPrompts::messageBox(parent, message);
+    }
+    QList<std::thread::id> threads;
+};
+
+} // namespace
+
+// The page reads its photos' material files ahead, side by side with decoding the photos. A file
+// that reads only with a report (here a mask with a wrong signature) is still reported once for
+// each photo that carries it, from the thread that renders the page, and those photos print
+// without a mask, as before.
+TEST(PageRender, DamagedMaterialsAreReportedForEachPhotoFromTheRenderingThread)
+{
+    TempInstall install;
+    samplepage::Options o;
+    o.pageWidth = 600;
+    o.pageHeight = 800;
+    o.photoWidth = 400;
+    o.photoHeight = 300;
+    o.materialWidth = 120;
+    o.materialHeight = 160;
+    const samplepage::Files files = samplepage::WriteFiles(install.root(), o);
+    CDrawMaskObj bad;
+    bad.m_imgFull = samplepage::MaskPicture(120, 160);
+    bad.MakeThumbnail();
+    bad.MakePreview();
+    install.write(QStringLiteral("masks/bad.lkk"), StoreBytes([&](Archive& ar) {
+                      bad.SerializeThumbnail(ar);
+                      bad.SerializePreview(ar);
+                      ar.WriteString(QStringLiteral("Cobaltree"));
+                      WriteImageBlock(ar, bad.m_imgFull);
+                  }));
+
+    const auto render = [&](bool damaged, ThreadPrompts& prompts) {
+        PageGuard g;
+        samplepage::FillPage(g.page, files, o);
+        if (damaged)
+            for (int i : {0, 2})
+                static_cast<CDrawPhotoObj*>(g.page.m_listObjects[i])->maskpath =
+                    theApp.GetMaskFolder() + QStringLiteral("bad.lkk");
+        else
+            for (int i : {0, 2})
+                static_cast<CDrawPhotoObj*>(g.page.m_listObjects[i])->maskpath.clear();
+        Image print;
+        EXPECT_TRUE(g.page.RenderPrintImage(print));
+        (void)prompts;
+        return print;
+    };
+    ThreadPrompts prompts;
+    const Image withDamaged = render(true, prompts);
+    ASSERT_EQ(prompts.messages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(prompts.messages[i].text, QStringLiteral("Error Format!"));
+        EXPECT_EQ(prompts.threads[i], std::this_thread::get_id());
+    }
+    ThreadPrompts none;
+    const Image withoutMask = render(false, none);
+    EXPECT_TRUE(none.messages.isEmpty());
+    EXPECT_EQ(withDamaged.qimage(), withoutMask.qimage());
 }

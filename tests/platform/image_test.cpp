@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <tuple>
@@ -452,4 +454,166 @@ TEST_F(ImageFiles, FailuresLeaveNoImageAndNoFile)
     EXPECT_FALSE(good.Save(path("no/such/folder/out.png")));
     EXPECT_FALSE(Image().Save(path("empty.png")));
     EXPECT_FALSE(QFile::exists(path("empty.png")));
+}
+
+namespace {
+
+// A photo-like gradient with fine detail, so that decoding at a reduced scale and resizing differ
+// where they can.
+QImage gradient(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgb(x * 255 / w, y * 255 / h, ((x / 7 + y / 5) & 3) * 60);
+    }
+    return img;
+}
+
+bool allAlpha255(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// Largest channel difference of two ARGB32 images of the same size.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x)
+            most = std::max(most, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
+    return most;
+}
+
+} // namespace
+
+// JPEG pictures are decoded straight into the image's memory: the pixels are exactly what Qt's
+// reader gives, with alpha 255.
+TEST_F(ImageFiles, JpegLoadsAsTheReaderDecodesIt)
+{
+    for (const auto& [name, w, h] : {std::tuple{"a.jpg", 640, 480}, std::tuple{"b.jpeg", 1203, 797}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(gradient(w, h).save(path(name), "JPEG", 90));
+        Image img;
+        ASSERT_TRUE(img.Load(path(name)));
+        EXPECT_EQ(img.ColorBits(), 24);
+        EXPECT_TRUE(img.IsOpaque());
+        EXPECT_TRUE(allAlpha255(img.qimage()));
+        const QImage read = QImageReader(path(name)).read().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(img.qimage(), read);
+    }
+}
+
+// A JPEG picture larger than needed is decoded at 1/8, 1/4 or 1/2, the smallest of these that
+// still covers the size asked for and divides both sides exactly; otherwise whole.
+TEST_F(ImageFiles, JpegLoadsCoveringAtTheFastScales)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        QSize atLeast;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"no size asked", 1600, 1200, QSize(), QSize(1600, 1200)},
+        {"half exactly", 1600, 1200, QSize(800, 600), QSize(800, 600)},
+        {"one pixel over half", 1600, 1200, QSize(801, 600), QSize(1600, 1200)},
+        {"one row over half", 1600, 1200, QSize(700, 601), QSize(1600, 1200)},
+        {"a quarter", 1600, 1200, QSize(400, 300), QSize(400, 300)},
+        {"an eighth", 1600, 1200, QSize(199, 100), QSize(200, 150)},
+        {"larger than the picture", 1600, 1200, QSize(2000, 1000), QSize(1600, 1200)},
+        {"an eighth does not divide", 1604, 1200, QSize(150, 150), QSize(401, 300)},
+        {"no scale divides", 1601, 1200, QSize(100, 100), QSize(1601, 1200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("%1x%2.jpg").arg(c.w).arg(c.h));
+        if (!QFile::exists(file)) {
+            ASSERT_TRUE(gradient(c.w, c.h).save(file, "JPEG", 92));
+        }
+        Image img;
+        QSize full;
+        ASSERT_TRUE(img.LoadCovering(file, c.atLeast, &full));
+        EXPECT_EQ(full, QSize(c.w, c.h));
+        EXPECT_EQ(img.qimage().size(), c.expected);
+        EXPECT_EQ(img.ColorBits(), 24);
+        EXPECT_TRUE(allAlpha255(img.qimage()));
+        if (c.expected.width() != c.w) {
+            // The decoder averages blocks: close to the whole picture resized smoothly.
+            Image whole;
+            ASSERT_TRUE(whole.Load(file));
+            whole.SmoothStretch(c.expected.width(), c.expected.height());
+            EXPECT_LE(maxDifference(img.qimage(), whole.qimage()), 48);
+        }
+    }
+
+    // Other pictures, and every picture while the reference paths are taken, load whole.
+    ASSERT_TRUE(gradient(1600, 1200).save(path("p.png")));
+    Image png;
+    ASSERT_TRUE(png.LoadCovering(path("p.png"), QSize(100, 100)));
+    EXPECT_EQ(png.qimage().size(), QSize(1600, 1200));
+    Image::SetReferencePathsForTesting(true);
+    Image whole;
+    const bool loaded = whole.LoadCovering(path("1600x1200.jpg"), QSize(100, 100));
+    Image::SetReferencePathsForTesting(false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(whole.qimage().size(), QSize(1600, 1200));
+}
+
+// The quick smooth resize takes Qt's 8-bit path for opaque pictures: downscaled they come out as
+// SmoothStretch makes them, upscaled within a few levels; pictures with alpha are resized by
+// SmoothStretch itself.
+TEST(ImageResize, QuickSmoothStretch)
+{
+    struct Case {
+        const char* name;
+        int bpp;
+        bool alpha;
+        QSize to;
+        int maxDifference;
+    };
+    const Case cases[] = {
+        {"24-bit down", 24, false, QSize(233, 170), 0},
+        {"24-bit up", 24, false, QSize(1402, 1018), 2},
+        {"24-bit mixed", 24, false, QSize(350, 1000), 2},
+        {"opaque 32-bit down", 32, false, QSize(101, 77), 0},
+        {"opaque 32-bit up", 32, false, QSize(900, 900), 2},
+        {"alpha down", 32, true, QSize(233, 170), 0},
+        {"alpha up", 32, true, QSize(1402, 1018), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = gradient(701, 509).convertToFormat(QImage::Format_ARGB32);
+        if (c.alpha)
+            for (int y = 0; y < picture.height(); ++y)
+                reinterpret_cast<QRgb*>(picture.scanLine(y))[y % 701] &= 0x80FFFFFFu;
+        Image source = Image::FromQImage(picture, c.bpp);
+        source.qimage().setDotsPerMeterX(4567);
+        source.qimage().setText(QStringLiteral("k"), QStringLiteral("v"));
+        Image quick = source, smooth = source;
+        ASSERT_TRUE(quick.SmoothStretchQuick(c.to.width(), c.to.height()));
+        ASSERT_TRUE(smooth.SmoothStretch(c.to.width(), c.to.height()));
+        EXPECT_EQ(quick.ColorBits(), c.bpp);
+        EXPECT_EQ(quick.qimage().format(), QImage::Format_ARGB32);
+        ASSERT_EQ(quick.qimage().size(), c.to);
+        EXPECT_LE(maxDifference(quick.qimage(), smooth.qimage()), c.maxDifference);
+        if (!c.alpha) {
+            EXPECT_TRUE(allAlpha255(quick.qimage()));
+        }
+        EXPECT_EQ(quick.qimage().dotsPerMeterX(), smooth.qimage().dotsPerMeterX());
+        EXPECT_EQ(quick.qimage().text(QStringLiteral("k")), smooth.qimage().text(QStringLiteral("k")));
+
+        Image::SetReferencePathsForTesting(true);
+        Image reference = source;
+        reference.SmoothStretchQuick(c.to.width(), c.to.height());
+        Image::SetReferencePathsForTesting(false);
+        EXPECT_EQ(reference.qimage(), smooth.qimage());
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "imagefilters_testing.h"
 #include "platform/imagefilters.h"
@@ -189,21 +191,21 @@ TEST(ColourFilters, LargeImagesMatchPixelByPixel)
 
 TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
 {
-    using Colour = filters::ColourStepsSpec::Colour;
+    using Colour = filters::ColourStepSettings::Colour;
     const Image source = filtertest::Noise(67, 41, 23);
     for (int contrast : {100, 0, 60, 200}) {
         for (int brightness : {100, 30, 170}) {
             for (double gamma : {1.0, 0.6, 0.0}) {
                 for (Colour colour : {Colour::None, Colour::Grey, Colour::Tone, Colour::Shift}) {
-                    filters::ColourStepsSpec spec;
-                    spec.contrast = contrast;
-                    spec.brightness = brightness;
-                    spec.gamma = gamma;
-                    spec.colour = colour;
-                    spec.tone = qRgb(170, 128, 90);
-                    spec.red = 40;
-                    spec.green = -300;
-                    spec.blue = 7;
+                    filters::ColourStepSettings settings;
+                    settings.contrast = contrast;
+                    settings.brightness = brightness;
+                    settings.gamma = gamma;
+                    settings.colour = colour;
+                    settings.tone = qRgb(170, 128, 90);
+                    settings.red = 40;
+                    settings.green = -300;
+                    settings.blue = 7;
                     Image steps = source;
                     if (contrast != 100)
                         filters::Contrast(steps, contrast);
@@ -214,11 +216,11 @@ TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
                     if (colour == Colour::Grey)
                         filters::Grayscale(steps);
                     else if (colour == Colour::Tone)
-                        filters::ColorTone(steps, spec.tone);
+                        filters::ColorTone(steps, settings.tone);
                     else if (colour == Colour::Shift)
-                        filters::ColorShift(steps, spec.red, spec.green, spec.blue);
+                        filters::ColorShift(steps, settings.red, settings.green, settings.blue);
                     Image once = source;
-                    ASSERT_TRUE(filters::ColourSteps(once, spec));
+                    ASSERT_TRUE(filters::ColourSteps(once, settings));
                     EXPECT_TRUE(filtertest::SamePixels(once, steps))
                         << contrast << ' ' << brightness << ' ' << gamma << ' ' << int(colour);
                 }
@@ -226,5 +228,54 @@ TEST(ColourSteps, OnePassGivesWhatTheStepsOneAfterTheOtherGive)
         }
     }
     Image empty;
-    EXPECT_FALSE(filters::ColourSteps(empty, filters::ColourStepsSpec()));
+    EXPECT_FALSE(filters::ColourSteps(empty, filters::ColourStepSettings()));
+}
+
+// Grey, tone and shift run on whole pixels at a time: every colour gives exactly the level
+// (30 R + 59 G + 11 B) / 100 in integers, and every channel value the clamped sum, also in the
+// last pixels of a row that are not a whole group.
+TEST(ColourFilters, WholePixelPassesForEveryColour)
+{
+    const int w = 4099; // rows that do not end on a whole group
+    const int h = (1 << 24) / w + 1;
+    Image img(w, h, 32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.qimage().scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = (uint32_t((y * w + x) * 37) & 0xFFu) << 24 | ((uint32_t(y) * w + x) & 0xFFFFFFu);
+    }
+    const auto each = [&](const Image& out, auto expected) {
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(img.qimage().constScanLine(y));
+            const auto* got = reinterpret_cast<const QRgb*>(out.qimage().constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if (got[x] != expected(in[x]) && ++wrong < 5)
+                    ADD_FAILURE() << std::hex << in[x] << " gave " << got[x] << " not " << expected(in[x]);
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+    const auto level = [](QRgb p) { return uint32_t(30 * qRed(p) + 59 * qGreen(p) + 11 * qBlue(p)) / 100; };
+
+    Image grey = img;
+    ASSERT_TRUE(filters::Grayscale(grey));
+    each(grey, [&](QRgb p) { return (p & 0xFF000000u) | level(p) * 0x010101u; });
+
+    Image toned = img, reference(256, 1, 32);
+    ASSERT_TRUE(filters::ColorTone(toned, qRgb(150, 128, 100)));
+    for (int g = 0; g < 256; ++g)
+        reinterpret_cast<QRgb*>(reference.qimage().scanLine(0))[g] = qRgba(g, g, g, 255);
+    ASSERT_TRUE(filters::ColorTone(reference, qRgb(150, 128, 100)));
+    each(toned, [&](QRgb p) {
+        return (p & 0xFF000000u) | (reference.qimage().pixel(int(level(p)), 0) & 0xFFFFFFu);
+    });
+
+    for (const auto& [r, g, b] :
+         {std::tuple{-20, 100, 5}, std::tuple{255, -255, 0}, std::tuple{-300, 400, -1}}) {
+        Image shifted = img;
+        ASSERT_TRUE(filters::ColorShift(shifted, r, g, b));
+        const auto add = [](int c, int d) { return std::clamp(c + d, 0, 255); };
+        each(shifted,
+             [&](QRgb p) { return qRgba(add(qRed(p), r), add(qGreen(p), g), add(qBlue(p), b), qAlpha(p)); });
+    }
 }

@@ -4,10 +4,16 @@
 // figures were recorded from the code as it stood.
 
 #include <QByteArray>
+#include <QImage>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 inline void checkGolden(const char* name, const QByteArray& actual, const char* expected)
@@ -16,4 +22,49 @@ inline void checkGolden(const char* name, const QByteArray& actual, const char* 
     if (qEnvironmentVariableIsSet("RONDIX_GOLDEN_PRINT"))
         std::printf("GOLDEN %s %s\n", name, got.c_str());
     EXPECT_EQ(got, expected) << name;
+}
+
+/// How far two images of the same size and format (32-bit ARGB32, or 8-bit grey) lie apart, over
+/// every channel (alpha included): the largest difference, the mean difference and the peak
+/// signal-to-noise ratio in dB (infinite when equal). Faster paths whose results may differ from
+/// the paths they replaced are held to bounds on these.
+struct PixelDifference {
+    int max = 0;
+    double mean = 0;
+    double psnr = std::numeric_limits<double>::infinity();
+};
+
+inline PixelDifference ComparePixels(const QImage& a, const QImage& b)
+{
+    PixelDifference d;
+    if (a.size() != b.size() || a.format() != b.format()) {
+        ADD_FAILURE() << "images of different sizes or formats";
+        d.max = 255;
+        d.mean = 255;
+        d.psnr = 0;
+        return d;
+    }
+    const int bytes = a.width() * (a.depth() / 8);
+    int64_t sum = 0;
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uint8_t* p = a.constScanLine(y);
+        const uint8_t* q = b.constScanLine(y);
+        for (int x = 0; x < bytes; ++x) {
+            const int c = std::abs(int(p[x]) - int(q[x]));
+            d.max = std::max(d.max, c);
+            sum += c;
+            squares += double(c) * c;
+        }
+    }
+    const double count = double(bytes) * a.height();
+    d.mean = count > 0 ? double(sum) / count : 0;
+    if (squares > 0)
+        d.psnr = 10 * std::log10(255.0 * 255.0 * count / squares);
+    return d;
+}
+
+inline void PrintTo(const PixelDifference& d, std::ostream* os)
+{
+    *os << "max " << d.max << ", mean " << d.mean << ", PSNR " << d.psnr << " dB";
 }

@@ -159,10 +159,10 @@ inline QString WriteTestTemplate(const QString& category, const QString& sizeTag
     album.m_filename = tag;
     album.m_strSizeInfoTag = sizeTag;
     canvas.m_pAlbum = &album;
-    auto makePage = [&](const TestPage& spec, int n) {
+    auto makePage = [&](const TestPage& shape, int n) {
         CPageObj* page =
-            album.AddTypedPage(QStringLiteral("模板%1").arg(n), spec.width, spec.height, spec.type);
-        for (const QRect& r : spec.frames) {
+            album.AddTypedPage(QStringLiteral("模板%1").arg(n), shape.width, shape.height, shape.type);
+        for (const QRect& r : shape.frames) {
             auto* frame = new CDrawPhotoObj;
             frame->m_xoffset = frame->m_sxoffset = frame->m_pxoffset = r.x();
             frame->m_yoffset = frame->m_syoffset = frame->m_pyoffset = r.y();
@@ -175,12 +175,12 @@ inline QString WriteTestTemplate(const QString& category, const QString& sizeTag
         return page;
     };
     int n = 0;
-    for (const TestPage& spec : pages)
-        makePage(spec, ++n);
+    for (const TestPage& shape : pages)
+        makePage(shape, ++n);
     EXPECT_TRUE(SaveTemplateFile(fspath::toFs(theApp.GetTemplateFolder() + tag), album));
     album.DeleteAllPages();
-    for (const TestPage& spec : extra) {
-        CPageObj* page = makePage(spec, ++n);
+    for (const TestPage& shape : extra) {
+        CPageObj* page = makePage(shape, ++n);
         EXPECT_TRUE(SavePageLibraryFile(*page));
         album.DeleteAllPages();
     }

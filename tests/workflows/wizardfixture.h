@@ -66,18 +66,18 @@ struct TemplateSpec {
 
 /// Writes a template album with `pages` pages (each with a 100 x 50 list thumbnail) through the
 /// program's template writer, and its catalogue entry. Returns the pages' library file names.
-inline QStringList WriteTemplate(const TemplateSpec& spec)
+inline QStringList WriteTemplate(const TemplateSpec& wanted)
 {
-    const QString fsPath = fspath::toFs(theApp.GetTemplateFolder() + spec.name);
+    const QString fsPath = fspath::toFs(theApp.GetTemplateFolder() + wanted.name);
     QDir().mkpath(QFileInfo(fsPath).path());
     QDir().mkpath(fspath::toFs(theApp.GetPageFolder()));
     CAlbumObj album;
-    QImage thumb(spec.thumb, QImage::Format_ARGB32);
-    thumb.fill(spec.colour);
+    QImage thumb(wanted.thumb, QImage::Format_ARGB32);
+    thumb.fill(wanted.colour);
     album.m_imgThumb = Image::FromQImage(thumb, 32);
-    album.m_filename = spec.name;
+    album.m_filename = wanted.name;
     QStringList files;
-    for (int i = 0; i < spec.pages; ++i) {
+    for (int i = 0; i < wanted.pages; ++i) {
         CPageObj* page = album.AddPage(QStringLiteral("p%1").arg(i), 3000, 1500);
         QImage pageThumb(100, 50, QImage::Format_ARGB32);
         pageThumb.fill(QColor(20 * i, 200, 100));
@@ -87,10 +87,10 @@ inline QStringList WriteTemplate(const TemplateSpec& spec)
     QString error;
     EXPECT_TRUE(SaveTemplateFile(fsPath, album, &error)) << error.toStdString();
     album.DeleteAllPages();
-    if (spec.listed)
+    if (wanted.listed)
         AddCatalogueEntry(
-            QStringLiteral("template"), spec.name,
-            {{QStringLiteral("m_leibie"), spec.category}, {QStringLiteral("sizeinfo"), spec.sizeTag}});
+            QStringLiteral("template"), wanted.name,
+            {{QStringLiteral("m_leibie"), wanted.category}, {QStringLiteral("sizeinfo"), wanted.sizeTag}});
     return files;
 }
 
