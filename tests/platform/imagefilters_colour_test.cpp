@@ -272,8 +272,8 @@ TEST(ColourFilters, WholePixelPassesForEveryColour)
         return (p & 0xFF000000u) | (reference.qimage().pixel(int(level(p)), 0) & 0xFFFFFFu);
     });
 
-    for (const auto& [r, g, b] :
-         {std::tuple{-20, 100, 5}, std::tuple{255, -255, 0}, std::tuple{-300, 400, -1}}) {
+    for (const auto& shift : {std::tuple{-20, 100, 5}, std::tuple{255, -255, 0}, std::tuple{-300, 400, -1}}) {
+        const int r = std::get<0>(shift), g = std::get<1>(shift), b = std::get<2>(shift);
         Image shifted = img;
         ASSERT_TRUE(filters::ColorShift(shifted, r, g, b));
         const auto add = [](int c, int d) { return std::clamp(c + d, 0, 255); };
