@@ -1,7 +1,7 @@
 // The speed goals, each beside the reference it is judged against, measured in the same run:
 // - exporting an A4 page of four 12 MP photos (with mask, border, shadow and a 5 degree turn, and
 //   without) against the codec floor: decoding the four JPEGs and encoding the page at quality 100
-//   with libjpeg-turbo;
+//   with libjpeg-turbo; the same page and six such pages on one thread and on six;
 // - the 800-pixel photo preview and the 200-pixel material thumbnail of a 12 MP photo against
 //   libvips' thumbnail of the same file;
 // - per-pixel filters on an A4 page against a memcpy of the same bytes on the same threads;
@@ -36,6 +36,7 @@
 #include "platform/imagefilters.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/threadpool.h"
+#include "printing/pageexporter.h"
 #include "support/samplepage.h"
 
 namespace {
@@ -96,6 +97,34 @@ BENCHMARK(BM_ExportPage)
     ->Args({1, 6})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Exporting six such pages at once with the page exporter (as "export all" does): one page per
+// thread of the pool, each page's own work spread over the pool too.
+void BM_ExportSixPages(benchmark::State& state)
+{
+    Sample& s = sample();
+    threads::SetPoolSizeForTesting(static_cast<int>(state.range(0)));
+    QList<CPageObj*> pages;
+    for (int i = 0; i < 6; ++i) {
+        auto* page = new CPageObj;
+        page->m_name = QStringLiteral("page%1").arg(i + 1);
+        samplepage::FillPage(*page, s.files, s.options);
+        pages.append(page);
+    }
+    const QString folder = s.root + QStringLiteral("export-all");
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        if (CPageExporter::ExportAll(pages, folder).written != 6)
+            state.SkipWithError("pages not written");
+    }
+    threads::SetPoolSizeForTesting(0);
+    for (CPageObj* page : pages) {
+        page->DeleteAllObjects();
+        delete page;
+    }
+}
+// Argument: threads.
+BENCHMARK(BM_ExportSixPages)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec floor of the same page: the four photos decoded at full size and a page-sized image
 // encoded at quality 100 (4:2:0, as the program's JPEG writer does), one after the other.

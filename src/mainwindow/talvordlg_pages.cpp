@@ -29,6 +29,7 @@
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/prompts.h"
+#include "platform/threadpool.h"
 #include "workflows/dlgnewcover.h"
 
 namespace {
@@ -62,7 +63,7 @@ void loadImagesOnAllCores(CPageObj& page)
     QList<CDrawObj*> objects = page.m_listObjects;
     objects.append(&page.m_backObj);
     const int count = static_cast<int>(objects.size());
-    const int threads = std::min(count, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    const int threads = std::min(count, threads::PoolSize());
     std::atomic<int> next{0};
     std::atomic<int> running{threads - 1};
     std::mutex errorMutex;

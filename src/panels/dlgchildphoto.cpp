@@ -18,6 +18,7 @@
 #include "platform/dialogtemplate_gui.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
+#include "platform/threadpool.h"
 #include "res/dialogresource.h"
 
 namespace {
@@ -75,7 +76,7 @@ CDlgChildPhoto::CDlgChildPhoto(QWidget* parent) : CPageBase(132, parent)
                 connect(action, &QAction::triggered, this, &CDlgChildPhoto::OnRemovePhoto);
     }
     // Decoding is the work; one thread per core.
-    m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    m_workers.setMaxThreadCount(threads::PoolSize());
 }
 
 CDlgChildPhoto::~CDlgChildPhoto()

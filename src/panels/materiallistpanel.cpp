@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -23,6 +22,7 @@
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/prompts.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ QThreadPool& tilePool()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        p->setMaxThreadCount(std::max(2, threads::PoolSize()));
         return p;
     }();
     return *pool;

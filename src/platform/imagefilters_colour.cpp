@@ -1,11 +1,15 @@
 // Filters that map each pixel's colour on its own: contrast, brightness, gamma, grey, tone and shift.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/image.h"
@@ -298,8 +302,81 @@ Table BrightnessTable(int percent)
     return t;
 }
 
+#if defined(__x86_64__)
+namespace {
+
+#define RONDIX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2")))
+
+// 64 bytes through one 256-byte table held in four registers: the byte's low seven bits pick from
+// two 128-byte halves, its high bit picks the half.
+RONDIX_VBMI inline __m512i mapBytes(__m512i v, __m512i t0, __m512i t1, __m512i t2, __m512i t3)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+}
+
+// One table for the three colour bytes of each pixel, 64 bytes at a time; alpha bytes are not
+// written.
+RONDIX_VBMI void sameTableRowsVbmi(const Pixels& px, const Table& table, int begin, int end)
+{
+    const __m512i t0 = _mm512_loadu_si512(table.data());
+    const __m512i t1 = _mm512_loadu_si512(table.data() + 64);
+    const __m512i t2 = _mm512_loadu_si512(table.data() + 128);
+    const __m512i t3 = _mm512_loadu_si512(table.data() + 192);
+    const __mmask64 colour = 0x7777777777777777ull; // bytes B, G, R of every pixel
+    const int64_t bytes = int64_t(px.width) * 4;
+    for (int y = begin; y < end; ++y) {
+        uint8_t* p = px.row(y);
+        int64_t i = 0;
+        for (; i + 64 <= bytes; i += 64)
+            _mm512_mask_storeu_epi8(p + i, colour, mapBytes(_mm512_loadu_si512(p + i), t0, t1, t2, t3));
+        if (i < bytes) {
+            const __mmask64 rest = _bzhi_u64(~0ull, static_cast<unsigned>(bytes - i));
+            const __m512i v = _mm512_maskz_loadu_epi8(rest, p + i);
+            _mm512_mask_storeu_epi8(p + i, rest & colour, mapBytes(v, t0, t1, t2, t3));
+        }
+    }
+}
+
+#undef RONDIX_VBMI
+
+bool hasVbmi()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
+    return has;
+}
+
+} // namespace
+#endif
+
+namespace {
+std::atomic<bool> g_vectorTablesOff = false;
+} // namespace
+
+bool VectorTables()
+{
+#if defined(__x86_64__)
+    return !g_vectorTablesOff && hasVbmi();
+#else
+    return false;
+#endif
+}
+
+void SetVectorTablesForTesting(bool on)
+{
+    g_vectorTablesOff = !on;
+}
+
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red)
 {
+#if defined(__x86_64__)
+    if (blue == green && green == red && VectorTables()) {
+        ForBands(px.height, px.width, [&](int begin, int end) { sameTableRowsVbmi(px, blue, begin, end); });
+        return;
+    }
+#endif
     // Whole pixels at a time, each channel looked up in a table already shifted into place.
     std::array<uint32_t, 256> b, g, r;
     for (int c = 0; c < 256; ++c) {

@@ -47,6 +47,10 @@ Table BrightnessTable(int percent);
 Table GammaTable(double gamma);
 /// Maps blue, green and red of every pixel through the tables; alpha is kept.
 void ApplyTables(const Pixels& px, const Table& blue, const Table& green, const Table& red);
+/// Whether one table for all three colours is applied 64 bytes at a time (CPUs with byte
+/// permutes); tests turn it off to hold it against the pixel-by-pixel path.
+bool VectorTables();
+void SetVectorTablesForTesting(bool on);
 
 /// Grey levels (30 R + 59 G + 11 B) / 100 of `count` ARGB32 pixels, exact, into `grey`.
 void GreyLevels(const uint32_t* pixels, uint8_t* grey, int count);

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "document/pageobj.h"
+#include "platform/threadpool.h"
 
 QStringList CPageExporter::FileNames(const QList<CPageObj*>& pages)
 {
@@ -42,7 +42,7 @@ CExportResult CPageExporter::ExportAll(const QList<CPageObj*>& pages, const QStr
     }
     const QStringList names = FileNames(pages);
     if (workers <= 0)
-        workers = std::max(1, QThread::idealThreadCount());
+        workers = threads::PoolSize();
     workers = std::min(workers, std::max(1, result.total));
 
     std::atomic<int> next{0};

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
-#include <QThread>
 
 #include "app/talvorapp.h"
 #include "document/orgphotoobj.h"
 #include "editor/waitcursor.h"
 #include "platform/prompts.h"
+#include "platform/threadpool.h"
 #include "workflows/wizardtiles.h"
 
 namespace {
@@ -24,7 +24,7 @@ QString wildcards()
 } // namespace
 
 CChildDlgNewDsgAddPhoto::CChildDlgNewDsgAddPhoto(QWidget* parent)
-    : CPageBase(248, parent), m_loader(std::clamp(QThread::idealThreadCount(), 1, 4), this)
+    : CPageBase(248, parent), m_loader(std::clamp(threads::PoolSize(), 1, 4), this)
 {
     m_listCtrl = qobject_cast<QListWidget*>(GetDlgItem(1274));
     Q_ASSERT(m_listCtrl);

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QThread>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
@@ -12,6 +11,7 @@
 #include "editor/waitcursor.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
+#include "platform/threadpool.h"
 #include "res/dialogresource.h"
 #include "workflows/dlgnewdsgbase.h"
 #include "workflows/wizardtiles.h"
@@ -35,7 +35,7 @@ QListWidgetItem* tileItem(const QImage& tile, const QString& text)
 
 int loaderThreads()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 4);
+    return std::clamp(threads::PoolSize(), 1, 4);
 }
 
 } // namespace

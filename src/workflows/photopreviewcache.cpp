@@ -7,6 +7,7 @@
 
 #include "objects/materialsize.h"
 #include "platform/fspath.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void CPhotoPreviewCache::Start(const QStringList& paths, int threads)
         m_listedCount = m_entries.size();
     }
     if (threads <= 0)
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        threads = threads::PoolSize();
     threads = std::min<int>(threads, static_cast<int>(m_listedCount));
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { DecodeLoop(); });

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 #include "imagefilters_testing.h"
 #include "platform/imagefilters.h"
+#include "platform/imagefilters_internal.h"
 
 using namespace filtertest;
 
@@ -270,12 +272,59 @@ TEST(ColourFilters, WholePixelPassesForEveryColour)
         return (p & 0xFF000000u) | (reference.qimage().pixel(int(level(p)), 0) & 0xFFFFFFu);
     });
 
-    for (const auto& [r, g, b] :
-         {std::tuple{-20, 100, 5}, std::tuple{255, -255, 0}, std::tuple{-300, 400, -1}}) {
+    for (const auto& shift : {std::tuple{-20, 100, 5}, std::tuple{255, -255, 0}, std::tuple{-300, 400, -1}}) {
+        const int r = std::get<0>(shift), g = std::get<1>(shift), b = std::get<2>(shift);
         Image shifted = img;
         ASSERT_TRUE(filters::ColorShift(shifted, r, g, b));
         const auto add = [](int c, int d) { return std::clamp(c + d, 0, 255); };
         each(shifted,
              [&](QRgb p) { return qRgba(add(qRed(p), r), add(qGreen(p), g), add(qBlue(p), b), qAlpha(p)); });
+    }
+}
+
+// One table for the three colours goes 64 bytes at a time where the CPU can: it gives what the
+// pixel-by-pixel path gives, alpha untouched, for row lengths around the 16-pixel step and for
+// rows with padding after them.
+TEST(ColourTables, TheVectorPathGivesThePixelByPixelResult)
+{
+    if (!filters::detail::VectorTables())
+        GTEST_SKIP() << "no byte permutes on this CPU";
+    filters::detail::Table table;
+    for (int c = 0; c < 256; ++c)
+        table[c] = static_cast<uint8_t>((c * 97 + 13) ^ (c >> 3));
+    uint32_t seed = 99;
+    for (int width : {1, 15, 16, 17, 31, 100, 333}) {
+        for (bool padded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << (padded ? " padded" : ""));
+            const int height = 5;
+            const int stride = width * 4 + (padded ? 12 : 0);
+            std::vector<uint8_t> bytes(size_t(stride) * height);
+            for (uint8_t& b : bytes) {
+                seed = seed * 1664525u + 1013904223u;
+                b = static_cast<uint8_t>(seed >> 24);
+            }
+            std::vector<uint8_t> vector = bytes, scalar = bytes;
+            const auto apply = [&](std::vector<uint8_t>& data) {
+                filters::detail::Pixels px;
+                px.bits = data.data();
+                px.stride = stride;
+                px.width = width;
+                px.height = height;
+                filters::detail::ApplyTables(px, table, table, table);
+            };
+            apply(vector);
+            filters::detail::SetVectorTablesForTesting(false);
+            apply(scalar);
+            filters::detail::SetVectorTablesForTesting(true);
+            EXPECT_EQ(vector, scalar);
+            for (int y = 0; y < height; ++y)
+                for (int i = 0; i < stride; ++i) {
+                    const size_t at = size_t(y) * stride + i;
+                    if (i >= width * 4 || i % 4 == 3)
+                        ASSERT_EQ(vector[at], bytes[at]) << y << ' ' << i;
+                    else
+                        ASSERT_EQ(vector[at], table[bytes[at]]) << y << ' ' << i;
+                }
+        }
     }
 }
