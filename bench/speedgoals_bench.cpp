@@ -270,9 +270,12 @@ PAGE_FILTER(ColourSteps, ([&] {
             }()));
 
 // The reference of the per-pixel filters: copying the page's bytes, split over the same threads.
+// With a thread count (1, 6), it is also how far memory itself scales: the export's passes over
+// page-sized images cannot scale further than this.
 void BM_RefPageMemcpy(benchmark::State& state)
 {
     static const Image source = pagePixels();
+    threads::SetPoolSizeForTesting(static_cast<int>(state.range(0)));
     Image a = source, b = source;
     a.qimage().bits();
     uint8_t* dst = b.qimage().bits();
@@ -286,8 +289,10 @@ void BM_RefPageMemcpy(benchmark::State& state)
         benchmark::DoNotOptimize(dst);
     }
     state.SetBytesProcessed(state.iterations() * a.qimage().sizeInBytes());
+    threads::SetPoolSizeForTesting(0);
 }
-BENCHMARK(BM_RefPageMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: threads (0 = the whole pool).
+BENCHMARK(BM_RefPageMemcpy)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RefVipsGaussBlur2(benchmark::State& state)
 {
