@@ -4,6 +4,9 @@
 #include "objects/materialsize.h"
 #include "platform/archive.h"
 #include "platform/lzmablock.h"
+#include "platform/threadpool.h"
+
+#include <array>
 
 namespace {
 
@@ -36,6 +39,37 @@ void serializeFlagged(Archive& ar, Image& image, Depth depth, int maxSide)
         return;
     ReadImageBlock(ar, image, maxSide);
     convert(image, depth);
+}
+
+// The full layers, in the stream's order. Each is an LZMA block of its own and unpacking them is
+// most of reading a border, so they are read first and unpacked side by side. A damaged block
+// still leaves the layers before it read, as when they are read one by one.
+void readFullLayers(Archive& ar, const std::array<Image*, 3>& images, const std::array<Depth, 3>& depths)
+{
+    std::array<PackedImageBlock, 3> blocks;
+    std::array<bool, 3> present{};
+    int read = 0;
+    const auto unpack = [&] {
+        threads::Run(read, [&](int i) {
+            if (!present[i])
+                return;
+            UnpackImageBlock(blocks[i], *images[i], blockside::kFull);
+            convert(*images[i], depths[i]);
+        });
+    };
+    try {
+        for (; read < 3; ++read) {
+            if (ar.ReadInt() == 0)
+                continue;
+            images[read]->Destroy();
+            ReadPackedImageBlock(ar, blocks[read]);
+            present[read] = true;
+        }
+    } catch (...) {
+        unpack();
+        throw;
+    }
+    unpack();
 }
 
 // The size of the first present layer: a border may lack any of them.
@@ -90,9 +124,14 @@ void CBorderDrawObj::SerializeMaterial(Archive& ar)
         CDrawMaskObj::ReportBadFormat();
         return;
     }
-    serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
-    serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
-    serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
+    if (ar.IsStoring()) {
+        serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
+        serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
+        serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
+    } else {
+        readFullLayers(ar, {&m_imgOverlay, &m_imgUnderlay, &m_imgShape},
+                       {Depth::Color32, Depth::Color32, Depth::Gray8});
+    }
 }
 
 void CBorderDrawObj::BuildThumbnail()

@@ -95,6 +95,20 @@ void WriteImageBlock(Archive& ar, const Image& image);
 /// problems (truncation, lying sizes) raise ArchiveException. On any failure the image is left
 /// empty, except for the blank thumbnail case. The block is always read whole.
 int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero = BlockZero::EmptyImage);
+/// A block read from the archive but not unpacked yet. Reading is cheap and must follow the
+/// stream's order; unpacking is the work, and blocks read one after another may be unpacked side
+/// by side.
+struct PackedImageBlock {
+    int32_t unpacked = 0;
+    int32_t packedSize = 0; // 0: no image stored
+    QByteArray props;
+    QByteArray packed;
+};
+/// The reading half of ReadImageBlock: raises ArchiveException as it does.
+void ReadPackedImageBlock(Archive& ar, PackedImageBlock& block);
+/// The unpacking half of ReadImageBlock, with its results.
+int UnpackImageBlock(const PackedImageBlock& block, Image& image, int maxSide,
+                     BlockZero zero = BlockZero::EmptyImage);
 /// A block of a full image: only the image limit applies.
 inline int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage)
 {

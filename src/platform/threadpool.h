@@ -3,7 +3,10 @@
 // affinity set, not the machine's core count). Work is handed over as a number of tasks; the
 // calling thread runs tasks of its own job too, so a task may itself run a job on the pool (a page
 // renders its objects in parallel, and each object's filters split their rows) without ever
-// waiting for a thread that waits for it.
+// waiting for a thread that waits for it. A caller whose tasks are all taken helps with the tasks of
+// jobs started at its own nesting depth or deeper until its own have ended, so no thread sits idle
+// at the end of a job while work is open, and no thread starts a second outer task (a second page)
+// on top of the one it is in.
 
 #include <functional>
 
@@ -20,5 +23,13 @@ void Run(int count, const std::function<void(int task)>& task);
 /// Replaces the pool by one of `size` threads (at least 1; 0 restores the affinity-derived size).
 /// For benchmarks and tests that compare thread counts; call it while no job runs.
 void SetPoolSizeForTesting(int size);
+
+/// Destroys `holder` (and with it what it captured) on a thread of its own. Giving tens of
+/// megabytes back to the system takes milliseconds; a result that others wait for need not wait
+/// for that. When much is already waiting to be destroyed, or no thread can be had, `holder` is
+/// destroyed here, so what waits stays bounded.
+void Dispose(std::function<void()> holder);
+/// Returns once everything handed to Dispose before the call has been destroyed.
+void WaitForDisposals();
 
 } // namespace threads
