@@ -1,7 +1,8 @@
 // The speed goals, each beside the reference it is judged against, measured in the same run:
 // - exporting an A4 page of four 12 MP photos (with mask, border, shadow and a 5 degree turn, and
 //   without) against the codec floor: decoding the four JPEGs and encoding the page at quality 100
-//   with libjpeg-turbo; the same page and six such pages on one thread and on six;
+//   with libjpeg-turbo; the same page and six such pages on one thread and on six, and the page
+//   with the whole process held to one core and to six;
 // - the 800-pixel photo preview and the 200-pixel material thumbnail of a 12 MP photo against
 //   libvips' thumbnail of the same file;
 // - per-pixel filters on an A4 page against a memcpy of the same bytes on the same threads;

@@ -25,8 +25,8 @@ PrintRenderCache::~PrintRenderCache()
         t_active = m_previous;
     // Full-size materials and their resized layers: given back to the system off this thread.
     if (!m_masks.isEmpty() || !m_borders.isEmpty() || !m_resized.isEmpty())
-        threads::Dispose([masks = std::move(m_masks), borders = std::move(m_borders),
-                      resized = std::move(m_resized)] {});
+        threads::Dispose(
+            [masks = std::move(m_masks), borders = std::move(m_borders), resized = std::move(m_resized)] {});
 }
 
 PrintRenderCache* PrintRenderCache::Active()

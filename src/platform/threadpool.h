@@ -6,7 +6,8 @@
 // waiting for a thread that waits for it. A caller whose tasks are all taken helps with the tasks of
 // jobs started at its own nesting depth or deeper until its own have ended, so no thread sits idle
 // at the end of a job while work is open, and no thread starts a second outer task (a second page)
-// on top of the one it is in.
+// on top of the one it is in. A task may therefore run on a thread that is inside other work of
+// its own: it must not rely on that thread's thread-local state beyond what it sets up itself.
 
 #include <functional>
 
