@@ -73,7 +73,8 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int
         filesOf.append(own);
     }
 
-    // Tasks are claimed in order: a photo waits only for reads that another thread already runs.
+    // Tasks are claimed in order: a photo waits only for reads that another thread already runs,
+    // and while it waits it takes up only work started inside tasks (never another photo).
     const int fileCount = static_cast<int>(files.size());
     const std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[std::max(fileCount, 1)]);
     for (int f = 0; f < fileCount; ++f)
@@ -87,10 +88,7 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int
         }
         const PrintRenderCache::Bind bind(&cache);
         if (i < fileCount) {
-            const auto done = qScopeGuard([&] {
-                read[i] = true;
-                read[i].notify_all();
-            });
+            const auto done = qScopeGuard([&] { read[i] = true; });
             if (i < borders)
                 CDrawPhotoObj::PreloadBorder(files[i]);
             else
@@ -100,8 +98,10 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int
         const int p = i - fileCount;
         CDrawPhotoObj* photo = photos[p];
         photo->LoadPhotoForPrint();
-        for (int f : filesOf[p])
-            read[f].wait(false);
+        // While the materials are still being read, this thread helps with their unpacking.
+        threads::HelpUntil([&] {
+            return std::all_of(filesOf[p].begin(), filesOf[p].end(), [&](int f) { return read[f].load(); });
+        });
         if (cache.HoldsBorder(photo->borderpath) && cache.HoldsMask(photo->maskpath)) {
             photo->ReadFullMaterials();
             photo->BuildPrintImage();

@@ -4,9 +4,6 @@
 #include "objects/materialsize.h"
 #include "platform/archive.h"
 #include "platform/lzmablock.h"
-#include "platform/threadpool.h"
-
-#include <array>
 
 namespace {
 
@@ -41,35 +38,12 @@ void serializeFlagged(Archive& ar, Image& image, Depth depth, int maxSide)
     convert(image, depth);
 }
 
-// The full layers, in the stream's order. Each is an LZMA block of its own and unpacking them is
-// most of reading a border, so they are read first and unpacked side by side. A damaged block
-// still leaves the layers before it read, as when they are read one by one.
-void readFullLayers(Archive& ar, const std::array<Image*, 3>& images, const std::array<Depth, 3>& depths)
+// Reading side of serializeFlagged, with the block unpacked later by `blocks`.
+void readFlagged(Archive& ar, DeferredImageBlocks& blocks, Image& image, Depth depth, int maxSide)
 {
-    std::array<PackedImageBlock, 3> blocks;
-    std::array<bool, 3> present{};
-    int read = 0;
-    const auto unpack = [&] {
-        threads::Run(read, [&](int i) {
-            if (!present[i])
-                return;
-            UnpackImageBlock(blocks[i], *images[i], blockside::kFull);
-            convert(*images[i], depths[i]);
-        });
-    };
-    try {
-        for (; read < 3; ++read) {
-            if (ar.ReadInt() == 0)
-                continue;
-            images[read]->Destroy();
-            ReadPackedImageBlock(ar, blocks[read]);
-            present[read] = true;
-        }
-    } catch (...) {
-        unpack();
-        throw;
-    }
-    unpack();
+    if (ar.ReadInt() == 0)
+        return;
+    blocks.Read(ar, image, maxSide, BlockZero::EmptyImage, [depth](Image& read) { convert(read, depth); });
 }
 
 // The size of the first present layer: a border may lack any of them.
@@ -115,23 +89,37 @@ void CBorderDrawObj::SerializeMaterial(Archive& ar)
         m_imgShape.ConvertTo32Bit();
         BuildThumbnail();
         BuildPreviews();
-    }
-    SerializeThumbnail(ar);
-    SerializePreviews(ar);
-    if (ar.IsStoring()) {
+        SerializeThumbnail(ar);
+        SerializePreviews(ar);
         ar.WriteString(CDrawMaskObj::Signature());
-    } else if (ar.ReadString() != CDrawMaskObj::Signature()) {
-        CDrawMaskObj::ReportBadFormat();
-        return;
-    }
-    if (ar.IsStoring()) {
         serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
         serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
         serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
-    } else {
-        readFullLayers(ar, {&m_imgOverlay, &m_imgUnderlay, &m_imgShape},
-                       {Depth::Color32, Depth::Color32, Depth::Gray8});
+        return;
     }
+    // Up to seven LZMA blocks follow one another; unpacking them is most of reading a border, so
+    // they are read first and unpacked side by side. What a damaged file leaves is what reading
+    // them one by one left: the pictures before the damage read, the damaged one empty.
+    DeferredImageBlocks blocks;
+    try {
+        blocks.Read(ar, m_imgThumb, blockside::kThumbnail, BlockZero::EmptyImage,
+                    [](Image& thumb) { thumb.ConvertTo32Bit(); });
+        readFlagged(ar, blocks, m_imgOverlayPreview, Depth::Color32, blockside::kPreview);
+        readFlagged(ar, blocks, m_imgUnderlayPreview, Depth::Color32, blockside::kPreview);
+        readFlagged(ar, blocks, m_imgShapePreview, Depth::Gray8, blockside::kPreview);
+        if (ar.ReadString() != CDrawMaskObj::Signature()) {
+            blocks.Unpack();
+            CDrawMaskObj::ReportBadFormat();
+            return;
+        }
+        readFlagged(ar, blocks, m_imgOverlay, Depth::Color32, blockside::kFull);
+        readFlagged(ar, blocks, m_imgUnderlay, Depth::Color32, blockside::kFull);
+        readFlagged(ar, blocks, m_imgShape, Depth::Gray8, blockside::kFull);
+    } catch (...) {
+        blocks.Unpack();
+        throw;
+    }
+    blocks.Unpack();
 }
 
 void CBorderDrawObj::BuildThumbnail()

@@ -142,6 +142,31 @@ int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero)
     return UnpackImageBlock(block, image, maxSide, zero);
 }
 
+void DeferredImageBlocks::Read(Archive& ar, Image& image, int maxSide, BlockZero zero,
+                               std::function<void(Image&)> finish)
+{
+    image.Destroy();
+    Item item;
+    ReadPackedImageBlock(ar, item.block);
+    item.image = &image;
+    item.maxSide = maxSide;
+    item.zero = zero;
+    item.finish = std::move(finish);
+    m_items.append(std::move(item));
+}
+
+void DeferredImageBlocks::Unpack()
+{
+    const QList<Item> items = std::move(m_items);
+    m_items.clear();
+    threads::Run(static_cast<int>(items.size()), [&](int i) {
+        const Item& item = items[i];
+        UnpackImageBlock(item.block, *item.image, item.maxSide, item.zero);
+        if (item.finish)
+            item.finish(*item.image);
+    });
+}
+
 int UnpackImageBlock(const PackedImageBlock& block, Image& image, int maxSide, BlockZero zero)
 {
     image.Destroy();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace threads {
@@ -113,8 +115,30 @@ public:
             m_helpers.wait(lock);
             --m_waiting;
         }
-        if (job->error)
-            std::rethrow_exception(job->error);
+        // Taken out of the job, which other threads may still hold for a moment: the exception
+        // then ends on this thread only.
+        if (std::exception_ptr error = std::exchange(job->error, nullptr))
+            std::rethrow_exception(error);
+    }
+
+    void helpUntil(const std::function<bool()>& ready)
+    {
+        const int depth = t_depth;
+        std::unique_lock lock(m_mutex);
+        while (!ready()) {
+            if (const std::shared_ptr<Job> other = openJob(depth)) {
+                lock.unlock();
+                runOne(*other);
+                lock.lock();
+                continue;
+            }
+            ++m_waiting;
+            ++m_waitingForFlags;
+            // Woken when a task ends; the time limit only guards against a flag set elsewhere.
+            m_helpers.wait_for(lock, std::chrono::milliseconds(5));
+            --m_waitingForFlags;
+            --m_waiting;
+        }
     }
 
 private:
@@ -136,21 +160,24 @@ private:
         std::lock_guard lock(m_mutex);
         if (error && !job.error)
             job.error = error;
-        if (++job.done == job.count && m_waiting > 0)
+        if ((++job.done == job.count || m_waitingForFlags > 0) && m_waiting > 0)
             m_helpers.notify_all();
         return true;
     }
 
-    // Under the mutex: the oldest job at `depth` or deeper with a task left to claim. Jobs whose
-    // tasks are all claimed leave the front of the queue.
+    // Under the mutex: a job at `depth` or deeper with a task left to claim, the deepest first
+    // (work already begun inside tasks ends sooner, and holds its memory for less time), the
+    // oldest of those. Jobs whose tasks are all claimed leave the front of the queue.
     std::shared_ptr<Job> openJob(int depth)
     {
         while (!m_queue.empty() && m_queue.front()->next.load() >= m_queue.front()->count)
             m_queue.pop_front();
-        for (const std::shared_ptr<Job>& job : m_queue)
-            if (job->depth >= depth && job->next.load() < job->count)
-                return job;
-        return nullptr;
+        std::shared_ptr<Job> found;
+        for (const std::shared_ptr<Job>& job : m_queue) {
+            if (job->depth >= depth && job->next.load() < job->count && (!found || job->depth > found->depth))
+                found = job;
+        }
+        return found;
     }
 
     void work()
@@ -176,7 +203,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;    // idle workers: a job came
     std::condition_variable m_helpers; // callers waiting for their job: a job came or one ended
-    int m_waiting = 0;                 // callers waiting on m_helpers
+    int m_waiting = 0;                 // threads waiting on m_helpers
+    int m_waitingForFlags = 0;         // of which in helpUntil
     std::deque<std::shared_ptr<Job>> m_queue;
     bool m_stopping = false;
 };
@@ -284,6 +312,12 @@ int PoolSize()
 void Run(int count, const std::function<void(int)>& task)
 {
     pool().run(count, task);
+}
+
+void HelpUntil(const std::function<bool()>& ready)
+{
+    if (!ready())
+        pool().helpUntil(ready);
 }
 
 void SetPoolSizeForTesting(int size)

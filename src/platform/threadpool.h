@@ -21,6 +21,12 @@ int PoolSize();
 /// ended (the first one, when several throw).
 void Run(int count, const std::function<void(int task)>& task);
 
+/// Returns once `ready()` is true; meanwhile the calling thread helps with open tasks of jobs
+/// started at its depth or deeper (the pieces of the work it waits for, say). `ready` becomes true
+/// through a task of the pool (it is looked at again whenever a task ends) and is called under the
+/// pool's lock: it must be a quick look at a flag.
+void HelpUntil(const std::function<bool()>& ready);
+
 /// Replaces the pool by one of `size` threads (at least 1; 0 restores the affinity-derived size).
 /// For benchmarks and tests that compare thread counts; call it while no job runs.
 void SetPoolSizeForTesting(int size);

@@ -153,8 +153,11 @@ TEST(BorderFile, DamagedFullLayerLeavesTheOthersAsReadingInTurnDid)
     const QByteArray f = borderFile(solid(60, 40, qRgba(200, 0, 0, 255)), solid(60, 40, qRgb(0, 0, 250)),
                                     solid(60, 40, qRgb(255, 255, 255)));
     qsizetype pos = blockSize(f, 0); // thumbnail
-    for (int preview = 0; preview < 3; ++preview)
+    qsizetype previews[3];
+    for (qsizetype& at : previews) {
+        at = pos;
         pos += 4 + blockSize(f, pos + 4);
+    }
     pos += archiveString("Cobaltreed").size();
     qsizetype full[3];
     for (qsizetype& at : full) {
@@ -163,6 +166,19 @@ TEST(BorderFile, DamagedFullLayerLeavesTheOthersAsReadingInTurnDid)
     }
     ASSERT_EQ(pos, f.size());
 
+    // Cut inside the underlay's preview: thumbnail and overlay preview are there, nothing after.
+    {
+        CBorderDrawObj border;
+        border.m_imgOverlay = solid(3, 3, qRgb(9, 9, 9));
+        EXPECT_THROW(load(f.left(previews[1] + 20), [&](Archive& ar) { border.SerializeMaterial(ar); }),
+                     ArchiveException);
+        EXPECT_EQ(border.m_imgThumb.Width(), 200);
+        EXPECT_EQ(border.m_imgThumb.ColorBits(), 32);
+        EXPECT_EQ(px(border.m_imgOverlayPreview, 3, 3), qRgba(200, 0, 0, 255));
+        EXPECT_FALSE(border.m_imgUnderlayPreview.IsValid());
+        EXPECT_FALSE(border.m_imgShapePreview.IsValid());
+        EXPECT_EQ(border.m_imgOverlay.Width(), 3) << "not reached: as it was";
+    }
     // Cut inside the shape's block: the archive raises, overlay and underlay are there.
     {
         CBorderDrawObj border;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,34 @@ TEST(ThreadPool, TaskExceptionReachesTheCallerAfterAllTasksEnded)
     std::atomic<int> again{0};
     threads::Run(10, [&](int) { ++again; });
     EXPECT_EQ(again.load(), 10);
+}
+
+// A thread waiting for a flag helps with the work that will set it: here that work cannot end
+// without it, because its two tasks must run at the same time on a pool of two threads.
+TEST(ThreadPool, WaitingForAFlagHelpsWithTheWorkThatSetsIt)
+{
+    PoolOfSize pool(2);
+    std::atomic<int> arrived{0};
+    std::atomic<bool> flag{false};
+    std::mutex mutex;
+    std::condition_variable met;
+    int atMeeting = 0;
+    bool bothMet = true;
+    threads::Run(2, [&](int) {
+        if (arrived++ == 0) {
+            threads::HelpUntil([&] { return flag.load(); });
+            return;
+        }
+        threads::Run(2, [&](int) {
+            std::unique_lock lock(mutex);
+            ++atMeeting;
+            met.notify_all();
+            if (!met.wait_for(lock, std::chrono::seconds(5), [&] { return atMeeting == 2; }))
+                bothMet = false;
+        });
+        flag = true;
+    });
+    EXPECT_TRUE(bothMet);
 }
 
 namespace {
