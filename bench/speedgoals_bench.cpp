@@ -1,7 +1,8 @@
 // The speed goals, each beside the reference it is judged against, measured in the same run:
 // - exporting an A4 page of four 12 MP photos (with mask, border, shadow and a 5 degree turn, and
 //   without) against the codec floor: decoding the four JPEGs and encoding the page at quality 100
-//   with libjpeg-turbo; the same page and six such pages on one thread and on six;
+//   with libjpeg-turbo; the same page and six such pages on one thread and on six, and the page
+//   with the whole process held to one core and to six;
 // - the 800-pixel photo preview and the 200-pixel material thumbnail of a 12 MP photo against
 //   libvips' thumbnail of the same file;
 // - per-pixel filters on an A4 page against a memcpy of the same bytes on the same threads;
@@ -20,6 +21,10 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <dirent.h>
+#include <sched.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -96,6 +101,81 @@ BENCHMARK(BM_ExportPage)
     ->Args({1, 1})
     ->Args({1, 6})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Keeps the whole process on the first `cores` CPUs it may use while it lives: every thread it
+// has (the pool's, Qt's own image threads, the disposer) and every thread they start later. The
+// pool is then sized from that set, as it is from the set a user's system grants. This measures
+// cores, where the pool's size alone would leave Qt's helpers on all of them.
+class OnCores {
+public:
+    explicit OnCores(int cores)
+    {
+        CPU_ZERO(&m_all);
+        sched_getaffinity(0, sizeof m_all, &m_all);
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &m_all)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        }
+        m_ok = CPU_COUNT(&some) == cores && setAll(some);
+        threads::SetPoolSizeForTesting(0);
+    }
+    ~OnCores()
+    {
+        setAll(m_all);
+        threads::SetPoolSizeForTesting(0);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    static bool setAll(const cpu_set_t& set)
+    {
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks)
+            return false;
+        bool ok = true;
+        while (const dirent* entry = readdir(tasks)) {
+            const int tid = std::atoi(entry->d_name);
+            if (tid > 0 && sched_setaffinity(tid, sizeof set, &set) != 0)
+                ok = false;
+        }
+        closedir(tasks);
+        return ok;
+    }
+
+    cpu_set_t m_all;
+    bool m_ok = false;
+};
+
+// The same page exported with the whole process on 1 and on 6 cores.
+void BM_ExportPageOnCores(benchmark::State& state)
+{
+    Sample& s = sample();
+    const OnCores cores(static_cast<int>(state.range(0)));
+    if (!cores.ok()) {
+        state.SkipWithError("not that many CPUs allowed");
+        return;
+    }
+    CPageObj page;
+    page.m_name = QStringLiteral("export");
+    samplepage::FillPage(page, s.files, s.options);
+    const QString folder = s.root + QStringLiteral("export");
+    QDir().mkpath(folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.ExportJpeg(folder));
+    page.DeleteAllObjects();
+    threads::WaitForDisposals();
+}
+// Argument: cores. The CPU time is the whole process's.
+BENCHMARK(BM_ExportPageOnCores)
+    ->Arg(1)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // Exporting six such pages at once with the page exporter (as "export all" does): one page per

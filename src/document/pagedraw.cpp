@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "app/talvorapp.h"
@@ -40,8 +41,10 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 // border files are read ahead, each file once, while the photos decode; each photo then builds its
 // print image as soon as it and its materials are there. A photo whose material file reads only
 // with a report (damaged, or not read ahead) takes its materials afterwards on this thread, in
-// page order, which reports as before, and is built then.
-void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
+// page order, which reports as before, and is built then. `sideTasks` tasks of `side` run in the
+// same job, after the reads and photos have been taken up.
+void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int sideTasks,
+                   const std::function<void(int)>& side)
 {
     QList<CDrawPhotoObj*> photos;
     QStringList files; // borders first: they are the longest reads
@@ -70,19 +73,22 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
         filesOf.append(own);
     }
 
-    // Tasks are claimed in order: a photo waits only for reads that another thread already runs.
+    // Tasks are claimed in order: a photo waits only for reads that another thread already runs,
+    // and while it waits it takes up only work started inside tasks (never another photo).
     const int fileCount = static_cast<int>(files.size());
     const std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[std::max(fileCount, 1)]);
     for (int f = 0; f < fileCount; ++f)
         read[f] = false;
     QList<char> built(photos.size(), 0);
-    threads::Run(fileCount + static_cast<int>(photos.size()), [&](int i) {
+    const int photoCount = static_cast<int>(photos.size());
+    threads::Run(fileCount + photoCount + sideTasks, [&](int i) {
+        if (i >= fileCount + photoCount) {
+            side(i - fileCount - photoCount);
+            return;
+        }
         const PrintRenderCache::Bind bind(&cache);
         if (i < fileCount) {
-            const auto done = qScopeGuard([&] {
-                read[i] = true;
-                read[i].notify_all();
-            });
+            const auto done = qScopeGuard([&] { read[i] = true; });
             if (i < borders)
                 CDrawPhotoObj::PreloadBorder(files[i]);
             else
@@ -92,8 +98,10 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache)
         const int p = i - fileCount;
         CDrawPhotoObj* photo = photos[p];
         photo->LoadPhotoForPrint();
-        for (int f : filesOf[p])
-            read[f].wait(false);
+        // While the materials are still being read, this thread helps with their unpacking.
+        threads::HelpUntil([&] {
+            return std::all_of(filesOf[p].begin(), filesOf[p].end(), [&](int f) { return read[f].load(); });
+        });
         if (cache.HoldsBorder(photo->borderpath) && cache.HoldsMask(photo->maskpath)) {
             photo->ReadFullMaterials();
             photo->BuildPrintImage();
@@ -220,21 +228,19 @@ bool CPageObj::RenderPrintImage(Image& image)
     if (bitmap.isNull())
         return false;
     {
-        // Opaque white, rows split over the pool (the fresh memory's page faults with them).
+        // Opaque white, rows split over the pool (the fresh memory's page faults with them), while
+        // the photos decode.
         uint8_t* bits = bitmap.bits();
         const qsizetype stride = bitmap.bytesPerLine();
         const int rows = bitmap.height(), width = bitmap.width();
         const int bands = std::min(rows, 4 * threads::PoolSize());
-        threads::Run(bands, [&](int band) {
+        PrintRenderCache cache;
+        preparePhotos(m_listObjects, cache, bands, [&](int band) {
             const int begin = static_cast<int>(int64_t(rows) * band / bands);
             const int end = static_cast<int>(int64_t(rows) * (band + 1) / bands);
             for (int y = begin; y < end; ++y)
                 std::fill_n(reinterpret_cast<QRgb*>(bits + stride * y), width, 0xFFFFFFFFu);
         });
-    }
-    {
-        PrintRenderCache cache;
-        preparePhotos(m_listObjects, cache);
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         DrawForPrint(painter, 0, 0);
@@ -333,7 +339,8 @@ bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
         // page is encoded in bands of rows on all threads.
         ok = image.Save(path, 100, setJfifDensity, true);
     }
-    image.Destroy();
+    // The page's pixels are given back to the system off this thread.
+    threads::Dispose([image = std::move(image)] {});
     // The rendering loaded full-resolution images.
     FreeResources();
     return ok;

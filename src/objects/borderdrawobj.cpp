@@ -38,6 +38,14 @@ void serializeFlagged(Archive& ar, Image& image, Depth depth, int maxSide)
     convert(image, depth);
 }
 
+// Reading side of serializeFlagged, with the block unpacked later by `blocks`.
+void readFlagged(Archive& ar, DeferredImageBlocks& blocks, Image& image, Depth depth, int maxSide)
+{
+    if (ar.ReadInt() == 0)
+        return;
+    blocks.Read(ar, image, maxSide, BlockZero::EmptyImage, [depth](Image& read) { convert(read, depth); });
+}
+
 // The size of the first present layer: a border may lack any of them.
 const Image* firstPresent(std::initializer_list<const Image*> layers)
 {
@@ -81,18 +89,37 @@ void CBorderDrawObj::SerializeMaterial(Archive& ar)
         m_imgShape.ConvertTo32Bit();
         BuildThumbnail();
         BuildPreviews();
-    }
-    SerializeThumbnail(ar);
-    SerializePreviews(ar);
-    if (ar.IsStoring()) {
+        SerializeThumbnail(ar);
+        SerializePreviews(ar);
         ar.WriteString(CDrawMaskObj::Signature());
-    } else if (ar.ReadString() != CDrawMaskObj::Signature()) {
-        CDrawMaskObj::ReportBadFormat();
+        serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
+        serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
+        serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
         return;
     }
-    serializeFlagged(ar, m_imgOverlay, Depth::Color32, blockside::kFull);
-    serializeFlagged(ar, m_imgUnderlay, Depth::Color32, blockside::kFull);
-    serializeFlagged(ar, m_imgShape, Depth::Gray8, blockside::kFull);
+    // Up to seven LZMA blocks follow one another; unpacking them is most of reading a border, so
+    // they are read first and unpacked side by side. What a damaged file leaves is what reading
+    // them one by one left: the pictures before the damage read, the damaged one empty.
+    DeferredImageBlocks blocks;
+    try {
+        blocks.Read(ar, m_imgThumb, blockside::kThumbnail, BlockZero::EmptyImage,
+                    [](Image& thumb) { thumb.ConvertTo32Bit(); });
+        readFlagged(ar, blocks, m_imgOverlayPreview, Depth::Color32, blockside::kPreview);
+        readFlagged(ar, blocks, m_imgUnderlayPreview, Depth::Color32, blockside::kPreview);
+        readFlagged(ar, blocks, m_imgShapePreview, Depth::Gray8, blockside::kPreview);
+        if (ar.ReadString() != CDrawMaskObj::Signature()) {
+            blocks.Unpack();
+            CDrawMaskObj::ReportBadFormat();
+            return;
+        }
+        readFlagged(ar, blocks, m_imgOverlay, Depth::Color32, blockside::kFull);
+        readFlagged(ar, blocks, m_imgUnderlay, Depth::Color32, blockside::kFull);
+        readFlagged(ar, blocks, m_imgShape, Depth::Gray8, blockside::kFull);
+    } catch (...) {
+        blocks.Unpack();
+        throw;
+    }
+    blocks.Unpack();
 }
 
 void CBorderDrawObj::BuildThumbnail()

@@ -19,6 +19,7 @@
 #include "objects/printrendercache.h"
 #include "objects/rotatepoint.h"
 #include "platform/imagefilters.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ void CDrawPhotoObj::BuildPrintImage()
         std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
         [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
     ApplyRotationAndShadowForPrint(*this, m_imgPrint);
+    // Drawing it onto the page is then only blending.
+    m_imgPrint.PrepareAlphaBlend();
     m_bPrintPrepared = true;
 }
 
@@ -208,6 +211,7 @@ void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
     const QRect target(x + ToPrintPixels(m_sxoffset), y + ToPrintPixels(m_syoffset), print.Width(),
                        print.Height());
     print.AlphaBlendOn(painter, target, 100);
+    threads::Dispose([print = std::move(print)] {});
 }
 
 void CDrawPhotoObj::RenderCropSilhouette()

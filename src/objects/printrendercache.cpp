@@ -2,6 +2,7 @@
 
 #include "objects/borderdrawobj.h"
 #include "objects/drawmaskobj.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ PrintRenderCache::~PrintRenderCache()
 {
     if (m_owner)
         t_active = m_previous;
+    // Full-size materials and their resized layers: given back to the system off this thread.
+    if (!m_masks.isEmpty() || !m_borders.isEmpty() || !m_resized.isEmpty())
+        threads::Dispose(
+            [masks = std::move(m_masks), borders = std::move(m_borders), resized = std::move(m_resized)] {});
 }
 
 PrintRenderCache* PrintRenderCache::Active()

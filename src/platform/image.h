@@ -88,6 +88,9 @@ public:
     /// form that drawing needs is kept with the image until its pixels change, so an image drawn
     /// again (the canvas repaints) is not converted again.
     void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
+    /// Makes the premultiplied form AlphaBlendOn draws from now, so that drawing later (on a
+    /// thread that others wait for) only blends.
+    void PrepareAlphaBlend() const;
 
     /// Size of the payload for width, height and depth: S + 60, computed in 64 bits; -1 for sizes or
     /// depths not above 0.
@@ -147,6 +150,8 @@ public:
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 private:
+    QImage premultipliedForDrawing() const;
+
     QImage m_img;
     int m_bpp = 0;
     // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and

@@ -118,29 +118,70 @@ void WriteImageBlock(Archive& ar, const Image& image)
     ar.WriteBytes(packed);
 }
 
+void ReadPackedImageBlock(Archive& ar, PackedImageBlock& block)
+{
+    block = PackedImageBlock();
+    const int32_t unpacked = ar.ReadInt();
+    const int32_t packedSize = ar.ReadInt();
+    if (packedSize == 0)
+        return; // no image stored; nothing else belongs to the block
+    if (unpacked < 0 || unpacked > lzma::kMaxUnpackedSize || packedSize < 0 || packedSize > kMaxPackedSize)
+        throw ArchiveException(ArchiveException::BadData, "bad image block sizes");
+    ar.Require(5 + int64_t(packedSize));
+    block.props = ar.ReadBytes(5);
+    block.packed = ar.ReadBytes(packedSize);
+    block.unpacked = unpacked;
+    block.packedSize = packedSize;
+}
+
 int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero)
 {
     image.Destroy();
-    const int32_t unpacked = ar.ReadInt();
-    const int32_t packedSize = ar.ReadInt();
-    if (packedSize == 0) {
-        // No image stored; nothing else belongs to the block.
+    PackedImageBlock block;
+    ReadPackedImageBlock(ar, block);
+    return UnpackImageBlock(block, image, maxSide, zero);
+}
+
+void DeferredImageBlocks::Read(Archive& ar, Image& image, int maxSide, BlockZero zero,
+                               std::function<void(Image&)> finish)
+{
+    image.Destroy();
+    Item item;
+    ReadPackedImageBlock(ar, item.block);
+    item.image = &image;
+    item.maxSide = maxSide;
+    item.zero = zero;
+    item.finish = std::move(finish);
+    m_items.append(std::move(item));
+}
+
+void DeferredImageBlocks::Unpack()
+{
+    const QList<Item> items = std::move(m_items);
+    m_items.clear();
+    threads::Run(static_cast<int>(items.size()), [&](int i) {
+        const Item& item = items[i];
+        UnpackImageBlock(item.block, *item.image, item.maxSide, item.zero);
+        if (item.finish)
+            item.finish(*item.image);
+    });
+}
+
+int UnpackImageBlock(const PackedImageBlock& block, Image& image, int maxSide, BlockZero zero)
+{
+    image.Destroy();
+    if (block.packedSize == 0) {
         if (zero == BlockZero::BlankImage)
             image.Create(200, 200, 32);
         return lzma::SZ_OK;
     }
-    if (unpacked < 0 || unpacked > lzma::kMaxUnpackedSize || packedSize < 0 || packedSize > kMaxPackedSize)
-        throw ArchiveException(ArchiveException::BadData, "bad image block sizes");
-    ar.Require(5 + int64_t(packedSize));
-    const QByteArray props = ar.ReadBytes(5);
-    const QByteArray packed = ar.ReadBytes(packedSize);
-
+    const int32_t unpacked = block.unpacked;
     // From here on the block has been read whole: what follows only decides whether it holds a
     // usable image. The claimed size is trusted only once the payload's own header confirms it.
     if (unpacked < kMinPayload)
         return lzma::SZ_ERROR_DATA;
     LzmaDecoder decoder;
-    int code = decoder.Start(packed, props, unpacked);
+    int code = decoder.Start(block.packed, block.props, unpacked);
     char head[kPayloadHead];
     if (code == lzma::SZ_OK)
         code = decoder.Read(head, kPayloadHead);

@@ -147,22 +147,41 @@ bool Image::SetAlphaChannel(int alpha)
     return true;
 }
 
+namespace {
+
+// Images are drawn on the window's thread and by print workers (each its own image); the lock only
+// keeps a shared image's cached form whole. Conversions run outside it, so that workers preparing
+// their own images do not wait for each other.
+std::mutex g_premultipliedMutex;
+
+} // namespace
+
+QImage Image::premultipliedForDrawing() const
+{
+    const qint64 key = m_img.cacheKey();
+    {
+        std::lock_guard lock(g_premultipliedMutex);
+        if (!m_premultiplied.isNull() && m_premultipliedKey == key)
+            return m_premultiplied;
+    }
+    QImage premultiplied = m_img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::lock_guard lock(g_premultipliedMutex);
+    m_premultiplied = premultiplied;
+    m_premultipliedKey = key;
+    return premultiplied;
+}
+
+void Image::PrepareAlphaBlend() const
+{
+    if (ColorBits() == 32)
+        premultipliedForDrawing();
+}
+
 void Image::AlphaBlendOn(QPainter& painter, const QRect& target, int percent) const
 {
     if (ColorBits() != 32 || target.isEmpty())
         return;
-    QImage premultiplied;
-    {
-        // Images are drawn on the window's thread and by print workers (each its own image); the
-        // lock only keeps a shared image's cached form whole.
-        static std::mutex mutex;
-        std::lock_guard lock(mutex);
-        if (m_premultiplied.isNull() || m_premultipliedKey != m_img.cacheKey()) {
-            m_premultiplied = m_img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            m_premultipliedKey = m_img.cacheKey();
-        }
-        premultiplied = m_premultiplied;
-    }
+    const QImage premultiplied = premultipliedForDrawing();
     painter.save();
     painter.setOpacity(std::clamp(percent, 0, 100) / 100.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_img.size());

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 
 class Archive;
 class Image;
@@ -95,6 +96,43 @@ void WriteImageBlock(Archive& ar, const Image& image);
 /// problems (truncation, lying sizes) raise ArchiveException. On any failure the image is left
 /// empty, except for the blank thumbnail case. The block is always read whole.
 int ReadImageBlock(Archive& ar, Image& image, int maxSide, BlockZero zero = BlockZero::EmptyImage);
+/// A block read from the archive but not unpacked yet. Reading is cheap and must follow the
+/// stream's order; unpacking is the work, and blocks read one after another may be unpacked side
+/// by side.
+struct PackedImageBlock {
+    int32_t unpacked = 0;
+    int32_t packedSize = 0; // 0: no image stored
+    QByteArray props;
+    QByteArray packed;
+};
+/// The reading half of ReadImageBlock: raises ArchiveException as it does.
+void ReadPackedImageBlock(Archive& ar, PackedImageBlock& block);
+/// The unpacking half of ReadImageBlock, with its results.
+int UnpackImageBlock(const PackedImageBlock& block, Image& image, int maxSide,
+                     BlockZero zero = BlockZero::EmptyImage);
+/// Blocks read one after another from an archive and unpacked later, side by side: reading a
+/// block is cheap and must follow the stream, unpacking it is the work. Each image is emptied when
+/// its block is read (as ReadImageBlock does) and rebuilt by Unpack, which then applies the block's
+/// own finishing step (a conversion, say). A block whose reading raised is left out, so after an
+/// ArchiveException the caller unpacks what was read before it, as reading block by block would
+/// have left it.
+class DeferredImageBlocks {
+public:
+    void Read(Archive& ar, Image& image, int maxSide, BlockZero zero = BlockZero::EmptyImage,
+              std::function<void(Image&)> finish = {});
+    /// Unpacks every block read since the last call.
+    void Unpack();
+
+private:
+    struct Item {
+        Image* image = nullptr;
+        int maxSide = 0;
+        BlockZero zero = BlockZero::EmptyImage;
+        std::function<void(Image&)> finish;
+        PackedImageBlock block;
+    };
+    QList<Item> m_items;
+};
 /// A block of a full image: only the image limit applies.
 inline int ReadImageBlock(Archive& ar, Image& image, BlockZero zero = BlockZero::EmptyImage)
 {

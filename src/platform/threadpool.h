@@ -3,7 +3,11 @@
 // affinity set, not the machine's core count). Work is handed over as a number of tasks; the
 // calling thread runs tasks of its own job too, so a task may itself run a job on the pool (a page
 // renders its objects in parallel, and each object's filters split their rows) without ever
-// waiting for a thread that waits for it.
+// waiting for a thread that waits for it. A caller whose tasks are all taken helps with the tasks of
+// jobs started at its own nesting depth or deeper until its own have ended, so no thread sits idle
+// at the end of a job while work is open, and no thread starts a second outer task (a second page)
+// on top of the one it is in. A task may therefore run on a thread that is inside other work of
+// its own: it must not rely on that thread's thread-local state beyond what it sets up itself.
 
 #include <functional>
 
@@ -17,8 +21,22 @@ int PoolSize();
 /// ended (the first one, when several throw).
 void Run(int count, const std::function<void(int task)>& task);
 
+/// Returns once `ready()` is true; meanwhile the calling thread helps with open tasks of jobs
+/// started at its depth or deeper (the pieces of the work it waits for, say). `ready` becomes true
+/// through a task of the pool (it is looked at again whenever a task ends) and is called under the
+/// pool's lock: it must be a quick look at a flag.
+void HelpUntil(const std::function<bool()>& ready);
+
 /// Replaces the pool by one of `size` threads (at least 1; 0 restores the affinity-derived size).
 /// For benchmarks and tests that compare thread counts; call it while no job runs.
 void SetPoolSizeForTesting(int size);
+
+/// Destroys `holder` (and with it what it captured) on a thread of its own. Giving tens of
+/// megabytes back to the system takes milliseconds; a result that others wait for need not wait
+/// for that. When much is already waiting to be destroyed, or no thread can be had, `holder` is
+/// destroyed here, so what waits stays bounded.
+void Dispose(std::function<void()> holder);
+/// Returns once everything handed to Dispose before the call has been destroyed.
+void WaitForDisposals();
 
 } // namespace threads

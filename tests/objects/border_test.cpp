@@ -146,6 +146,63 @@ TEST(BorderFile, TruncatedFileRaisesAtEveryCut)
                  ArchiveException);
 }
 
+// The full layers come one after another and are unpacked side by side; what a damaged one leaves
+// must be what reading them one by one left: the layers before it read, itself empty.
+TEST(BorderFile, DamagedFullLayerLeavesTheOthersAsReadingInTurnDid)
+{
+    const QByteArray f = borderFile(solid(60, 40, qRgba(200, 0, 0, 255)), solid(60, 40, qRgb(0, 0, 250)),
+                                    solid(60, 40, qRgb(255, 255, 255)));
+    qsizetype pos = blockSize(f, 0); // thumbnail
+    qsizetype previews[3];
+    for (qsizetype& at : previews) {
+        at = pos;
+        pos += 4 + blockSize(f, pos + 4);
+    }
+    pos += archiveString("Cobaltreed").size();
+    qsizetype full[3];
+    for (qsizetype& at : full) {
+        at = pos;
+        pos += 4 + blockSize(f, pos + 4);
+    }
+    ASSERT_EQ(pos, f.size());
+
+    // Cut inside the underlay's preview: thumbnail and overlay preview are there, nothing after.
+    {
+        CBorderDrawObj border;
+        border.m_imgOverlay = solid(3, 3, qRgb(9, 9, 9));
+        EXPECT_THROW(load(f.left(previews[1] + 20), [&](Archive& ar) { border.SerializeMaterial(ar); }),
+                     ArchiveException);
+        EXPECT_EQ(border.m_imgThumb.Width(), 200);
+        EXPECT_EQ(border.m_imgThumb.ColorBits(), 32);
+        EXPECT_EQ(px(border.m_imgOverlayPreview, 3, 3), qRgba(200, 0, 0, 255));
+        EXPECT_FALSE(border.m_imgUnderlayPreview.IsValid());
+        EXPECT_FALSE(border.m_imgShapePreview.IsValid());
+        EXPECT_EQ(border.m_imgOverlay.Width(), 3) << "not reached: as it was";
+    }
+    // Cut inside the shape's block: the archive raises, overlay and underlay are there.
+    {
+        CBorderDrawObj border;
+        EXPECT_THROW(load(f.left(full[2] + 20), [&](Archive& ar) { border.SerializeMaterial(ar); }),
+                     ArchiveException);
+        EXPECT_EQ(px(border.m_imgOverlay, 3, 3), qRgba(200, 0, 0, 255));
+        EXPECT_EQ(px(border.m_imgUnderlay, 3, 3), qRgb(0, 0, 250));
+        EXPECT_FALSE(border.m_imgShape.IsValid());
+    }
+    // Packed bytes of the underlay spoilt: only the underlay is missing, the rest reads on.
+    {
+        QByteArray bad = f;
+        for (qsizetype i = full[1] + 4 + 8 + 5; i < full[2]; ++i)
+            bad[i] = static_cast<char>(0xA5);
+        CBorderDrawObj border;
+        border.m_imgUnderlay = solid(3, 3, qRgb(9, 9, 9));
+        load(bad, [&](Archive& ar) { border.SerializeMaterial(ar); });
+        EXPECT_EQ(px(border.m_imgOverlay, 3, 3), qRgba(200, 0, 0, 255));
+        EXPECT_FALSE(border.m_imgUnderlay.IsValid()) << "a present block replaces the picture";
+        EXPECT_EQ(border.m_imgShape.ColorBits(), 8);
+        EXPECT_EQ(border.m_imgShape.Width(), 60);
+    }
+}
+
 TEST(BorderFile, ThumbnailIsOverlayOverUnderlayCutByTheShape)
 {
     // Overlay: opaque red on the left half, transparent on the right. Underlay: opaque blue.
