@@ -45,23 +45,9 @@ struct Frame {
 template <class Body> bool writeMaterial(LibraryWriter& w, const QString& rel, Body body)
 {
     const QString fs = fspath::toFs(rel);
-    QString archiveError, fileError;
-    const bool written = WriteFile(
-        fs,
-        [&](QIODevice& device) {
-            try {
-                Archive ar(&device, Archive::Store);
-                body(ar);
-            } catch (const ArchiveException& e) {
-                archiveError = QString::fromUtf8(e.what());
-                return false;
-            }
-            return true;
-        },
-        &fileError);
-    if (!written)
-        return w.Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") +
-                      (archiveError.isEmpty() ? fileError : archiveError));
+    QString error;
+    if (!WriteArchiveFile(fs, body, &error))
+        return w.Fail(QStringLiteral("cannot write ") + fs + QStringLiteral(": ") + error);
     return true;
 }
 

@@ -13,28 +13,6 @@
 
 namespace {
 
-// Writes one file whose body is an archive; inside a transaction the file joins it.
-template <class Body> bool save(const QString& fsPath, QString* error, Body body)
-{
-    QString archiveError;
-    const bool written = WriteFile(
-        fsPath,
-        [&](QIODevice& device) {
-            try {
-                Archive ar(&device, Archive::Store);
-                body(ar);
-            } catch (const ArchiveException& e) {
-                archiveError = QString::fromUtf8(e.what());
-                return false;
-            }
-            return true;
-        },
-        error);
-    if (!written && error && !archiveError.isEmpty())
-        *error = archiveError;
-    return written;
-}
-
 // Writes a set of files that belong together: all of them, or none with every old file kept. The
 // catalogue in memory goes back to what it was when the set failed, so that it never lists pages
 // whose files were not written.
@@ -100,7 +78,8 @@ bool SaveDesignFile(const QString& fsPath, CDesignObj& design, QString* error)
             batch.Add(page->m_imgListThumb);
     }
     batch.CompressAll();
-    return save(fsPath, error, [&](Archive& ar) { design.Serialize(ar); });
+    return WriteArchiveFile(
+        fsPath, [&](Archive& ar) { design.Serialize(ar); }, error);
 }
 
 bool LoadDesignFile(const QString& fsPath, CDesignObj& design, QString* error)
@@ -112,8 +91,10 @@ bool LoadDesignFile(const QString& fsPath, CDesignObj& design, QString* error)
 bool SaveTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error)
 {
     // The template, its pages' library files and the catalogue entries of the pages.
-    return saveSet(error,
-                   [&] { return save(fsPath, error, [&](Archive& ar) { album.SerializeAsTemplate(ar); }); });
+    return saveSet(error, [&] {
+        return WriteArchiveFile(
+            fsPath, [&](Archive& ar) { album.SerializeAsTemplate(ar); }, error);
+    });
 }
 
 bool LoadTemplateFile(const QString& fsPath, CAlbumObj& album, QString* error)
@@ -144,8 +125,10 @@ bool SavePageLibraryFile(CPageObj& page, QString* error)
     if (!pageFilePath(page, &path, error))
         return false;
     // The page file and the catalogue that lists it.
-    return saveSet(error,
-                   [&] { return save(path, error, [&](Archive& ar) { page.SerializePageFile(ar); }); });
+    return saveSet(error, [&] {
+        return WriteArchiveFile(
+            path, [&](Archive& ar) { page.SerializePageFile(ar); }, error);
+    });
 }
 
 bool LoadPageLibraryFile(CPageObj& page, QString* error)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/archive.h"
 #include "platform/checkedfile.h"
 
 namespace {
@@ -207,4 +208,25 @@ bool WriteFile(const QString& fsPath, const QByteArray& bytes, QString* error)
 {
     return WriteFile(
         fsPath, [&](QIODevice& device) { return device.write(bytes) == bytes.size(); }, error);
+}
+
+bool WriteArchiveFile(const QString& fsPath, const std::function<void(Archive&)>& body, QString* error)
+{
+    QString archiveError;
+    const bool written = WriteFile(
+        fsPath,
+        [&](QIODevice& device) {
+            try {
+                Archive ar(&device, Archive::Store);
+                body(ar);
+            } catch (const ArchiveException& e) {
+                archiveError = QString::fromUtf8(e.what());
+                return false;
+            }
+            return true;
+        },
+        error);
+    if (!written && error && !archiveError.isEmpty())
+        *error = archiveError;
+    return written;
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class Archive;
+
 class CheckedFile;
 
 /// Writes the file's content into the device; false (or a write the device refused) fails the file.
@@ -73,3 +75,7 @@ private:
 bool WriteFile(const QString& fsPath, const FileBody& body, QString* error = nullptr);
 /// The same for bytes at hand.
 bool WriteFile(const QString& fsPath, const QByteArray& bytes, QString* error = nullptr);
+/// Writes one file whose body is an archive that `body` stores. An ArchiveException raised by
+/// `body` fails the write (nothing is installed) and its text becomes the error.
+bool WriteArchiveFile(const QString& fsPath, const std::function<void(Archive&)>& body,
+                      QString* error = nullptr);
