@@ -1,0 +1,134 @@
+#pragma once
+// Mouse input the way a user gives it: a point on the screen goes to whatever widget lies under it.
+// The widget is found through the top-level window's own hit testing (QWidget::childAt), and the
+// event is sent there, so a control hidden under another one cannot be clicked by a test either.
+
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace usermouse {
+
+/// A short description of a widget for failure messages: class, object name, geometry.
+inline std::string Describe(const QWidget* w)
+{
+    if (!w)
+        return "(none)";
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .toStdString();
+}
+
+/// The widget that a click at `pos` (in the coordinates of the top-level `window`) reaches: the
+/// deepest visible child under the point, or the window itself.
+inline QWidget* WidgetAt(QWidget* window, QPoint pos)
+{
+    if (!window)
+        return nullptr;
+    QWidget* hit = window->childAt(pos);
+    return hit ? hit : window;
+}
+
+/// The widget that a click on `target`'s local point `at` reaches.
+inline QWidget* WidgetOver(QWidget* target, QPoint at)
+{
+    if (!target)
+        return nullptr;
+    QWidget* window = target->window();
+    return WidgetAt(window, target->mapTo(window, at));
+}
+
+/// True when a click on `target`'s local point `at` reaches `target` or one of its children (a
+/// list's viewport, a combo box's line edit).
+inline bool Reaches(QWidget* target, QPoint at)
+{
+    QWidget* hit = WidgetOver(target, at);
+    return hit && (hit == target || target->isAncestorOf(hit));
+}
+
+inline QPoint CentreOf(const QWidget* w) { return w->rect().center(); }
+
+enum class Action { Click, DoubleClick, Press, Release, Move };
+
+/// Sends one mouse action to the widget under `target`'s local point `at`, at that point in the
+/// hit widget's coordinates. Returns the widget that received it. When `mustReach` is set, a point
+/// covered by another widget is a test failure (the event still goes where the user's would).
+inline QWidget* Send(Action action, QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                     Qt::KeyboardModifiers modifiers = {}, bool mustReach = true)
+{
+    if (!target) {
+        ADD_FAILURE() << "no widget to click";
+        return nullptr;
+    }
+    if (!target->isVisible())
+        ADD_FAILURE() << "clicking a hidden widget: " << Describe(target);
+    QWidget* window = target->window();
+    const QPoint inWindow = target->mapTo(window, at);
+    QWidget* hit = WidgetAt(window, inWindow);
+    if (mustReach && hit != target && !target->isAncestorOf(hit))
+        ADD_FAILURE() << "the point " << at.x() << "," << at.y() << " of " << Describe(target)
+                      << " is covered by " << Describe(hit);
+    const QPoint local = hit->mapFrom(window, inWindow);
+    switch (action) {
+    case Action::Click:
+        QTest::mouseClick(hit, button, modifiers, local);
+        break;
+    case Action::DoubleClick:
+        // A user's double click is a click followed by a second press that the system reports as
+        // a double click.
+        QTest::mouseClick(hit, button, modifiers, local);
+        QTest::mouseDClick(hit, button, modifiers, local);
+        break;
+    case Action::Press:
+        QTest::mousePress(hit, button, modifiers, local);
+        break;
+    case Action::Release:
+        QTest::mouseRelease(hit, button, modifiers, local);
+        break;
+    case Action::Move:
+        QTest::mouseMove(hit, local);
+        break;
+    }
+    return hit;
+}
+
+/// Clicks `target` at its local point `at` (its centre by default) as a user does.
+inline QWidget* Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = {})
+{
+    return Send(Action::Click, target, at, button, modifiers);
+}
+inline QWidget* Click(QWidget* target) { return target ? Click(target, CentreOf(target)) : Send(Action::Click, target, {}); }
+
+/// Double-clicks `target` at its local point `at` as a user does.
+inline QWidget* DoubleClick(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    return Send(Action::DoubleClick, target, at, button);
+}
+
+/// Drags from `target`'s local point `from` to `to`: the press goes to the widget under `from`,
+/// which, as the mouse grabber, also gets the moves and the release. Returns that widget.
+inline QWidget* Drag(QWidget* target, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
+                     int steps = 4)
+{
+    QWidget* grabber = Send(Action::Press, target, from, button);
+    if (!grabber)
+        return nullptr;
+    const QPoint start = grabber->mapFrom(target->window(), target->mapTo(target->window(), from));
+    const QPoint end = grabber->mapFrom(target->window(), target->mapTo(target->window(), to));
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(grabber, start + (end - start) * i / steps);
+    QTest::mouseRelease(grabber, button, {}, end);
+    return grabber;
+}
+
+} // namespace usermouse
