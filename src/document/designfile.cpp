@@ -33,8 +33,9 @@ template <class Body> bool saveSet(QString* error, Body body)
 }
 
 // Reads a file whose whole content is one body. A body that reads without an archive error but
-// leaves bytes behind it, or whose records were damaged, is reported as damaged: what was read
-// stays for the caller, who decides whether to keep it.
+// leaves bytes behind it, or whose records were damaged, is reported as damaged ("文件已损坏: "):
+// what was read stays for the caller, who decides whether to keep it. An archive error that
+// stopped the reading says so ("文件已损坏，无法读取: ").
 template <class Body> bool load(const QString& fsPath, QString* error, Body body)
 {
     QFile file;
@@ -58,7 +59,7 @@ template <class Body> bool load(const QString& fsPath, QString* error, Body body
         }
     } catch (const ArchiveException& e) {
         if (error)
-            *error = QStringLiteral("文件已损坏: ") + QString::fromUtf8(e.what());
+            *error = QStringLiteral("文件已损坏，无法读取: ") + QString::fromUtf8(e.what());
         return false;
     }
     return true;

@@ -252,8 +252,10 @@ TEST(HostileFiles, DamagedCountsDescriptorsAndTrailingBytesAreReported)
          QStringLiteral("文件已损坏: 记录缺少根元素")},
         {"a descriptor that is not well formed", QByteArray(good).replace(utf16("</m_wi>"), utf16("</m_wj>")),
          QStringLiteral("文件已损坏: 记录的格式不正确")},
-        {"cut inside a page", good.left(firstPageEnds), QStringLiteral("文件已损坏: 长度超出了文件末尾")},
-        {"cut inside the page count", good.left(count + 1), QStringLiteral("文件已损坏: 文件意外结束")},
+        {"cut inside a page", good.left(firstPageEnds),
+         QStringLiteral("文件已损坏，无法读取: 长度超出了文件末尾")},
+        {"cut inside the page count", good.left(count + 1),
+         QStringLiteral("文件已损坏，无法读取: 文件意外结束")},
     };
     for (const Case& c : cases) {
         writeAll(path, c.bytes);

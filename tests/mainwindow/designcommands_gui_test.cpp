@@ -331,7 +331,7 @@ TEST_F(DesignCommands, OpeningAFileThatIsNotADesignKeepsTheOpenOne)
         QString path;
         QString reason;
     } cases[] = {
-        {jpeg, QStringLiteral("文件已损坏: 长度超出了文件末尾")},
+        {jpeg, QStringLiteral("文件已损坏，无法读取: 长度超出了文件末尾")},
         {empty, QStringLiteral("设计中没有页面")},
         {damaged, QStringLiteral("文件已损坏: 记录缺少根元素")},
     };

@@ -80,7 +80,7 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
         {"Quillary", "请输入一个数字。"},
         {"Information!", "请选择照片!"},
         {"照片设计与打印软件 Quillary 2.0 专业版", "请输入一个数字。"},
-        {"错误!", "无法打开设计文件!\n/tmp/a.lkc\n文件已损坏: 长度超出了文件末尾"},
+        {"错误!", "无法打开设计文件!\n/tmp/a.lkc\n文件已损坏，无法读取: 长度超出了文件末尾"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
