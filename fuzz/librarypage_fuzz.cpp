@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             render(page, canvas);
         // Damage that the readers step over (a record without its root, bytes after the end) does
         // not stop the page's template.
-        pageReads = pageReads || error.startsWith(QStringLiteral("the file is damaged"));
+        pageReads = pageReads || error.startsWith(QStringLiteral("文件已损坏: "));
         page.DeleteAllObjects();
     }
     {

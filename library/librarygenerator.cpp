@@ -57,11 +57,16 @@ bool writeSkeleton(LibraryWriter& w)
     w.WriteImage(QStringLiteral("sample/wide.jpg"), DrawScene(2000, 1000, 4, QStringLiteral("海边 Seaside")));
     w.WriteImage(QStringLiteral("photo2/sample.jpg"), DrawScene(1600, 1200, 5, QString()));
 
+    // The start window shows this page in a browser 618 x 130 pixels large: the title and the line
+    // under it are centred in that height, whatever the line height of the CJK face that draws them.
     w.WriteText(QStringLiteral("html/index.htm"),
                 QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
-                               "<title>欢迎</title>\n<style>\nbody{margin:0;font-family:sans-serif;"
+                               "<title>欢迎</title>\n<style>\nhtml,body{height:100%;margin:0;}\n"
+                               "body{display:flex;flex-direction:column;justify-content:center;"
+                               "box-sizing:border-box;padding:0 40px;font-family:sans-serif;"
                                "background:linear-gradient(#3d7ec6,#1f3f66);color:#fff;}\n"
-                               "h1{margin:60px 40px 10px;font-size:32px;}\np{margin:0 40px;font-size:16px;}\n"
+                               "h1{margin:0 0 8px;font-size:32px;line-height:1.25;}\n"
+                               "p{margin:0;font-size:16px;line-height:1.5;}\n"
                                "</style>\n</head>\n<body>\n<h1>欢迎使用照片设计软件</h1>\n"
                                "<p>从产品目录或自定义尺寸开始新的设计。</p>\n</body>\n</html>\n"));
     return w.ok();

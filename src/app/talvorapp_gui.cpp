@@ -54,10 +54,22 @@ QString applicationName()
 
 namespace startup {
 
-void SetMainDialogRunner(std::function<int(const QString&)> runner) { g_dialogRunner = std::move(runner); }
-void SetGuiSessionCheck(std::function<bool()> check) { g_sessionCheck = std::move(check); }
-QString RegistryKey() { return QStringLiteral("Veltrane\\TALVOR_ZY"); }
-QString ProfileName() { return g_profileName; }
+void SetMainDialogRunner(std::function<int(const QString&)> runner)
+{
+    g_dialogRunner = std::move(runner);
+}
+void SetGuiSessionCheck(std::function<bool()> check)
+{
+    g_sessionCheck = std::move(check);
+}
+QString RegistryKey()
+{
+    return QStringLiteral("Veltrane\\TALVOR_ZY");
+}
+QString ProfileName()
+{
+    return g_profileName;
+}
 
 void InstallTheme()
 {
@@ -83,13 +95,30 @@ void InstallTheme()
     QApplication::setPalette(p);
 }
 
-bool InstallQtTranslations(QTranslator& translator)
+QString QtTranslator::translate(const char* context, const char* sourceText, const char* disambiguation,
+                                int n) const
+{
+    const QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (!text.isEmpty() || qstrcmp(context, "QAbstractFileIconProvider") != 0)
+        return text;
+    // Without the disambiguation the lookup also takes the old entry, which has none.
+    return QTranslator::translate("QFileDialog", sourceText, disambiguation, n);
+}
+
+bool InstallQtTranslations(QtTranslator& translator)
 {
     // The interface is Chinese: Qt's own dialogs and buttons speak it too.
-    if (!translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
+}
+
+void InstallChineseLocale()
+{
+    QLocale chinese(QLocale::Chinese, QLocale::China);
+    chinese.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(chinese);
 }
 
 } // namespace startup
@@ -157,8 +186,9 @@ int RunApplication(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QTranslator qtTranslator;
+    startup::QtTranslator qtTranslator;
     startup::InstallQtTranslations(qtTranslator);
+    startup::InstallChineseLocale();
 
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())

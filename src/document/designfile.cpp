@@ -33,14 +33,15 @@ template <class Body> bool saveSet(QString* error, Body body)
 }
 
 // Reads a file whose whole content is one body. A body that reads without an archive error but
-// leaves bytes behind it, or whose records were damaged, is reported as damaged: what was read
-// stays for the caller, who decides whether to keep it.
+// leaves bytes behind it, or whose records were damaged, is reported as damaged ("文件已损坏: "):
+// what was read stays for the caller, who decides whether to keep it. An archive error that
+// stopped the reading says so ("文件已损坏，无法读取: ").
 template <class Body> bool load(const QString& fsPath, QString* error, Body body)
 {
     QFile file;
     if (!fspath::openRegular(file, fsPath)) {
         if (error)
-            *error = QStringLiteral("cannot open ") + fsPath;
+            *error = QStringLiteral("无法打开文件: ") + fsPath;
         return false;
     }
     try {
@@ -48,17 +49,17 @@ template <class Body> bool load(const QString& fsPath, QString* error, Body body
         body(ar);
         if (ar.IsDamaged()) {
             if (error)
-                *error = QStringLiteral("the file is damaged: ") + ar.Damage();
+                *error = QStringLiteral("文件已损坏: ") + ar.Damage();
             return false;
         }
         if (!ar.AtEnd() && !ar.IsRefused()) {
             if (error)
-                *error = QStringLiteral("the file is damaged: %1 bytes after its end").arg(ar.Remaining());
+                *error = QStringLiteral("文件已损坏: 末尾多出 %1 个字节").arg(ar.Remaining());
             return false;
         }
     } catch (const ArchiveException& e) {
         if (error)
-            *error = QString::fromUtf8(e.what());
+            *error = QStringLiteral("文件已损坏，无法读取: ") + QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -109,7 +110,7 @@ bool pageFilePath(const CPageObj& page, QString* path, QString* error)
 {
     if (!CPageObj::IsUsableLibraryName(page.m_strPageFile)) {
         if (error)
-            *error = QStringLiteral("unusable page library file name: ") + page.m_strPageFile;
+            *error = QStringLiteral("页面库文件名无效: ") + page.m_strPageFile;
         return false;
     }
     *path = fspath::toFs(theApp.GetPageFolder() + page.m_strPageFile);

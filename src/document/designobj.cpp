@@ -9,7 +9,7 @@ IMPLEMENT_SERIAL(CDesignObj, CObject)
 void CDesignObj::Serialize(Archive& ar)
 {
     if (!m_pAlbum)
-        throw ArchiveException(ArchiveException::Generic, "design without an album");
+        throw ArchiveException(ArchiveException::Generic, "设计中没有相册");
     const QString root = QStringLiteral("DesignObj");
     if (ar.IsStoring()) {
         DescriptorWriter w(root);

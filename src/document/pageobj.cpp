@@ -166,7 +166,7 @@ void CPageObj::WriteLibraryFile()
     // The name comes from the program, but a page read from a file may carry any text, and it
     // becomes both a file name and the element name of the catalogue entry.
     if (!IsUsableLibraryName(m_strPageFile))
-        throw ArchiveException(ArchiveException::BadData, "unusable page library file name");
+        throw ArchiveException(ArchiveException::BadData, "页面库文件名无效");
     QString error;
     const bool written = WriteFile(
         fspath::toFs(theApp.GetPageFolder() + m_strPageFile),
@@ -178,7 +178,7 @@ void CPageObj::WriteLibraryFile()
         &error);
     if (!written)
         throw ArchiveException(ArchiveException::Generic,
-                               ("cannot write the page library file: " + error).toUtf8().constData());
+                               (QStringLiteral("无法写入页面库文件: ") + error).toUtf8().constData());
     UpdateCatalogueEntry();
 }
 
@@ -211,7 +211,7 @@ void CPageObj::UpdateCatalogueEntry()
     const bool created = !xml.FindElem(m_strPageFile);
     // A name the catalogue cannot hold as an element name is refused before anything changes.
     if (created && !xml.AddElem(m_strPageFile))
-        throw ArchiveException(ArchiveException::BadData, "unusable page library file name");
+        throw ArchiveException(ArchiveException::BadData, "页面库文件名无效");
     xml.SetAttrib(QStringLiteral("sizeinfo"), sizeTag);
     xml.SetAttrib(QStringLiteral("template"), templateName);
     xml.SetAttrib(QStringLiteral("m_pagetype"), m_pagetypetag);
@@ -223,7 +223,7 @@ void CPageObj::UpdateCatalogueEntry()
     xml.SetAttrib(QStringLiteral("m_version"), theApp.m_strVersion);
     xml.SetAttrib(QStringLiteral("m_owner"), theApp.m_strOwner);
     if (!theApp.SaveContentXml())
-        throw ArchiveException(ArchiveException::Generic, "cannot write the catalogue");
+        throw ArchiveException(ArchiveException::Generic, "无法写入产品目录文件");
 }
 
 void CPageObj::ReadCatalogueEntry()

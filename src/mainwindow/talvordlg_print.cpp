@@ -90,10 +90,6 @@ void CTALVORDlg::OnLayoutPrint()
         dropItems();
         return;
     }
-    if (m_listSheetItems.isEmpty()) {
-        Refuse(QStringLiteral("排版区域内没有页面，没有打印!"));
-        return;
-    }
     printJob(*this, settings, [this](CPrintTarget& target) {
         CDlgStatePrint dlg(this);
         dlg.m_pPrinterDC = &target;

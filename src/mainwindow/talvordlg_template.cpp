@@ -133,7 +133,7 @@ void CTALVORDlg::OnSaveAsTemplate()
     const QString folder = sizeFolder + categoryId;
     const QString path = folder + QLatin1Char('\\') + fileName;
     if (!QDir().mkpath(fspath::toFs(folder))) {
-        reportFailure(this, path, QStringLiteral("cannot create the category folder"));
+        reportFailure(this, path, QStringLiteral("无法创建分类文件夹"));
         return;
     }
     const QString fsPath = fspath::toFs(folder) + QLatin1Char('/') + fileName;
@@ -157,6 +157,6 @@ void CTALVORDlg::OnSaveAsTemplate()
         index.SetRecord(fileName, categoryId, album->CountPhotoObjects()) && !index.Save()) {
         // A template without its record would be lost to the index: all or nothing.
         write.Undo();
-        reportFailure(this, path, QStringLiteral("cannot write ") + index.m_strPath);
+        reportFailure(this, path, QStringLiteral("无法写入 ") + index.m_strPath);
     }
 }

@@ -111,7 +111,7 @@ void writeReportedBlock(Archive& ar, const Image& image, const char* label)
     Image copy = image;
     copy.ConvertTo32Bit();
     if (Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
-        throw ArchiveException(ArchiveException::BadData, "image too large to store");
+        throw ArchiveException(ArchiveException::BadData, "图像太大，无法保存");
     const QByteArray payload = copy.ToPayload();
     QByteArray packed;
     QByteArray props;
@@ -119,7 +119,7 @@ void writeReportedBlock(Archive& ar, const Image& image, const char* label)
     if (code != lzma::SZ_OK || props.size() != 5) {
         prompts::messageBox(QString::fromLatin1(label) + QString::asprintf("%d", code),
                             QStringLiteral("SerializeTumb"));
-        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+        throw ArchiveException(ArchiveException::BadData, "图像无法压缩");
     }
     ar.WriteInt(static_cast<int32_t>(payload.size()));
     ar.WriteInt(static_cast<int32_t>(packed.size()));

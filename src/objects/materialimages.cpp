@@ -48,7 +48,7 @@ QString ReadExtension(Archive& ar)
 {
     const QString ext = ar.ReadString();
     if (!IsSafeExtension(ext))
-        throw ArchiveException(ArchiveException::BadData, "material file with an unusable image extension");
+        throw ArchiveException(ArchiveException::BadData, "素材文件的图像扩展名无效");
     return ext;
 }
 
@@ -217,7 +217,7 @@ void saveAs32(const QString& path, const Image& image)
     Image copy = image;
     copy.ConvertTo32Bit();
     if (!SaveImageFile(path, copy))
-        throw ArchiveException(ArchiveException::Generic, "cannot write a picture of the material");
+        throw ArchiveException(ArchiveException::Generic, "无法写入素材图像");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,17 @@
 #include "objects/fontmap.h"
 
 namespace {
+
+// Faces without a bold variant (the CJK faces among them) are drawn bold by Qt's synthetic bold, but
+// Qt leaves it off from 64 pixels per em upwards unless this variable is set: large text and every
+// 300-dpi layer would stay regular. It has to be in the environment before the first bold font engine
+// is made and cached, and before any other thread runs: hence a static initialiser. A user who
+// turned synthesis off altogether (QT_NO_SYNTHESIZED_BOLD) keeps that.
+[[maybe_unused]] const bool kSyntheticBoldAtAnySize = [] {
+    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
+        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    return true;
+}();
 
 // Text is laid out at 96 dots per inch, the screen resolution the layer sizes were made for.
 constexpr double kLayoutDpi = 96.0;
@@ -55,6 +67,24 @@ bool makeFont(const TextParams& p, double scale, const QImage& device, QFont* fo
     return true;
 }
 
+// The right edge of the ink of the widest line. Qt's layout width takes in how far a slanted glyph
+// leans past its advance only while the glyph is small enough for its cache; a synthetic italic (a
+// face without an italic variant) at a large size or at print resolution would otherwise be cut at
+// the layer's right edge. The outlines carry the slant (and the synthetic bold) at every size.
+double inkRight(const QFont& font, const QPaintDevice& device, const QString& text)
+{
+    const QFont onDevice(font, &device); // the device's resolution, as the layout above
+    double right = 0.0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        QPainterPath path;
+        path.addText(0.0, 0.0, onDevice, line);
+        right = std::max(right, path.boundingRect().right());
+    }
+    return right;
+}
+
 } // namespace
 
 QSize TextLayer::Measure(const TextParams& p, double scale)
@@ -66,7 +96,9 @@ QSize TextLayer::Measure(const TextParams& p, double scale)
     QFont font;
     if (!makeFont(p, scale, probe, &font))
         return QSize();
-    const QSizeF s = QFontMetricsF(font, &probe).size(0, text);
+    QSizeF s = QFontMetricsF(font, &probe).size(0, text);
+    if (p.italic)
+        s.setWidth(std::max(s.width(), inkRight(font, probe, text)));
     const double w = std::ceil(s.width() + 1.0);
     const double h = std::ceil(s.height() + 1.0);
     if (!(w >= 1.0 && h >= 1.0) || w > 16384.0 || h > 16384.0 || w * h > double(Image::kMaxPixels))

@@ -44,14 +44,14 @@ Archive::~Archive() = default;
 void Archive::raw_write(const void* data, int64_t size)
 {
     if (size < 0)
-        throw ArchiveException(ArchiveException::BadData, "negative write size");
+        throw ArchiveException(ArchiveException::BadData, "写入的长度为负数");
     if (size == 0)
         return;
     if (!m_device)
-        throw ArchiveException(ArchiveException::BadData, "cannot write to the archive device");
+        throw ArchiveException(ArchiveException::BadData, "无法写入文件");
     if (m_device->write(static_cast<const char*>(data), size) != size) {
         // The device knows why (a full disk): the message carries it to the user.
-        const QByteArray why = ("cannot write to the archive device: " + m_device->errorString()).toUtf8();
+        const QByteArray why = (QStringLiteral("无法写入文件: ") + m_device->errorString()).toUtf8();
         throw ArchiveException(ArchiveException::BadData, why.constData());
     }
 }
@@ -59,12 +59,12 @@ void Archive::raw_write(const void* data, int64_t size)
 void Archive::raw_read(void* data, int64_t size)
 {
     if (size < 0)
-        throw ArchiveException(ArchiveException::BadData, "negative read size");
+        throw ArchiveException(ArchiveException::BadData, "读取的长度为负数");
     char* p = static_cast<char*>(data);
     while (size > 0) {
         const qint64 got = m_device ? m_device->read(p, size) : -1;
         if (got <= 0)
-            throw ArchiveException(ArchiveException::EndOfFile, "unexpected end of archive");
+            throw ArchiveException(ArchiveException::EndOfFile, "文件意外结束");
         p += got;
         size -= got;
     }
@@ -89,10 +89,10 @@ void Archive::NoteDamage(const char* what)
 void Archive::Require(int64_t size) const
 {
     if (size < 0)
-        throw ArchiveException(ArchiveException::BadData, "negative size");
+        throw ArchiveException(ArchiveException::BadData, "长度为负数");
     const int64_t left = Remaining();
     if (left >= 0 && size > left)
-        throw ArchiveException(ArchiveException::EndOfFile, "size beyond the end of the archive");
+        throw ArchiveException(ArchiveException::EndOfFile, "长度超出了文件末尾");
 }
 
 void Archive::WriteByte(uint8_t v)
@@ -257,7 +257,7 @@ QString Archive::ReadString()
     }
 
     if (n > static_cast<uint64_t>(kMaxStringChars))
-        throw ArchiveException(ArchiveException::BadData, "string longer than the archive allows");
+        throw ArchiveException(ArchiveException::BadData, "字符串超出了允许的长度");
     const int64_t chars = static_cast<int64_t>(n);
     if (!unicode)
         return codepage::fromGbk(ReadBytes(chars));
@@ -330,14 +330,14 @@ void Archive::WriteObject(const CObject* object)
 uint32_t Archive::nextStoreIndex()
 {
     if (m_storeCount >= kMaxMapCount)
-        throw ArchiveException(ArchiveException::BadData, "too many objects in one archive");
+        throw ArchiveException(ArchiveException::BadData, "文件中的对象过多");
     return ++m_storeCount;
 }
 
 void Archive::checkLoadCount() const
 {
     if (static_cast<uint64_t>(m_loadMap.size()) > kMaxMapCount)
-        throw ArchiveException(ArchiveException::BadData, "too many objects in one archive");
+        throw ArchiveException(ArchiveException::BadData, "文件中的对象过多");
 }
 
 const RuntimeClass* Archive::readClassRecord()
@@ -345,13 +345,13 @@ const RuntimeClass* Archive::readClassRecord()
     const uint16_t schema = ReadWord();
     const uint16_t length = ReadWord();
     if (length >= kMaxClassNameLength)
-        throw ArchiveException(ArchiveException::BadClass, "class name too long");
+        throw ArchiveException(ArchiveException::BadClass, "类名过长");
     const QByteArray name = ReadBytes(length);
     const RuntimeClass* cls = RuntimeClass::Find(std::string_view(name.constData(), name.size()));
     if (!cls)
-        throw ArchiveException(ArchiveException::BadClass, "unknown class");
+        throw ArchiveException(ArchiveException::BadClass, "未知的类");
     if (schema != cls->m_wSchema)
-        throw ArchiveException(ArchiveException::BadSchema, "schema does not match the class");
+        throw ArchiveException(ArchiveException::BadSchema, "类的版本不符");
     checkLoadCount();
     m_loadMap.append(LoadEntry{cls, nullptr});
     return cls;
@@ -373,14 +373,14 @@ CObject* Archive::ReadObject(const RuntimeClass* expectedBase, bool allowBackRef
 
     if (!isClass) {
         if (!allowBackReference)
-            throw ArchiveException(ArchiveException::BadData, "reference where a new object must stand");
+            throw ArchiveException(ArchiveException::BadData, "此处应为新对象，却是对已有对象的引用");
         if (index == 0)
             return nullptr;
         if (index >= static_cast<uint32_t>(m_loadMap.size()) || !m_loadMap[index].object)
-            throw ArchiveException(ArchiveException::BadIndex, "reference to an object never read");
+            throw ArchiveException(ArchiveException::BadIndex, "引用了未读取的对象");
         CObject* object = m_loadMap[index].object;
         if (expectedBase && !object->IsKindOf(expectedBase))
-            throw ArchiveException(ArchiveException::BadClass, "object of an unexpected class");
+            throw ArchiveException(ArchiveException::BadClass, "对象的类不符合要求");
         return object;
     }
 
@@ -389,17 +389,17 @@ CObject* Archive::ReadObject(const RuntimeClass* expectedBase, bool allowBackRef
         cls = readClassRecord();
     } else {
         if (index == 0 || index >= static_cast<uint32_t>(m_loadMap.size()) || !m_loadMap[index].cls)
-            throw ArchiveException(ArchiveException::BadIndex, "reference to a class never read");
+            throw ArchiveException(ArchiveException::BadIndex, "引用了未读取的类");
         cls = m_loadMap[index].cls;
     }
     if (expectedBase && !cls->IsDerivedFrom(expectedBase))
-        throw ArchiveException(ArchiveException::BadClass, "object of an unexpected class");
+        throw ArchiveException(ArchiveException::BadClass, "对象的类不符合要求");
 
     if (m_depth >= kMaxObjectDepth)
-        throw ArchiveException(ArchiveException::BadData, "objects nested too deeply");
+        throw ArchiveException(ArchiveException::BadData, "对象嵌套过深");
     std::unique_ptr<CObject> object(cls->CreateObject());
     if (!object)
-        throw ArchiveException(ArchiveException::BadClass, "class cannot be created by name");
+        throw ArchiveException(ArchiveException::BadClass, "该类无法按名称创建");
 
     checkLoadCount();
     const qsizetype slot = m_loadMap.size();

@@ -24,6 +24,40 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Why a system call failed, in the interface's language for the failures a user can act on; the
+// system's own words for the rest.
+QString systemError(int code)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("磁盘空间不足");
+    case EDQUOT:
+        return QStringLiteral("超出了磁盘配额");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有权限");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹");
+    case EISDIR:
+        return QStringLiteral("同名的文件夹已存在");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EFBIG:
+        return QStringLiteral("文件太大");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件太多");
+    case EIO:
+        return QStringLiteral("读写设备出错");
+    default:
+        return QStringLiteral("系统错误 %1: %2").arg(code).arg(QString::fromLocal8Bit(std::strerror(code)));
+    }
+}
+
 } // namespace
 
 CheckedFile::CheckedFile(const QString& target) : m_target(target)
@@ -57,14 +91,14 @@ bool CheckedFile::Fail(const QString& why)
 bool CheckedFile::FailErrno(const char* step)
 {
     const int code = errno;
-    return Fail(QString::fromLatin1(step) + QStringLiteral(" ") + m_target + QStringLiteral(": ") +
-                QString::fromLocal8Bit(std::strerror(code)));
+    return Fail(QString::fromUtf8(step) + QStringLiteral(" ") + m_target + QStringLiteral(": ") +
+                systemError(code));
 }
 
 bool CheckedFile::Create()
 {
     if (m_fd >= 0 || m_finished || m_installed)
-        return Fail(QStringLiteral("file already used: ") + m_target);
+        return Fail(QStringLiteral("文件已在使用中: ") + m_target);
     const QFileInfo info(m_target);
     const QString folder = info.absolutePath();
     // A name no other writer picks: hidden, after the target, with a random tail.
@@ -75,10 +109,10 @@ bool CheckedFile::Create()
         if (m_fd >= 0)
             m_temp = candidate;
         else if (errno != EEXIST)
-            return FailErrno("cannot create a file beside");
+            return FailErrno("无法为此文件创建临时文件");
     }
     if (m_fd < 0)
-        return Fail(QStringLiteral("cannot create a file beside ") + m_target);
+        return Fail(QStringLiteral("无法为此文件创建临时文件 ") + m_target);
     // The new file keeps the permissions of the one it replaces.
     struct stat old;
     if (::stat(native(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -123,14 +157,14 @@ bool CheckedFile::WriteOut(const char* data, int64_t size)
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return FailErrno("cannot write");
+            return FailErrno("无法写入");
         if (full && written == chunk) {
             errno = ENOSPC;
-            return FailErrno("cannot write");
+            return FailErrno("无法写入");
         }
         if (written == 0) {
             errno = ENOSPC;
-            return FailErrno("cannot write");
+            return FailErrno("无法写入");
         }
         data += written;
         size -= written;
@@ -152,13 +186,13 @@ bool CheckedFile::Finish()
     if (m_finished)
         return m_failure.isEmpty();
     if (m_fd < 0)
-        return Fail(QStringLiteral("file not created: ") + m_target);
+        return Fail(QStringLiteral("文件未创建: ") + m_target);
     bool ok = m_failure.isEmpty() && FlushBuffer();
     // A file system may report a full disk only when the data is synced or the file closed.
     if (ok && ::fsync(m_fd) != 0 && errno != EINVAL)
-        ok = FailErrno("cannot sync");
+        ok = FailErrno("无法写入磁盘");
     if (::close(m_fd) != 0 && ok)
-        ok = FailErrno("cannot close");
+        ok = FailErrno("无法关闭");
     m_fd = -1;
     QIODevice::close();
     m_finished = ok;
@@ -170,9 +204,9 @@ bool CheckedFile::Finish()
 bool CheckedFile::Install()
 {
     if (!m_finished || m_installed || !m_failure.isEmpty())
-        return Fail(QStringLiteral("file not finished: ") + m_target);
+        return Fail(QStringLiteral("文件未写完: ") + m_target);
     if (::rename(native(m_temp).constData(), native(m_target).constData()) != 0)
-        return FailErrno("cannot replace");
+        return FailErrno("无法替换");
     m_installed = true;
     m_temp.clear();
     return true;

@@ -13,8 +13,8 @@ bool DescriptorReader::Read(Archive& ar, const QString& root)
     // after it was written. The readers go on as the file format says; the archive keeps the note.
     const bool found = Parse(ar.ReadString(), root);
     if (!found)
-        ar.NoteDamage("a record without its root element");
+        ar.NoteDamage("记录缺少根元素");
     else if (!m_doc.IsWellFormed())
-        ar.NoteDamage("a record that is not well formed");
+        ar.NoteDamage("记录的格式不正确");
     return found;
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "platform/readonlyedit_gui.h"
+
 DialogTemplate::DialogTemplate(const res::DialogResource& resource, QWidget* parent, const Factory& factory)
     : QObject(parent), m_resource(resource), m_parent(parent)
 {
@@ -174,11 +176,10 @@ QWidget* DialogTemplate::createDefault(const res::ControlResource& c, QWidget* p
                                                                 : QAbstractItemView::ExtendedSelection);
         return list;
     }
-    case K::Edit: {
-        auto* edit = new QLineEdit(c.caption, parent);
-        edit->setReadOnly(c.style & res::ReadOnly);
-        return edit;
-    }
+    case K::Edit:
+        if (c.style & res::ReadOnly)
+            return new ReadOnlyEdit(c.caption, parent);
+        return new QLineEdit(c.caption, parent);
     case K::CheckBox:
         return new QCheckBox(c.caption, parent);
     case K::GroupBox:

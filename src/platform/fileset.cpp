@@ -70,12 +70,12 @@ bool FileSet::Write(const QString& fsPath, const FileBody& body)
             ok = body(*file);
         } catch (...) {
             // The set has failed; the caller learns why from the exception.
-            m_error = QStringLiteral("cannot write ") + fsPath;
+            m_error = QStringLiteral("无法写入 ") + fsPath;
             Cancel();
             throw;
         }
         if (!ok && file->Failure().isEmpty())
-            m_error = QStringLiteral("cannot write ") + fsPath;
+            m_error = QStringLiteral("无法写入 ") + fsPath;
         ok = file->Finish() && ok;
     }
     if (!ok) {
@@ -113,7 +113,7 @@ bool FileSet::Commit()
             // A hard link keeps the old file in place until the new one replaces it.
             if (::link(native(step.target).constData(), native(step.backup).constData()) != 0) {
                 if (::rename(native(step.target).constData(), native(step.backup).constData()) != 0) {
-                    m_error = QStringLiteral("cannot keep the old ") + step.target;
+                    m_error = QStringLiteral("无法保留原文件 ") + step.target;
                     ok = false;
                     break;
                 }

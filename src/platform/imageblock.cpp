@@ -93,12 +93,12 @@ void WriteImageBlock(Archive& ar, const Image& image)
     }
     Image copy = image;
     if (!copy.ConvertTo32Bit())
-        throw ArchiveException(ArchiveException::BadData, "image could not be converted");
+        throw ArchiveException(ArchiveException::BadData, "图像无法转换");
     if (Image::PayloadSize(copy.Width(), copy.Height(), 32) > lzma::kMaxUnpackedSize)
-        throw ArchiveException(ArchiveException::BadData, "image too large to store");
+        throw ArchiveException(ArchiveException::BadData, "图像太大，无法保存");
     const QByteArray payload = copy.ToPayload();
     if (payload.isEmpty())
-        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+        throw ArchiveException(ArchiveException::BadData, "图像无法压缩");
     const ImageBlockBatch* batch = ImageBlockBatch::Active();
     QByteArray packed;
     QByteArray props;
@@ -111,7 +111,7 @@ void WriteImageBlock(Archive& ar, const Image& image)
         code = lzma::Compress(payload, &packed, &props);
     }
     if (code != lzma::SZ_OK || packed.size() > kMaxPackedSize)
-        throw ArchiveException(ArchiveException::BadData, "image could not be compressed");
+        throw ArchiveException(ArchiveException::BadData, "图像无法压缩");
     ar.WriteInt(static_cast<int32_t>(payload.size()));
     ar.WriteInt(static_cast<int32_t>(packed.size()));
     ar.WriteBytes(props);
@@ -126,7 +126,7 @@ void ReadPackedImageBlock(Archive& ar, PackedImageBlock& block)
     if (packedSize == 0)
         return; // no image stored; nothing else belongs to the block
     if (unpacked < 0 || unpacked > lzma::kMaxUnpackedSize || packedSize < 0 || packedSize > kMaxPackedSize)
-        throw ArchiveException(ArchiveException::BadData, "bad image block sizes");
+        throw ArchiveException(ArchiveException::BadData, "图像数据块的大小无效");
     ar.Require(5 + int64_t(packedSize));
     block.props = ar.ReadBytes(5);
     block.packed = ar.ReadBytes(packedSize);

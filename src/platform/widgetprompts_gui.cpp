@@ -1,23 +1,60 @@
 #include "platform/widgetprompts_gui.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTreeView>
 
-int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
+namespace {
+
+// A file dialog's size when it opens, in pixels: room for the side bar and for the detail view's
+// four columns, within the screen.
+constexpr int kFileDialogWidth = 960;
+constexpr int kFileDialogHeight = 600;
+
+} // namespace
+
+int WidgetPrompts::TitleBarWidth(const QString& caption)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(message.caption);
-    box.setText(message.text);
+    // Window managers commonly set titles in a bold face; the icon and up to three buttons take
+    // about a title bar's height each, and the frame a little more.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+    return QFontMetrics(font).horizontalAdvance(caption) + 4 * bar + 16;
+}
+
+std::unique_ptr<QMessageBox> WidgetPrompts::MakeMessageBox(QWidget* parent, const prompts::Message& message,
+                                                           QHash<QAbstractButton*, int>* answers)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(message.caption);
+    box->setText(message.text);
     switch (message.icon) {
-    case prompts::Error: box.setIcon(QMessageBox::Critical); break;
-    case prompts::Question: box.setIcon(QMessageBox::Question); break;
-    case prompts::Warning: box.setIcon(QMessageBox::Warning); break;
-    case prompts::Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case prompts::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case prompts::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case prompts::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case prompts::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    default:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
     }
     struct Choice {
         const char* text;
@@ -27,7 +64,8 @@ int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
     QList<Choice> choices;
     switch (message.buttons) {
     case prompts::OkCancel:
-        choices = {{"确定", QMessageBox::AcceptRole, prompts::IdOk}, {"取消", QMessageBox::RejectRole, prompts::IdCancel}};
+        choices = {{"确定", QMessageBox::AcceptRole, prompts::IdOk},
+                   {"取消", QMessageBox::RejectRole, prompts::IdCancel}};
         break;
     case prompts::YesNoCancel:
         choices = {{"是", QMessageBox::YesRole, prompts::IdYes},
@@ -41,41 +79,75 @@ int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
         choices = {{"确定", QMessageBox::AcceptRole, prompts::IdOk}};
         break;
     }
-    QHash<QAbstractButton*, int> answers;
     for (const Choice& c : choices)
-        answers.insert(box.addButton(QString::fromUtf8(c.text), c.role), c.answer);
-    box.exec();
+        answers->insert(box->addButton(QString::fromUtf8(c.text), c.role), c.answer);
+    // The box sizes itself to its text and buttons; a short text under a long caption would leave
+    // the caption cut in the title bar. A spacer across the box's grid holds it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(message.caption), 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
+{
+    QHash<QAbstractButton*, int> answers;
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, message, &answers);
+    box->exec();
     // Closing the box without a button counts as its cancel (or only) button.
-    const int fallback = choices.size() > 1 && message.buttons != prompts::YesNo ? prompts::IdCancel
-                                                                                  : choices.last().answer;
-    return answers.value(box.clickedButton(), fallback);
+    const int fallback = message.buttons == prompts::OkCancel || message.buttons == prompts::YesNoCancel
+                             ? prompts::IdCancel
+                         : message.buttons == prompts::YesNo ? prompts::IdNo
+                                                             : prompts::IdOk;
+    return answers.value(box->clickedButton(), fallback);
+}
+
+std::unique_ptr<QFileDialog> WidgetPrompts::MakeFileDialog(QWidget* parent,
+                                                           const prompts::FileRequest& request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.caption, request.folder, request.filter);
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    switch (request.kind) {
+    case prompts::FileRequest::Open:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case prompts::FileRequest::OpenMany:
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case prompts::FileRequest::Save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (!request.fileName.isEmpty())
+            dialog->selectFile(request.fileName);
+        break;
+    case prompts::FileRequest::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    // Qt opens its own dialog at 600 x 412, where the size, type and date columns are cut. The
+    // dialog opens larger, and those columns take the width of what they show; the name column
+    // has the rest.
+    QSize size(kFileDialogWidth, kFileDialogHeight);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    return dialog;
 }
 
 QStringList WidgetPrompts::file(QWidget* parent, const prompts::FileRequest& request)
 {
-    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    switch (request.kind) {
-    case prompts::FileRequest::Open:
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        break;
-    case prompts::FileRequest::OpenMany:
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        break;
-    case prompts::FileRequest::Save:
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (!request.fileName.isEmpty())
-            dialog.selectFile(request.fileName);
-        break;
-    case prompts::FileRequest::Folder:
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        break;
-    }
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 QColor WidgetPrompts::color(QWidget* parent, const QColor& initial)

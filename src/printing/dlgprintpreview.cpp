@@ -391,6 +391,13 @@ void CDlgPrintPreview::OnUpdateItemControls()
 
 void CDlgPrintPreview::OnOK()
 {
+    // An empty sheet would print a blank page: the user is told, and the composer stays open so
+    // that pages can still be placed (only Cancel closes it without printing).
+    if (m_view.m_listItems.isEmpty()) {
+        prompts::messageBox(QStringLiteral("排版区域内没有页面，没有打印!"), QStringLiteral("Information!"),
+                            prompts::Ok, prompts::Information, this);
+        return;
+    }
     UpdateData(true);
     done(IDOK);
 }

@@ -35,7 +35,7 @@ bool CPrintTarget::StartDoc(const QString& docName)
     m_nJobId = 0;
     m_strError.clear();
     if (!m_spoolDir.isValid()) {
-        m_strError = QStringLiteral("no spool folder");
+        m_strError = QStringLiteral("没有打印缓存文件夹");
         return false;
     }
     m_strSpool = m_spoolDir.filePath(QStringLiteral("job.pdf"));
@@ -51,7 +51,7 @@ bool CPrintTarget::StartDoc(const QString& docName)
     m_printer->setDocName(docName);
     m_printer->setCreator(QStringLiteral("rondix"));
     if (!m_painter.begin(m_printer.get())) {
-        m_strError = QStringLiteral("cannot open the spool file");
+        m_strError = QStringLiteral("无法打开打印缓存文件");
         return false;
     }
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -74,15 +74,15 @@ bool CPrintTarget::EndDoc()
 {
     if (!m_painter.isActive()) {
         if (m_strError.isEmpty())
-            m_strError = QStringLiteral("no document");
+            m_strError = QStringLiteral("打印作业没有开始");
         return false;
     }
     if (!m_painter.end()) {
-        m_strError = QStringLiteral("cannot write the spool file");
+        m_strError = QStringLiteral("无法写入打印缓存文件");
         return false;
     }
     if (m_nPages == 0) {
-        m_strError = QStringLiteral("no page");
+        m_strError = QStringLiteral("没有可打印的页面");
         return false;
     }
     {

@@ -6,8 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/talvorapp.h"
-#include "platform/prompts.h"
+#include "workflows/numberprompt.h"
 
 CChildDlgNewDsgCustomSize::CChildDlgNewDsgCustomSize(int templateId, QWidget* parent)
     : CPageBase(templateId, parent)
@@ -64,8 +63,7 @@ bool CChildDlgNewDsgCustomSize::ExchangeFloat(int editId, float& value, bool sav
         value = parsed;
         return true;
     }
-    prompts::messageBox(QStringLiteral("Enter a number."), theApp.m_strProductTag, prompts::Ok,
-                        prompts::Warning, this);
+    numberprompt::Show(this);
     edit->setFocus();
     edit->selectAll();
     return false;

@@ -16,7 +16,7 @@ public:
     ~CChildDlgNewDsgCustomSize() override;
 
     /// Reads the controls into the members (`save`) or shows the members in the controls. Reading
-    /// stops at the first edit that holds no number: the prompt "Enter a number." is shown, the
+    /// stops at the first edit that holds no number: the shared prompt (numberprompt) is shown, the
     /// edit gets the focus, that member and the ones after it keep their values, and the result is
     /// false.
     bool UpdateData(bool save = true);

@@ -14,6 +14,7 @@
 #include "platform/dialogtemplate_gui.h"
 #include "platform/prompts.h"
 #include "res/dialogresource.h"
+#include "workflows/numberprompt.h"
 
 namespace {
 
@@ -139,23 +140,18 @@ bool CDlgNewCover::UpdateData(bool save)
     for (const Length& l : lengths) {
         auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(l.id));
         float value = 0.0f;
-        QString refusal;
-        QString caption = theApp.m_strProductTag;
-        prompts::Icon icon = prompts::Warning;
         if (!ParseFloat(edit->text(), value)) {
-            refusal = QStringLiteral("请输入一个数字。");
+            numberprompt::Show(this);
         } else if (l.positive && !(value > 0.0f)) {
-            refusal = QStringLiteral("页面的宽度和高度必须大于0!");
-            caption = QStringLiteral("Information!");
-            icon = prompts::Information;
+            prompts::messageBox(QStringLiteral("页面的宽度和高度必须大于0!"), QStringLiteral("Information!"),
+                                prompts::Ok, prompts::Information, this);
+        } else {
+            *l.field = value;
+            continue;
         }
-        if (!refusal.isEmpty()) {
-            prompts::messageBox(refusal, caption, prompts::Ok, icon, this);
-            edit->setFocus();
-            edit->selectAll();
-            return false;
-        }
-        *l.field = value;
+        edit->setFocus();
+        edit->selectAll();
+        return false;
     }
     m_bShowCenterLine = centerLine->isChecked() ? 1 : 0;
     return true;

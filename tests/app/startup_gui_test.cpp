@@ -102,9 +102,26 @@ TEST_F(StartupTest, NoGuiSessionShowsOnlyTheMessage)
 
 TEST(QtTranslations, QtsOwnDialogTextsAreChinese)
 {
-    QTranslator translator;
+    startup::QtTranslator translator;
     ASSERT_TRUE(startup::InstallQtTranslations(translator));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    // The type column of the file dialogs: texts whose context Qt renamed after its Chinese file.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("文件夹"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QStringLiteral("驱动器"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(QtTranslations, TheDefaultLocaleIsChineseWithPlainNumbers)
+{
+    const QLocale saved;
+    startup::InstallChineseLocale();
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().territory(), QLocale::China);
+    EXPECT_EQ(QLocale().toString(1234567), QStringLiteral("1234567"));
+    bool ok = true;
+    QLocale().toInt(QStringLiteral("1,234"), &ok);
+    EXPECT_FALSE(ok);
+    QLocale::setDefault(saved);
 }

@@ -154,7 +154,7 @@ TEST_F(FailedSaves, ADesignIsWrittenWholeOrTheOldOneStays)
     // The failure says why.
     CheckedFile::SetSpaceForTesting(100);
     EXPECT_FALSE(SaveDesignFile(path, next.design, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("No space left"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
 }
 
 TEST_F(FailedSaves, ALibraryPageAndItsCatalogueAreWrittenTogether)
@@ -266,7 +266,7 @@ TEST(CheckedFile, EveryStepIsCheckedBeforeTheRename)
         QString error;
         EXPECT_FALSE(WriteFile(target, QByteArray(200000, 'n'), &error)) << space;
         CheckedFile::SetSpaceForTesting(-1);
-        EXPECT_TRUE(error.contains(QStringLiteral("No space left"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("磁盘空间不足"))) << error.toStdString();
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("old")) << space;

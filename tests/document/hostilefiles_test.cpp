@@ -3,6 +3,7 @@
 // as photos, thumbnail blocks that ask for gigabytes.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,8 +120,7 @@ TEST(HostileFiles, PageNamesFromATemplateThatTheCatalogueCannotHoldAreRefused)
         const QString path = install.path(QStringLiteral("templet/t.lkm"));
         QString error;
         EXPECT_FALSE(SaveTemplateFile(path, album, &error)) << name;
-        EXPECT_TRUE(error.contains(QStringLiteral("page library file name")))
-            << name << " " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("页面库文件名无效"))) << name << " " << error.toStdString();
         EXPECT_FALSE(QFile::exists(path)) << name;
         EXPECT_FALSE(SavePageLibraryFile(*page, &error)) << name;
         EXPECT_TRUE(error.contains(QString::fromUtf8(name))) << name;
@@ -212,7 +212,7 @@ TEST(HostileFiles, ALibraryPageWithoutItsRootEndsThatPageOnly)
     CPageObj page;
     page.m_strPageFile = source.album.m_listPages[1]->m_strPageFile;
     EXPECT_FALSE(LoadPageLibraryFile(page, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("文件已损坏: 记录缺少根元素"));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -239,23 +239,40 @@ TEST(HostileFiles, DamagedCountsDescriptorsAndTrailingBytesAreReported)
     ASSERT_GT(at, 0);
     qsizetype count = good.indexOf(QByteArray("\x05\x00", 2), at);
     ASSERT_GT(count, at);
+    // What the user reads below "无法打开设计文件!" and the path: the damage, in Chinese.
+    const qsizetype firstPageEnds = good.indexOf(utf16("</PageObj>"), good.indexOf(utf16("</PageObj>")) + 1);
     struct Case {
         const char* what;
         QByteArray bytes;
+        QString error;
     } cases[] = {
-        {"page count 5 -> 2", QByteArray(good).replace(count, 1, "\x02", 1)},
-        {"bytes after the album", good + QByteArray(100, 'x')},
-        {"a page without its root", QByteArray(good).replace(utf16("<PageObj>"), utf16("<PageObX>"))},
-        {"a descriptor that is not well formed",
-         QByteArray(good).replace(utf16("</m_wi>"), utf16("</m_wj>"))},
+        {"bytes after the album", good + QByteArray(100, 'x'),
+         QStringLiteral("文件已损坏: 末尾多出 100 个字节")},
+        {"a page without its root", QByteArray(good).replace(utf16("<PageObj>"), utf16("<PageObX>")),
+         QStringLiteral("文件已损坏: 记录缺少根元素")},
+        {"a descriptor that is not well formed", QByteArray(good).replace(utf16("</m_wi>"), utf16("</m_wj>")),
+         QStringLiteral("文件已损坏: 记录的格式不正确")},
+        {"cut inside a page", good.left(firstPageEnds),
+         QStringLiteral("文件已损坏，无法读取: 长度超出了文件末尾")},
+        {"cut inside the page count", good.left(count + 1),
+         QStringLiteral("文件已损坏，无法读取: 文件意外结束")},
     };
     for (const Case& c : cases) {
         writeAll(path, c.bytes);
         Design b;
         QString error;
         EXPECT_FALSE(LoadDesignFile(path, b.design, &error)) << c.what;
-        EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(error, c.error) << c.what << ": " << error.toStdString();
     }
+    // Fewer pages than stored leave the rest of the file behind them.
+    writeAll(path, QByteArray(good).replace(count, 1, "\x02", 1));
+    Design b;
+    QString error;
+    EXPECT_FALSE(LoadDesignFile(path, b.design, &error));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^文件已损坏: 末尾多出 [1-9][0-9]* 个字节$"))
+                    .match(error)
+                    .hasMatch())
+        << error.toStdString();
 }
 
 // ------------------------------------------------------------------------------------------------

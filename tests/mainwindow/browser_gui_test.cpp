@@ -1,11 +1,17 @@
 // The embedded browsers without their engine: where they may go, the `window.external` object, the
 // start page address, the banner address, the start window and the information box.
+#include <QEventLoop>
 #include <QJSEngine>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <unistd.h>
 
 #include "mainwindow/browserpolicy.h"
 #include "mainwindow/dlgabout.h"
@@ -14,6 +20,7 @@
 #include "mainwindow/shellopen.h"
 #include "mainwindow/vendorsite.h"
 #include "mainwindowfixture.h"
+#include "support/samplelibrary.h"
 
 using namespace mwtest;
 
@@ -260,4 +267,65 @@ TEST_F(BannerTest, InformationBox)
     EXPECT_EQ(ok->text(), QStringLiteral("确定"));
     EXPECT_TRUE(ok->isHidden());
     EXPECT_FALSE(qobject_cast<QLabel*>(about.GetDlgItem(-1))->pixmap().isNull());
+}
+
+// The start page of the installed library as the start window shows it, in the real web engine:
+// the title and the line under it lie wholly inside the browser's rectangle (618 x 130 pixels, the
+// template's 309 x 65 dialog units), with the text as the installation writes it.
+TEST(StartWindow, TheStartPageFitsTheBrowser)
+{
+    SampleInstall install;
+    ASSERT_TRUE(install.ok());
+    // The engine refuses to start as root inside its sandbox, as the program knows at start-up.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    CWebBrowser2::SetEngineEnabled(true);
+    CDlgFirstWindow start;
+    start.show();
+    ASSERT_TRUE(start.Browser()->HasEngine());
+    auto* view = start.Browser()->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_TRUE(loaded.first().first().toBool());
+
+    QVariantList layout;
+    bool answered = false;
+    QEventLoop wait;
+    QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+    view->page()->runJavaScript(
+        QStringLiteral("(function() {"
+                       "  const box = e => { const r = e.getBoundingClientRect();"
+                       "                     return [r.left, r.top, r.right, r.bottom, e.textContent]; };"
+                       "  return [innerWidth, innerHeight].concat(box(document.querySelector('h1')),"
+                       "                                          box(document.querySelector('p')));"
+                       "})()"),
+        [&](const QVariant& result) {
+            layout = result.toList();
+            answered = true;
+            wait.quit();
+        });
+    if (!answered)
+        wait.exec();
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(layout.size(), 12);
+    const int width = layout[0].toInt(), height = layout[1].toInt();
+    EXPECT_EQ(QSize(width, height), QSize(618, 130));
+    struct Block {
+        const char* what;
+        int at;
+        QString text;
+    } blocks[] = {{"title", 2, QStringLiteral("欢迎使用照片设计软件")},
+                  {"subtitle", 7, QStringLiteral("从产品目录或自定义尺寸开始新的设计。")}};
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.what);
+        const double left = layout[b.at].toDouble(), top = layout[b.at + 1].toDouble();
+        const double right = layout[b.at + 2].toDouble(), bottom = layout[b.at + 3].toDouble();
+        EXPECT_EQ(layout[b.at + 4].toString(), b.text);
+        EXPECT_GE(left, 0.0);
+        EXPECT_GE(top, 0.0);
+        EXPECT_LE(right, width);
+        EXPECT_LE(bottom, height);
+    }
+    start.close();
 }

@@ -3,10 +3,10 @@
 #include <QUrl>
 
 #include "document/designfile.h"
+#include "document/orgphotoobj.h"
 #include "editor/pageview.h"
 #include "mainwindow/shellopen.h"
 #include "mainwindowfixture.h"
-#include "document/orgphotoobj.h"
 #include "objects/drawphotoobj.h"
 
 using namespace mwtest;
@@ -28,8 +28,8 @@ TEST_F(DesignCommands, ZoomStepsAndTheirLimits)
         bool in;
         float expected;
     } cases[] = {
-        {0.5f, true, 0.75f}, {0.75f, true, 1.125f}, {1.125f, true, 1.125f}, // refused at 1.0 or more
-        {0.1f, false, 0.05f}, {0.05f, false, 0.05f},                         // refused at 0.0625 or less
+        {0.5f, true, 0.75f},       {0.75f, true, 1.125f}, {1.125f, true, 1.125f}, // refused at 1.0 or more
+        {0.1f, false, 0.05f},      {0.05f, false, 0.05f},                         // refused at 0.0625 or less
         {0.0625f, false, 0.0625f},
     };
     for (const Case& c : cases) {
@@ -175,7 +175,7 @@ TEST_F(DesignCommands, FailedSaveBeforeOpeningKeepsTheDesign)
     OpenDesign();
     CDesignObj* before = dlg->m_view.m_pDesign;
     prompts.answers = {prompts::IdOk}; // save first
-    prompts.files = {};                 // ... but the save dialog is cancelled
+    prompts.files = {};                // ... but the save dialog is cancelled
     dlg->OnOpenDesign();
     EXPECT_EQ(dlg->m_view.m_pDesign, before);
     EXPECT_EQ(prompts.fileRequests.size(), 1); // only the save dialog was shown
@@ -306,7 +306,36 @@ TEST_F(DesignCommands, OpeningAFileThatIsNotADesignKeepsTheOpenOne)
         d.m_pAlbum = &a;
         ASSERT_TRUE(SaveDesignFile(empty, d)); // an album without a page
     }
-    for (const QString& path : {jpeg, empty}) {
+    // A design whose first page lost the root of its record.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.lkc"));
+    {
+        CDesignObj d;
+        CAlbumObj a;
+        d.m_pAlbum = &a;
+        a.AddPage(QStringLiteral("p"), 1000, 1000);
+        ASSERT_TRUE(SaveDesignFile(damaged, d));
+        a.DeleteAllPages();
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        const QString root = QStringLiteral("<PageObj>");
+        const QByteArray from(reinterpret_cast<const char*>(root.utf16()), root.size() * 2);
+        const QString broken = QStringLiteral("<PageObX>");
+        bytes.replace(from, QByteArray(reinterpret_cast<const char*>(broken.utf16()), broken.size() * 2));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The reason under the path is said in Chinese, as the rest of the message.
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {jpeg, QStringLiteral("文件已损坏，无法读取: 长度超出了文件末尾")},
+        {empty, QStringLiteral("设计中没有页面")},
+        {damaged, QStringLiteral("文件已损坏: 记录缺少根元素")},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         prompts.messages.clear();
         prompts.answers = {prompts::IdCancel};
@@ -315,7 +344,8 @@ TEST_F(DesignCommands, OpeningAFileThatIsNotADesignKeepsTheOpenOne)
         EXPECT_EQ(dlg->m_view.m_pDesign, design);
         EXPECT_EQ(page(), shown);
         ASSERT_EQ(prompts.messages.size(), 2);
-        EXPECT_TRUE(prompts.messages[1].text.startsWith(QStringLiteral("无法打开设计文件!\n") + path));
+        EXPECT_EQ(prompts.messages[1].text,
+                  QStringLiteral("无法打开设计文件!\n") + path + QLatin1Char('\n') + reason);
         EXPECT_EQ(prompts.messages[1].caption, QStringLiteral("错误!"));
         EXPECT_EQ(theApp.m_strDesignSource, QStringLiteral("system"));
     }

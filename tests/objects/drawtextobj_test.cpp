@@ -43,6 +43,35 @@ int coveredPixels(const Image& img)
     return n;
 }
 
+// The summed coverage of a layer: how much ink it holds.
+qint64 ink(const Image& img)
+{
+    qint64 n = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+            n += qAlpha(img.qimage().pixel(x, y));
+    return n;
+}
+
+// The ink of dark text on an opaque white page: how far each pixel is from white.
+qint64 inkOnWhite(const QImage& img)
+{
+    qint64 n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += 255 - qGray(img.pixel(x, y));
+    return n;
+}
+
+// Covered pixels in the layer's last column: ink that the layer's edge cut.
+int coveredInLastColumn(const Image& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.Height(); ++y)
+        n += qAlpha(img.qimage().pixel(img.Width() - 1, y)) > 0;
+    return n;
+}
+
 // The colour of the most covered pixel of a layer.
 QRgb solidestColour(const Image& img)
 {
@@ -113,6 +142,82 @@ TEST(TextLayer, SizeFollowsTheMeasuredText)
     cjk.Render(params(QStringLiteral("春日快乐"), 36, QStringLiteral("微软雅黑")));
     EXPECT_GT(cjk.m_image.Width(), 4 * 40);
     EXPECT_GT(coveredPixels(cjk.m_image), 500);
+}
+
+TEST(TextLayer, BoldWithoutABoldFaceIsEmboldenedAtEverySize)
+{
+    // The CJK faces have no bold variant: bold must still put clearly more ink down, at screen sizes
+    // small and large and at the scale of a 300-dpi print layer.
+    ASSERT_TRUE(FontMap::IsInstalled(QStringLiteral("WenQuanYi Micro Hei")));
+    struct Case {
+        const char* face;
+        const char* text;
+        int size;
+        double scale;
+    } cases[] = {
+        {"WenQuanYi Micro Hei", "粗体文字", 36, 1.0},
+        {"WenQuanYi Micro Hei", "粗体文字", 48, 1.0},
+        {"WenQuanYi Micro Hei", "粗体文字", 72, 1.0},
+        {"WenQuanYi Micro Hei", "粗体", 256, 1.0},
+        {"WenQuanYi Micro Hei", "粗体文字", 36, 3.125},
+        {"WenQuanYi Zen Hei", "粗体文字", 72, 1.0},
+        {"微软雅黑", "粗体文字", 72, 1.0}, // a Windows face drawn with an installed CJK face
+        {"DejaVu Sans", "Bold", 72, 1.0},
+        {"DejaVu Sans", "Bold", 36, 3.125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.text + " " + std::to_string(c.size) + "pt x" +
+                     std::to_string(c.scale));
+        TextParams p = params(QString::fromUtf8(c.text), c.size, QString::fromUtf8(c.face));
+        TextLayer regular, bold, boldItalic;
+        regular.Render(p, c.scale);
+        p.bold = true;
+        bold.Render(p, c.scale);
+        p.italic = true;
+        boldItalic.Render(p, c.scale);
+        ASSERT_GT(ink(regular.m_image), 0);
+        EXPECT_GT(ink(bold.m_image), ink(regular.m_image) * 13 / 10);
+        EXPECT_GT(ink(boldItalic.m_image), ink(regular.m_image) * 13 / 10);
+    }
+
+    // Latin text in a face with a bold variant keeps the real bold face, whose letters are wider
+    // (a synthetic bold keeps the regular advances).
+    for (double scale : {1.0, 3.125}) {
+        TextParams p = params(QStringLiteral("Bold"), 72);
+        const QSize regular = TextLayer::Measure(p, scale);
+        p.bold = true;
+        EXPECT_GT(TextLayer::Measure(p, scale).width(), regular.width() * 21 / 20) << scale;
+    }
+}
+
+TEST(TextLayer, SlantedTextStaysInsideItsLayer)
+{
+    // A face without an italic variant is slanted by Qt; at large sizes the slant of the last glyph
+    // must still fit in the layer, bold or not, on screen and at print scale.
+    struct Case {
+        const char* text;
+        int size;
+        double scale;
+        bool bold;
+    } cases[] = {
+        {"斜体文字", 36, 1.0, false},  {"斜体文字", 36, 1.0, true}, {"斜体文字", 72, 3.125, false},
+        {"斜体文字", 72, 3.125, true}, {"斜体", 256, 1.0, true},    {"斜体\r\n文字口", 128, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.size) + "pt x" + std::to_string(c.scale) +
+                     (c.bold ? " bold" : ""));
+        TextParams p = params(QString::fromUtf8(c.text), c.size, QStringLiteral("WenQuanYi Micro Hei"));
+        p.bold = c.bold;
+        TextLayer upright;
+        upright.Render(p, c.scale);
+        p.italic = true;
+        TextLayer slanted;
+        slanted.Render(p, c.scale);
+        EXPECT_EQ(coveredInLastColumn(slanted.m_image), 0);
+        EXPECT_GT(slanted.m_image.Width(), upright.m_image.Width());
+        EXPECT_EQ(slanted.m_image.Height(), upright.m_image.Height());
+        EXPECT_GE(ink(slanted.m_image), ink(upright.m_image) * 99 / 100) << "nothing of the text is lost";
+    }
 }
 
 TEST(FontMap, UnknownFacesFallBackByScriptAndStyle)
@@ -524,4 +629,48 @@ TEST(TextObj, PrintRasterisesAtThePrintSize)
     EXPECT_EQ(o.m_fontsize, fontsize);
     EXPECT_EQ(QRect(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), object);
     EXPECT_FALSE(o.m_imgPrint.IsValid());
+}
+
+TEST(TextObj, BoldChineseTextOnTheCanvasAndInTheExportedPage)
+{
+    // What the user sees: the canvas's display image and the page exported at 300 dpi, for a
+    // Chinese text in the installed CJK face, regular against 粗体 and 粗斜体. At the zoom of a page
+    // fitted into the window, the page's 300-dpi pixels are several times the canvas's.
+    TempInstall install;
+    PageCanvas pc(0.25f);
+    struct Style {
+        const char* name;
+        int bold, italic;
+    } styles[] = {{"普通", 0, 0}, {"粗体", 1, 0}, {"粗斜体", 1, 1}};
+    for (int size : {36, 72}) {
+        qint64 screen[3] = {}, exported[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(std::string(styles[i].name) + " " + std::to_string(size) + "pt");
+            CPageObj page;
+            page.m_wi = 2000;
+            page.m_hei = 1500;
+            auto* o = new CDrawTextObj;
+            o->m_text = QStringLiteral("粗体文字");
+            o->m_font = QStringLiteral("WenQuanYi Micro Hei");
+            o->m_fontsize = size;
+            o->m_bold = styles[i].bold;
+            o->m_italic = styles[i].italic;
+            o->m_fr = o->m_fg = o->m_fb = 0;
+            page.m_listObjects.append(o);
+            o->BuildTextImage();
+            o->CenterOnPage();
+            o->RenderImage();
+            ASSERT_TRUE(o->m_imgDisplay.IsValid());
+            screen[i] = ink(o->m_imgDisplay);
+            Image out;
+            ASSERT_TRUE(page.RenderPrintImage(out));
+            exported[i] = inkOnWhite(out.qimage());
+            page.DeleteAllObjects();
+        }
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(std::string(styles[i].name) + " " + std::to_string(size) + "pt");
+            EXPECT_GT(screen[i], screen[0] * 13 / 10);
+            EXPECT_GT(exported[i], exported[0] * 13 / 10);
+        }
+    }
 }

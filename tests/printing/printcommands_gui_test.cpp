@@ -1,6 +1,7 @@
 // The printing and export commands through the real main window, offscreen, against a private CUPS
 // scheduler: a composed sheet and all pages printed and read back from the queue's PDF, all pages
 // exported into a folder, and what happens without any printer.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "printing/dlgstatebase.h"
 #include "printing/printersettings.h"
 #include "support/solidobj.h"
+#include "support/usermouse.h"
 
 namespace {
 
@@ -209,14 +211,79 @@ TEST_F(PrintCommandsTest, ThePrinterSetupButtonStoresThePrintersDefaults)
     EXPECT_TRUE(SetPrinterDevMode(QString::fromLatin1(cupstest::kQueue), stored));
 }
 
-TEST_F(PrintCommandsTest, AnEmptySheetIsNotPrinted)
+TEST_F(PrintCommandsTest, AnEmptySheetIsNotPrintedAndTheComposerStaysOpen)
 {
-    OnModal<CDlgPrintPreview>([](CDlgPrintPreview& c) { c.OnOK(); });
+    bool stayedOpen = false;
+    OnModal<CDlgPrintPreview>([&](CDlgPrintPreview& c) {
+        auto* print = qobject_cast<QPushButton*>(c.GetDlgItem(1));
+        ASSERT_EQ(print->text(), QStringLiteral("打印"));
+        usermouse::Click(print);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("排版区域内没有页面，没有打印!"));
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+        EXPECT_EQ(prompts.messages[0].icon, prompts::Information);
+        stayedOpen = c.isVisible() && c.result() == 0;
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
+        // The user goes on: a page placed with a double click, and printed.
+        QListWidget* list = c.m_listThumbs;
+        usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        ASSERT_EQ(c.m_view.m_listItems.size(), 1);
+        usermouse::Click(print);
+    });
     dlg->OnLayoutPrint();
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
-    QThread::msleep(300);
-    EXPECT_FALSE(QFile::exists(s_scheduler->jobFile()));
+    EXPECT_TRUE(dlg->m_listSheetItems.isEmpty());
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 1);
+}
+
+TEST_F(PrintCommandsTest, TheSizeFieldsShowAndAnnounceThatTheyAreReadOnly)
+{
+    CDlgPrintPreview c(&dlg->m_view, dlg.get());
+    c.OnInitDialog();
+    c.show();
+    QListWidget* list = c.m_listThumbs;
+    usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(c.m_view.m_listItems.size(), 1);
+    c.OnUpdateItemControls();
+    QApplication::processEvents();
+
+    const QColor window = c.palette().color(QPalette::Window);
+    const struct {
+        int id;
+        const char* text;
+        bool readOnly;
+    } fields[] = {{1033, "30", true}, {1034, "20", true}, {1306, "4.85", false}, {1304, "-4.5", false}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.id);
+        auto* edit = qobject_cast<QLineEdit*>(c.GetDlgItem(f.id));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->text(), QString::fromLatin1(f.text));
+        EXPECT_EQ(edit->isReadOnly(), f.readOnly);
+        // What a screen reader is told.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::EditableText);
+        EXPECT_EQ(bool(a->state().readOnly), f.readOnly);
+        EXPECT_EQ(bool(a->state().editable), !f.readOnly);
+        EXPECT_EQ(a->text(QAccessible::Value), QString::fromLatin1(f.text));
+        ASSERT_NE(a->textInterface(), nullptr);
+        EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()),
+                  QString::fromLatin1(f.text));
+        // What the eye sees: the inside of a read-only field has the window's colour, the inside of
+        // a field that takes typing the white of an edit.
+        const QImage shown = edit->grab().toImage();
+        const QColor inside = shown.pixelColor(shown.width() - 5, shown.height() / 2);
+        if (f.readOnly)
+            EXPECT_EQ(inside.rgb(), window.rgb()) << inside.name().toStdString();
+        else
+            EXPECT_EQ(inside.rgb(), edit->palette().color(QPalette::Base).rgb())
+                << inside.name().toStdString();
+        EXPECT_NE(window.rgb(), QApplication::palette().color(QPalette::Base).rgb());
+    }
 }
 
 TEST_F(PrintCommandsTest, PrintAllPrintsEveryPageTurnedToTheSheet)

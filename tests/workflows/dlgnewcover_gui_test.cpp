@@ -156,6 +156,14 @@ TEST(DlgNewCover, RefusalsKeepTheDialogOpen)
         EXPECT_NE(d.result(), QDialog::Accepted);
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_EQ(prompts.messages[0].text, QString::fromUtf8(c.message));
+        if (prompts.messages[0].text == QStringLiteral("请输入一个数字。")) {
+            // The wizard's size pages refuse letters with the same message, caption and icon.
+            EXPECT_EQ(prompts.messages[0].caption, theApp.m_strProductTag);
+            EXPECT_EQ(prompts.messages[0].icon, prompts::Warning);
+        } else {
+            EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+            EXPECT_EQ(prompts.messages[0].icon, prompts::Information);
+        }
         d.reject();
     }
 }

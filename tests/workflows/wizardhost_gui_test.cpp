@@ -144,7 +144,8 @@ TEST_F(WizardHost, RefusedNextShowsItsMessageAndStays)
     const QString noTemplate =
         QStringLiteral("请在上边列表中点击选择您需要模板分类和模板，然后点击【下一步】按钮!");
     const QString badSize = QStringLiteral("尺寸不能小于等于0!");
-    const QString notNumber = QStringLiteral("Enter a number.");
+    // The same refusal, caption and icon as the page dialog's (a Chinese program says it in Chinese).
+    const QString notNumber = QStringLiteral("请输入一个数字。");
 
     struct Row {
         const char* name;
@@ -217,6 +218,7 @@ TEST_F(WizardHost, RefusedNextShowsItsMessageAndStays)
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_EQ(prompts.messages[0].text, row.message);
         if (row.message == notNumber) {
+            EXPECT_EQ(prompts.messages[0].caption, theApp.m_strProductTag);
             EXPECT_EQ(prompts.messages[0].icon, prompts::Warning);
         } else {
             EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
