@@ -1,6 +1,7 @@
 // The design builders without windows: catalogue and custom-size builds on the sample library,
 // template application with page completion, and the failures that must leave nothing behind.
 #include <QBuffer>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <gtest/gtest.h>
@@ -497,6 +498,48 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
         const int expectedInner = QString::fromLatin1(c.kind) == QLatin1String("album") ? 16 : 7;
         EXPECT_EQ(pages.size(), 1 + expectedInner);
     }
+}
+
+// A custom cover narrower than the template's: 3000 of the 6200 units of the first "c3024a" cover.
+// Every product of a stored length and the factor is rounded to single precision before it is cut,
+// so the background still reaches the cover's right edge and the frames keep their whole widths.
+TEST_F(BuilderTest, CustomCoverNarrowerThanTheTemplateCoverIsCoveredToItsEdge)
+{
+    const QString tpl = SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a"));
+    CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"), tpl,
+                                        QStringLiteral("1"), {3000, 2400}, {6000, 2400});
+    r.strTemplateCategory = QStringLiteral("c3024a");
+    auto result = Build(r);
+    ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
+    CPageObj* cover = result->m_pAlbum->m_listPages.first();
+    ASSERT_EQ(cover->m_name, QStringLiteral("F"));
+    ASSERT_EQ(cover->m_wi, 3000);
+    EXPECT_FALSE(cover->m_backObj.m_strFilePath.isEmpty());
+    EXPECT_EQ((QList<int>{cover->m_backObj.m_xoffset, cover->m_backObj.m_wi, cover->m_backObj.m_pwi}),
+              (QList<int>{0, 3000, 3000}));
+    QList<QList<int>> frames;
+    for (const CDrawObj* o : cover->m_listObjects) {
+        if (o->IsPhotoObject())
+            frames.append({o->m_xoffset, o->m_wi});
+    }
+    EXPECT_EQ(frames, (QList<QList<int>>{{180, 1200}, {1620, 1200}}));
+
+    // On the canvas at zoom 1 the cover's last column is the background's, not the white under it.
+    FakeCanvas canvas(1.0f);
+    canvas.m_client = CRect(0, 0, 3100, 2500);
+    canvas.m_pPage = cover;
+    cover->m_ptOrigin = QPoint(0, 0);
+    cover->LoadResources();
+    QImage shown(3100, 2500, QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        cover->Draw(painter, &canvas);
+    }
+    cover->FreeResources();
+    int white = 0;
+    for (int y = 0; y < 2400; ++y)
+        white += shown.pixel(2999, y) == 0xFFFFFFFFu ? 1 : 0;
+    EXPECT_EQ(white, 0);
 }
 
 TEST_F(BuilderTest, CustomBaseDesignBeforeTheTemplate)
