@@ -112,6 +112,18 @@ TEST_F(BuilderTest, KindsWithoutTemplatesNeverOpenTheTemplate)
         ASSERT_EQ(pages.size(), 12);
         EXPECT_EQ(pages.first()->m_name, QStringLiteral("第1页"));
         EXPECT_EQ(pages.last()->m_name, QStringLiteral("第12页"));
+        // The product's decorations (a calendar's month background, month and year) are marked as
+        // the product's, so that changing a page's template keeps them; its photos are not.
+        for (const CPageObj* page : pages) {
+            int months = 0;
+            for (const CDrawObj* o : page->m_listObjects) {
+                SCOPED_TRACE(o->GetRuntimeClass()->m_lpszClassName);
+                EXPECT_EQ(o->m_bFromProduct, o->IsPhotoObject() ? 0 : 1);
+                const auto* seal = dynamic_cast<const CDrawSealObj*>(o);
+                months += seal && seal->m_typemask == 1 ? 1 : 0;
+            }
+            EXPECT_EQ(months, 1);
+        }
     }
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 }
