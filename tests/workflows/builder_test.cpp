@@ -512,25 +512,32 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
     }
 }
 
-// A custom cover narrower than the template's: 3000 of the 6200 units of the first "c3024a" cover.
+// A custom cover narrower than the template's: 3000 units wide, the template's cover 6200 with two
+// frames 2480 wide at 372 and 3348 on a background (as a cover of the sample library had them).
 // Every product of a stored length and the factor is rounded to single precision before it is cut,
 // so the background still reaches the cover's right edge and the frames keep their whole widths.
 TEST_F(BuilderTest, CustomCoverNarrowerThanTheTemplateCoverIsCoveredToItsEdge)
 {
-    const QString tpl = SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a"));
+    TestPage cover;
+    cover.type = QStringLiteral("albumcover");
+    cover.width = 6200;
+    cover.height = 2400;
+    cover.frames = {QRect(372, 240, 2480, 1920), QRect(3348, 240, 2480, 1920)};
+    cover.back = QStringLiteral("sky.jpg");
+    const QString tpl =
+        WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{cover} + InnerPages(1));
     CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"), tpl,
                                         QStringLiteral("1"), {3000, 2400}, {6000, 2400});
-    r.strTemplateCategory = QStringLiteral("c3024a");
     auto result = Build(r);
     ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
-    CPageObj* cover = result->m_pAlbum->m_listPages.first();
-    ASSERT_EQ(cover->m_name, QStringLiteral("F"));
-    ASSERT_EQ(cover->m_wi, 3000);
-    EXPECT_FALSE(cover->m_backObj.m_strFilePath.isEmpty());
-    EXPECT_EQ((QList<int>{cover->m_backObj.m_xoffset, cover->m_backObj.m_wi, cover->m_backObj.m_pwi}),
+    CPageObj* built = result->m_pAlbum->m_listPages.first();
+    ASSERT_EQ(built->m_name, QStringLiteral("F"));
+    ASSERT_EQ(built->m_wi, 3000);
+    EXPECT_FALSE(built->m_backObj.m_strFilePath.isEmpty());
+    EXPECT_EQ((QList<int>{built->m_backObj.m_xoffset, built->m_backObj.m_wi, built->m_backObj.m_pwi}),
               (QList<int>{0, 3000, 3000}));
     QList<QList<int>> frames;
-    for (const CDrawObj* o : cover->m_listObjects) {
+    for (const CDrawObj* o : built->m_listObjects) {
         if (o->IsPhotoObject())
             frames.append({o->m_xoffset, o->m_wi});
     }
@@ -539,15 +546,15 @@ TEST_F(BuilderTest, CustomCoverNarrowerThanTheTemplateCoverIsCoveredToItsEdge)
     // On the canvas at zoom 1 the cover's last column is the background's, not the white under it.
     FakeCanvas canvas(1.0f);
     canvas.m_client = CRect(0, 0, 3100, 2500);
-    canvas.m_pPage = cover;
-    cover->m_ptOrigin = QPoint(0, 0);
-    cover->LoadResources();
+    canvas.m_pPage = built;
+    built->m_ptOrigin = QPoint(0, 0);
+    built->LoadResources();
     QImage shown(3100, 2500, QImage::Format_RGB32);
     {
         QPainter painter(&shown);
-        cover->Draw(painter, &canvas);
+        built->Draw(painter, &canvas);
     }
-    cover->FreeResources();
+    built->FreeResources();
     int white = 0;
     for (int y = 0; y < 2400; ++y)
         white += shown.pixel(2999, y) == 0xFFFFFFFFu ? 1 : 0;
