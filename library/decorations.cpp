@@ -397,17 +397,11 @@ void place(CDrawObj& o, int x, int y, int w, int h)
     o.m_hei = o.m_shei = o.m_phei = h;
 }
 
-// Shrinks a freshly placed picture to `share` of its size, anchored at a corner of the page.
-void shrinkToCorner(CDrawObj& o, const CPageObj& page, double share, bool right, bool bottom)
+// A picture of the given width and its own aspect.
+int heightFor(const CDrawObj& o, int w)
 {
-    const int w = static_cast<int>(o.m_wi * share), h = static_cast<int>(o.m_hei * share);
-    const int margin = std::min(page.m_wi, page.m_hei) / 20;
-    place(o, right ? page.m_wi - w - margin : margin, bottom ? page.m_hei - h - margin : margin, w, h);
-}
-
-bool isCalendarPage(const CPageObj& page)
-{
-    return page.m_sizeinfotag == QLatin1String("tl2115s");
+    const double aspect = o.m_photo_scale > 0.0f ? o.m_photo_scale : 1.0;
+    return static_cast<int>(w / aspect);
 }
 
 } // namespace
@@ -438,43 +432,70 @@ bool WriteDecorationMaterials(LibraryWriter& w)
     return w.ok();
 }
 
+bool IsCalendarPage(const CPageObj& page)
+{
+    return page.m_sizeinfotag == QLatin1String("tl2115s");
+}
+
+QRect CalendarMonthRect(const CPageObj& page)
+{
+    // The month block of 1400 x 1000 in the bottom-right corner, 42 % of the page wide.
+    const int margin = std::min(page.m_wi, page.m_hei) / 20;
+    const int w = page.m_wi * 42 / 100, h = w * 1000 / 1400;
+    return QRect(page.m_wi - w - margin, page.m_hei - h - margin, w, h);
+}
+
+void AddCalendarParts(CPageObj& page, int index)
+{
+    DecorCanvas canvas(page);
+    // A month background around the page, the month block of the page and the year block.
+    const int month = index % 12 + 1;
+    auto* frame = new CDrawSealObj;
+    frame->m_typemask = 3;
+    frame->LoadMaterialFile(theApp.GetMonthsBackFolder() +
+                            (month % 2 ? QStringLiteral("spring.lkk") : QStringLiteral("autumn.lkk")));
+    place(*frame, 0, 0, page.m_wi, page.m_hei);
+    frame->m_lock = 1;
+    page.m_listObjects.append(frame);
+
+    auto* block = new CDrawSealObj;
+    block->m_typemask = 1;
+    block->LoadMaterialFile(theApp.GetMonthsFolder() +
+                            QStringLiteral("month%1.lkk").arg(month, 2, 10, QLatin1Char('0')));
+    const QRect m = CalendarMonthRect(page);
+    place(*block, m.x(), m.y(), m.width(), m.height());
+    page.m_listObjects.append(block);
+
+    // The year above the month, right-aligned with it.
+    auto* year = new CDrawSealObj;
+    year->m_typemask = 2;
+    year->LoadMaterialFile(theApp.GetYearsFolder() + QStringLiteral("year2025.lkk"));
+    const int yw = m.width() * 55 / 100;
+    place(*year, m.right() + 1 - yw, std::min(page.m_wi, page.m_hei) / 20, yw, heightFor(*year, yw));
+    page.m_listObjects.append(year);
+}
+
 void AddDecorations(CPageObj& page, int index)
 {
     DecorCanvas canvas(page);
     static const char* const backs[] = {"sky", "paper", "dots", "vignette"};
-    if (isCalendarPage(page)) {
-        // Calendar pages: a month background, the month block of the page and the year block.
-        const int month = index % 12 + 1;
-        auto* frame = new CDrawSealObj;
-        frame->m_typemask = 3;
-        frame->LoadMaterialFile(theApp.GetMonthsBackFolder() +
-                                (month % 2 ? QStringLiteral("spring.lkk") : QStringLiteral("autumn.lkk")));
-        place(*frame, 0, 0, page.m_wi, page.m_hei);
-        frame->m_lock = 1;
-        page.m_listObjects.append(frame);
-
-        auto* block = new CDrawSealObj;
-        block->m_typemask = 1;
-        block->LoadMaterialFile(theApp.GetMonthsFolder() +
-                                QStringLiteral("month%1.lkk").arg(month, 2, 10, QLatin1Char('0')));
-        shrinkToCorner(*block, page, 0.9, true, true);
-        page.m_listObjects.append(block);
-
-        auto* year = new CDrawSealObj;
-        year->m_typemask = 2;
-        year->LoadMaterialFile(theApp.GetYearsFolder() + QStringLiteral("year2025.lkk"));
-        shrinkToCorner(*year, page, 0.5, true, false);
-        page.m_listObjects.append(year);
-        return;
-    }
-
     page.m_backObj.LoadMaterialFile(theApp.GetBackFolder() + QString::fromLatin1(backs[index % 4]) +
                                     QStringLiteral(".lkk"));
+    // A calendar page's month and year belong to the product (AddCalendarParts): the pages a
+    // calendar's page may be changed to bring only their background and photos.
+    if (IsCalendarPage(page))
+        return;
 
+    const int shorter = std::min(page.m_wi, page.m_hei);
+    const int margin = shorter / 20, gap = shorter / 40;
+
+    // The title at the top, in the middle.
     auto* text = new CDrawTextObj;
     text->m_font = index % 2 ? QStringLiteral("宋体") : QStringLiteral("微软雅黑");
-    text->m_fontsize = 48;
-    text->m_text = index % 3 == 2 ? QStringLiteral("Our Holiday\r\n美好时光") : QStringLiteral("美好时光");
+    // Two lines in a smaller size, so that the photos keep room below them.
+    const bool twoLines = index % 3 == 2;
+    text->m_fontsize = twoLines ? 36 : 48;
+    text->m_text = twoLines ? QStringLiteral("Our Holiday\r\n美好时光") : QStringLiteral("美好时光");
     text->m_fillstyle = index % 3;
     text->m_fr = 180;
     text->m_fg = 40;
@@ -485,21 +506,31 @@ void AddDecorations(CPageObj& page, int index)
     text->CenterOnPage();
     text->m_yoffset = text->m_syoffset = text->m_pyoffset = page.m_hei / 12;
 
+    // The word-art at the bottom, in the middle: the bottom corners are the product's (its brand
+    // line and its seal, AddProductMark), and so is the top-left one (its word-art).
     static const char* const arts[] = {"shengri", "xinnian", "love", "holiday"};
     auto* art = new CDrawFontObj;
     art->LoadMaterialFile(theApp.GetFontFolder() + QString::fromLatin1(arts[index % 4]) +
                           QStringLiteral(".lkk"));
-    shrinkToCorner(*art, page, 0.45, index % 2 == 0, true);
+    const int artW = static_cast<int>(art->m_wi * 0.45), artH = static_cast<int>(art->m_hei * 0.45);
+    place(*art, (page.m_wi - artW) / 2, page.m_hei - artH - margin, artW, artH);
     art->m_shadow_offset = 10;
     page.m_listObjects.append(art);
 
+    // A seal in the top-right corner, where the title leaves room for one.
     if (index % 2) {
         static const char* const seals[] = {"fu", "xi", "star", "heart"};
         auto* seal = new CDrawSealObj;
         seal->LoadMaterialFile(theApp.GetSealFolder() + QString::fromLatin1(seals[index % 4]) +
                                QStringLiteral(".lkk"));
-        shrinkToCorner(*seal, page, 0.3, true, false);
-        seal->m_locktop = index % 4 == 3 ? 1 : 0;
-        page.m_listObjects.append(seal);
+        const int room = page.m_wi - margin - (text->m_xoffset + text->m_wi + gap);
+        const int w = std::min(static_cast<int>(seal->m_wi * 0.3), room);
+        if (w >= shorter / 10) {
+            place(*seal, page.m_wi - w - margin, margin, w, heightFor(*seal, w));
+            seal->m_locktop = index % 4 == 3 ? 1 : 0;
+            page.m_listObjects.append(seal);
+        } else {
+            delete seal;
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "products.h"
+#include "templates.h"
 
 namespace {
 
@@ -138,24 +139,33 @@ bool WritePhotoMaterials(LibraryWriter& w)
 
 namespace {
 
-// The share of the page, from the left and from the top, that the frames may use: below the page's
-// title and left of a calendar's month block, so that no frame hides either.
+// The share of the page that the frames may use: on a calendar's page left of its month and year;
+// on other pages between the decorations at the top (the title, a seal) and those at the bottom
+// (the word-art), and outside the bands of the product's mark, so that no frame hides any of them.
 QRectF freeArea(const CPageObj& page)
 {
-    double left = 0.0, top = 0.0, right = 1.0;
     if (page.m_wi <= 0 || page.m_hei <= 0)
         return QRectF(0, 0, 1, 1);
     const double gap = 0.03;
-    for (const CDrawObj* o : page.m_listObjects) {
-        if (o->IsKindOf(RUNTIME_CLASS(CDrawTextObj)))
-            top = std::max(top, double(o->m_yoffset + o->m_hei) / page.m_hei + gap);
-        else if (o->IsKindOf(RUNTIME_CLASS(CDrawSealObj)) &&
-                 static_cast<const CDrawSealObj*>(o)->m_typemask == 1)
-            right = std::min(right, double(o->m_xoffset) / page.m_wi - gap);
+    if (IsCalendarPage(page)) {
+        const double right = double(CalendarMonthRect(page).x()) / page.m_wi - gap;
+        return QRectF(0, 0, std::clamp(right, 0.4, 1.0), 1);
     }
-    top = std::clamp(top, 0.0, 0.5);
-    right = std::clamp(right, 0.4, 1.0);
-    return QRectF(left, top, right - left, 1.0 - top);
+    const double reach = double(ProductMarkReach(page)) / page.m_hei;
+    double top = reach, bottom = 1.0 - reach;
+    for (const CDrawObj* o : page.m_listObjects) {
+        if (o->IsPhotoObject())
+            continue;
+        const double y0 = double(o->m_yoffset) / page.m_hei,
+                     y1 = double(o->m_yoffset + o->m_hei) / page.m_hei;
+        if (y0 + y1 < 1.0)
+            top = std::max(top, y1);
+        else
+            bottom = std::min(bottom, y0);
+    }
+    top = std::clamp(top + gap, 0.0, 0.5);
+    bottom = std::clamp(bottom - gap, top + 0.25, 1.0);
+    return QRectF(0, top, 1, bottom - top);
 }
 
 } // namespace
@@ -163,16 +173,36 @@ QRectF freeArea(const CPageObj& page)
 void AddPhotoFrames(CPageObj& page, int index)
 {
     const QRectF area = freeArea(page);
-    // A calendar page shows one photo beside its month.
-    static const QList<Frame> beside = {{0.12, 0.10, 0.82, 0.80, kPortrait, "mask_roundrect", nullptr}};
-    const QList<Frame>& layout = area.width() < 1.0 ? beside : layouts()[index % layouts().size()];
+    // A calendar page shows one photo or two beside its month.
+    static const QList<QList<Frame>> beside = {
+        {{0.12, 0.10, 0.82, 0.80, kPortrait, "mask_roundrect", nullptr}},
+        {{0.12, 0.08, 0.82, 0.40, kLandscape, nullptr, "border_wood"},
+         {0.12, 0.52, 0.82, 0.40, kWide, "mask_softedge", nullptr}},
+    };
+    const QList<QList<Frame>>& choices = IsCalendarPage(page) ? beside : layouts();
+    const QList<Frame>& layout = choices[index % choices.size()];
     for (const Frame& f : layout) {
         auto* o = new CDrawPhotoObj;
         const double x = area.x() + f.x * area.width(), y = area.y() + f.y * area.height();
-        o->m_xoffset = o->m_sxoffset = static_cast<int>(page.m_wi * x);
-        o->m_yoffset = o->m_syoffset = static_cast<int>(page.m_hei * y);
-        o->m_wi = o->m_swi = static_cast<int>(page.m_wi * f.w * area.width());
-        o->m_hei = o->m_shei = static_cast<int>(page.m_hei * f.h * area.height());
+        int fx = static_cast<int>(page.m_wi * x), fy = static_cast<int>(page.m_hei * y);
+        int fw = static_cast<int>(page.m_wi * f.w * area.width());
+        int fh = static_cast<int>(page.m_hei * f.h * area.height());
+        // In the middle of its place, a frame stays near its photo's shape: at most half as wide or
+        // as high again as the photo would be.
+        const double shape = f.photo.scale * 1.5, tall = 1.5 / f.photo.scale;
+        if (fw > fh * shape) {
+            const int w = static_cast<int>(fh * shape);
+            fx += (fw - w) / 2;
+            fw = w;
+        } else if (fh > fw * tall) {
+            const int h = static_cast<int>(fw * tall);
+            fy += (fh - h) / 2;
+            fh = h;
+        }
+        o->m_xoffset = o->m_sxoffset = fx;
+        o->m_yoffset = o->m_syoffset = fy;
+        o->m_wi = o->m_swi = fw;
+        o->m_hei = o->m_shei = fh;
         o->m_photo_scale = f.photo.scale;
         coverFrame(*o);
         // Pages of products and of the library are stored with their photos below the photo

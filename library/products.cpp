@@ -18,9 +18,13 @@ namespace {
 // A canvas without a window, so that the writers find an open album.
 class GeneratorCanvas : public CCanvas {};
 
-void fillPage(CPageObj& page, int index)
+// A product's own page (a calendar's carries its month and year) or a library page.
+void fillPage(CPageObj& page, int index, bool productPage)
 {
-    AddDecorations(page, index);
+    if (productPage && IsCalendarPage(page))
+        AddCalendarParts(page, index);
+    else
+        AddDecorations(page, index);
     AddPhotoFrames(page, index);
     page.KeepTopObjectsLast();
 }
@@ -80,7 +84,7 @@ bool WriteProducts(LibraryWriter& w)
                 AddPhotoFrames(*page, index++);
                 AddProductMark(*page);
             } else {
-                fillPage(*page, index++);
+                fillPage(*page, index++, true);
             }
         }
         const int innerPages = product.kind == QLatin1String("calendar") ? 12 : templated ? 1 : 4;
@@ -93,7 +97,7 @@ bool WriteProducts(LibraryWriter& w)
                 AddPhotoFrames(*page, index++);
                 AddProductMark(*page);
             } else {
-                fillPage(*page, index++);
+                fillPage(*page, index++, true);
             }
         }
         RenderThumbnails(album);
@@ -122,7 +126,7 @@ bool WriteLibraryPages(LibraryWriter& w)
             CPageObj* page = album.AddPage(QStringLiteral("库页%1").arg(i + 1), size.wi, size.hei);
             page->m_pagetypetag = size.type == QLatin1String("albumcover") ? QStringLiteral("albumcover")
                                                                           : QStringLiteral("albumpage");
-            fillPage(*page, i + 7);
+            fillPage(*page, i + 7, false);
             RenderThumbnails(album);
             QString error;
             ok = SavePageLibraryFile(*page, &error);

@@ -252,6 +252,14 @@ void placeIn(CDrawObj& o, int x, int y, int side)
 
 } // namespace
 
+int ProductMarkReach(const CPageObj& page)
+{
+    // A twentieth of the shorter side away from the edges, the pieces are at most a tenth of it
+    // high: the seal a tenth square, the word-art an eighth wide and less than half as high.
+    const int shorter = std::min(page.m_wi, page.m_hei);
+    return shorter / 20 + shorter / 10;
+}
+
 void AddProductMark(CPageObj& page)
 {
     TemplateCanvas canvas;

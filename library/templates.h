@@ -11,6 +11,11 @@ class LibraryWriter;
 /// catalogue entries. Every page carries a rendered thumbnail, every album its cover's.
 bool WriteTemplates(LibraryWriter& w);
 
-/// The product's own mark on a base page of a studio album or photo book: a small seal in the
-/// bottom-right corner, which the builders copy onto every page of the template.
+/// The product's own mark on a base page of a studio album or photo book: its word-art in the
+/// top-left corner, a brand line in the bottom-left one and a small seal in the bottom-right one,
+/// which the builders copy onto every page of the template.
 void AddProductMark(CPageObj& page);
+/// How far the product's mark reaches into a page from its top and from its bottom edge (0.1 mm).
+/// The pages of the templates keep their photos out of those bands, and their own decorations out
+/// of the mark's corners, so that nothing lies on the mark once it is copied onto them.
+int ProductMarkReach(const CPageObj& page);

@@ -15,7 +15,11 @@ float Factor(int32_t to, int32_t from)
 
 int32_t Scaled(int32_t value, float factor)
 {
-    return CCanvas::TruncToInt(value * static_cast<double>(factor));
+    // The product is rounded to single precision before it is cut: 6200 x (float)(3000 / 6200)
+    // is 2999.9999 in double but 3000 in float, and a cut to 2999 leaves the page's last column
+    // uncovered.
+    const float product = static_cast<float>(value) * factor;
+    return CCanvas::TruncToInt(product);
 }
 
 void RescaleObject(CDrawObj& o, float sx, float sy, bool photo)

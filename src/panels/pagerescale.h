@@ -15,7 +15,8 @@ namespace pagerescale {
 /// in single precision, as the page code keeps it. `from` must not be 0.
 float Factor(int32_t to, int32_t from);
 
-/// One length times a factor, evaluated in double and truncated (saturated at the int range).
+/// One length times a factor: the length taken as a float, the product in single precision, then
+/// truncated (saturated at the int range).
 int32_t Scaled(int32_t value, float factor);
 
 /// Scales an object's position, size and picture rectangle by `sx` and `sy`; with `photo` the

@@ -11,7 +11,10 @@
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
 #include "document/pageobj.h"
+#include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
+#include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "workflows/applytemplate.h"
@@ -26,6 +29,20 @@ namespace {
 bool isTemplateKind(const QString& kind)
 {
     return kind == QLatin1String("album") || kind == QLatin1String("photobook");
+}
+
+// A product used with its own pages (a calendar) brings its decorations as they stand: they are
+// the product's as much as those template application copies onto a template's pages, and
+// changing a page's template keeps them (a calendar page its month and year).
+void markProductDecorations(const QList<CPageObj*>& pages)
+{
+    for (CPageObj* page : pages) {
+        for (CDrawObj* o : page->m_listObjects) {
+            if (o->IsKindOf(RUNTIME_CLASS(CDrawSealObj)) || o->IsKindOf(RUNTIME_CLASS(CDrawTextObj)) ||
+                o->IsKindOf(RUNTIME_CLASS(CDrawFontObj)))
+                o->m_bFromProduct = 1;
+        }
+    }
 }
 
 // The build's previews serve the photo objects of this thread for the scope's lifetime.
@@ -113,6 +130,8 @@ std::unique_ptr<CNewDesignResult> CDesignBuilder::Run(Base base)
             ApplyTemplate(*result->m_pDesign, theApp.GetTemplateFolder() + m_request.strTemplatePath,
                           m_request.strPageCount, m_request.bMerge, result->m_strBuildName,
                           result->m_listNewPages);
+        } else if (!m_request.bMerge) {
+            markProductDecorations(result->m_pAlbum->m_listPages);
         }
         if (!m_request.bMerge && result->m_pAlbum->m_listPages.isEmpty())
             throw CBuildError(QStringLiteral("新建的设计中没有页面，无法打开!"));

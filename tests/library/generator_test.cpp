@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QMultiMap>
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
@@ -17,11 +19,13 @@
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
 #include "objects/materialimages.h"
+#include "objects/materialpictureobj.h"
 #include "platform/archive.h"
 #include "platform/fspath.h"
 #include "support/fakecanvas.h"
 #include "support/samplelibrary.h"
 #include "support/testsupport.h"
+#include "workflows/applytemplate.h"
 
 namespace {
 
@@ -451,6 +455,111 @@ TEST_F(GeneratedLibrary, ProductPagesLeaveTitlesAndMonthsInViewAndCarryThumbnail
             ASSERT_FALSE(thumb.isNull());
             EXPECT_EQ(std::max(thumb.width(), thumb.height()), 100);
             EXPECT_EQ(qAlpha(thumb.pixel(thumb.width() / 2, 1)), 255);
+        }
+        album.DeleteAll();
+    }
+}
+
+namespace {
+
+// A short name of an object for failure messages: its class and what it shows.
+std::string describe(const CDrawObj* o)
+{
+    QString what = QString::fromLatin1(o->GetRuntimeClass()->m_lpszClassName);
+    if (auto* t = dynamic_cast<const CDrawTextObj*>(o))
+        what += QStringLiteral(" \"") + t->m_text + QLatin1Char('"');
+    else if (auto* m = dynamic_cast<const CMaterialPictureObj*>(o))
+        what += QLatin1Char(' ') + QFileInfo(m->m_strFilePath).fileName();
+    if (o->m_bFromProduct)
+        what += QStringLiteral(" (product)");
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(what)
+        .arg(o->m_xoffset)
+        .arg(o->m_yoffset)
+        .arg(o->m_wi)
+        .arg(o->m_hei)
+        .toStdString();
+}
+
+// Every pair of objects of a page whose rectangles (0.1 mm) share an area. What is meant to lie
+// under the others takes no part: the page's background is not in the object list, and a
+// calendar's month background, an object covering the whole page, is a frame round its edge with
+// a clear middle, made for the photos, the month and the year to lie on.
+std::string overlaps(const CPageObj& page)
+{
+    QList<const CDrawObj*> objects;
+    for (const CDrawObj* o : page.m_listObjects) {
+        const auto* seal = dynamic_cast<const CDrawSealObj*>(o);
+        if (!(seal && seal->m_typemask == 3))
+            objects << o;
+    }
+    QStringList found;
+    for (int i = 0; i < objects.size(); ++i) {
+        const QRect a(objects[i]->m_xoffset, objects[i]->m_yoffset, objects[i]->m_wi, objects[i]->m_hei);
+        for (int j = i + 1; j < objects.size(); ++j) {
+            const QRect b(objects[j]->m_xoffset, objects[j]->m_yoffset, objects[j]->m_wi, objects[j]->m_hei);
+            if (a.intersects(b))
+                found << QString::fromStdString(describe(objects[i]) + " and " + describe(objects[j]));
+        }
+    }
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every object of the page inside it.
+std::string outside(const CPageObj& page)
+{
+    QStringList found;
+    const QRect bounds(0, 0, page.m_wi, page.m_hei);
+    for (const CDrawObj* o : page.m_listObjects) {
+        if (!bounds.contains(QRect(o->m_xoffset, o->m_yoffset, o->m_wi, o->m_hei)))
+            found << QString::fromStdString(describe(o));
+    }
+    return found.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+// What the user sees of the sample library has nothing lying on anything else: the products' pages,
+// every library page, and every library page as the builders and the template panel give it on a
+// page of a product, with the product's decorations on top.
+TEST_F(GeneratedLibrary, NoTwoObjectsOfAPageOverlap)
+{
+    // The library pages by size tag.
+    QMultiMap<QString, QString> pagesOfSize;
+    for (const QString& name : childNames(theApp.m_xmlContent, QStringLiteral("page"))) {
+        CPageObj page;
+        page.m_strPageFile = name;
+        ASSERT_TRUE(LoadPageLibraryFile(page)) << name.toStdString();
+        SCOPED_TRACE(name.toStdString() + " " + page.m_name.toStdString());
+        EXPECT_EQ(overlaps(page), "");
+        EXPECT_EQ(outside(page), "");
+        pagesOfSize.insert(page.m_sizeinfotag, name);
+        page.DeleteAllObjects();
+    }
+
+    for (const SampleProduct& product : SampleProducts()) {
+        SCOPED_TRACE(product.tag.toStdString());
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        ASSERT_TRUE(LoadDesignFile(
+            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        for (const CPageObj* base : album.m_listPages) {
+            SCOPED_TRACE(base->m_name.toStdString());
+            EXPECT_EQ(overlaps(*base), "");
+            EXPECT_EQ(outside(*base), "");
+            // Each library page of the base page's size on it.
+            const QStringList names = pagesOfSize.values(base->m_sizeinfotag);
+            EXPECT_FALSE(names.isEmpty());
+            for (const QString& name : names) {
+                CPageObj page;
+                page.m_strPageFile = name;
+                ASSERT_TRUE(LoadPageLibraryFile(page));
+                SCOPED_TRACE(name.toStdString() + " " + page.m_name.toStdString());
+                ASSERT_TRUE(FitTemplatePage(page, *base, QStringLiteral("1")));
+                EXPECT_EQ(overlaps(page), "");
+                page.DeleteAllObjects();
+            }
         }
         album.DeleteAll();
     }

@@ -392,6 +392,41 @@ TEST_F(PageList, PropertiesResizeRescalesTheObjects)
     EXPECT_EQ(page->m_backObj.m_hei, 100);
 }
 
+// 62 cm made 30: each product of a stored length and the factor 3000 / 6200 is rounded to single
+// precision before it is cut, so the background keeps the page's whole width (in double 6200 times
+// the factor falls just short of 3000) and the objects their widths.
+TEST_F(PageList, PropertiesNarrowerPageKeepsTheBackgroundToTheEdge)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    CPageObj* page = album()->m_listPages[1];
+    page->m_wi = 6200;
+    page->m_hei = 2400;
+    page->m_listObjects.clear(); // the solid object is replaced by the frames below
+    for (int x : {372, 3348}) {
+        CDrawObj* o = new SolidObj(Qt::red, 0, 0, 0, 0);
+        o->m_xoffset = o->m_pxoffset = x;
+        o->m_wi = o->m_pwi = 2480;
+        o->m_hei = o->m_phei = 1920;
+        page->m_listObjects.append(o);
+    }
+    page->m_backObj.m_wi = page->m_backObj.m_pwi = 6200;
+    page->m_backObj.m_hei = page->m_backObj.m_phei = 2400;
+
+    SelectRow(1);
+    auto answer = AnswerModal<CDlgNewCover>(
+        [](CDlgNewCover* d) { FillPageDialog(d, QString(), QStringLiteral("30"), QString()); });
+    dlg->RunCommand(32775, true);
+    ASSERT_TRUE(answer->answered);
+    ASSERT_EQ(page->m_wi, 3000);
+    EXPECT_EQ(page->m_backObj.m_wi, 3000);
+    EXPECT_EQ(page->m_backObj.m_pwi, 3000);
+    EXPECT_EQ(page->m_backObj.m_hei, 2400);
+    QList<QList<int>> frames;
+    for (const CDrawObj* o : page->m_listObjects)
+        frames.append({o->m_xoffset, o->m_wi, o->m_pxoffset, o->m_pwi});
+    EXPECT_EQ(frames, (QList<QList<int>>{{180, 1200, 180, 1200}, {1620, 1200, 1620, 1200}}));
+}
+
 TEST_F(PageList, PropertiesOfTheCurrentPageRenameAtOnceAndCancelChangesNothing)
 {
     OpenPages({QStringLiteral("a"), QStringLiteral("b")});

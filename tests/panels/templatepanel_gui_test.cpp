@@ -13,6 +13,7 @@
 #include "panels/dlgchildtemplate.h"
 #include "panels/pagerescale.h"
 #include "support/fakecanvas.h"
+#include "support/usermouse.h"
 
 using namespace mattest;
 
@@ -380,6 +381,40 @@ TEST_F(TemplatePanelTest, ReplacementScalesByOneAndAHalf)
     EXPECT_EQ(PhotoRect(*page->m_listObjects.first()), (Rect{499, 499, 499, 499}));
     EXPECT_EQ(page->m_wi, 3000);
     EXPECT_EQ(page->m_hei, 1500);
+}
+
+// A 6200-wide library page onto a 3000-wide page: each product of a stored length and 3000 / 6200
+// is rounded to single precision before it is cut, so the background reaches the page's right edge.
+TEST_F(TemplatePanelTest, ReplacementOntoANarrowerPageKeepsTheBackgroundToTheEdge)
+{
+    WriteLibraryPage(QStringLiteral("LLa1.lkkp"), QStringLiteral("tplA"), 6200, 2400, [](CPageObj& page) {
+        for (int x : {372, 3348}) {
+            auto* seal = new CDrawSealObj;
+            SetRects(*seal, {x, 240, 2480, 1920}, {x, 240, 2480, 1920}, {x, 240, 2480, 1920});
+            page.m_listObjects.append(seal);
+        }
+        page.m_backObj.m_strFilePath = theApp.GetBackFolder() + QStringLiteral("dots.lkk");
+        page.m_backObj.m_extname = QStringLiteral(".png");
+        SetRects(page.m_backObj, {0, 0, 6200, 2400}, {0, 0, 6200, 2400}, {0, 0, 6200, 2400});
+    });
+    PanelDlg& d = Window();
+    OpenCoverPage(3000, 2400);
+    ShowWindow(10);
+    ASSERT_TRUE(WaitForTiles(Panel()));
+    QListWidget* list = Panel().m_listItems;
+    list->doItemsLayout();
+    ASSERT_EQ(list->count(), 1);
+    usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QCoreApplication::processEvents();
+
+    CPageObj* page = d.m_view.m_pPage;
+    ASSERT_EQ(page->m_strPageFile, QStringLiteral("LLa1.lkkp"));
+    EXPECT_EQ(page->m_wi, 3000);
+    EXPECT_EQ(ObjectRect(page->m_backObj), (Rect{0, 0, 3000, 2400}));
+    EXPECT_EQ(PhotoRect(page->m_backObj), (Rect{0, 0, 3000, 2400}));
+    ASSERT_EQ(page->m_listObjects.size(), 2);
+    EXPECT_EQ(ObjectRect(*page->m_listObjects[0]), (Rect{180, 240, 1200, 1920}));
+    EXPECT_EQ(ObjectRect(*page->m_listObjects[1]), (Rect{1620, 240, 1200, 1920}));
 }
 
 TEST_F(TemplatePanelTest, UnusablePagesLeaveTheDesignAsItWas)

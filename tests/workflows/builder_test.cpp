@@ -1,6 +1,7 @@
 // The design builders without windows: catalogue and custom-size builds on the sample library,
 // template application with page completion, and the failures that must leave nothing behind.
 #include <QBuffer>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <gtest/gtest.h>
@@ -111,6 +112,18 @@ TEST_F(BuilderTest, KindsWithoutTemplatesNeverOpenTheTemplate)
         ASSERT_EQ(pages.size(), 12);
         EXPECT_EQ(pages.first()->m_name, QStringLiteral("第1页"));
         EXPECT_EQ(pages.last()->m_name, QStringLiteral("第12页"));
+        // The product's decorations (a calendar's month background, month and year) are marked as
+        // the product's, so that changing a page's template keeps them; its photos are not.
+        for (const CPageObj* page : pages) {
+            int months = 0;
+            for (const CDrawObj* o : page->m_listObjects) {
+                SCOPED_TRACE(o->GetRuntimeClass()->m_lpszClassName);
+                EXPECT_EQ(o->m_bFromProduct, o->IsPhotoObject() ? 0 : 1);
+                const auto* seal = dynamic_cast<const CDrawSealObj*>(o);
+                months += seal && seal->m_typemask == 1 ? 1 : 0;
+            }
+            EXPECT_EQ(months, 1);
+        }
     }
     EXPECT_TRUE(m_prompts.messages.isEmpty());
 }
@@ -497,6 +510,55 @@ TEST_F(BuilderTest, CustomBuildTakesTheTypedSizes)
         const int expectedInner = QString::fromLatin1(c.kind) == QLatin1String("album") ? 16 : 7;
         EXPECT_EQ(pages.size(), 1 + expectedInner);
     }
+}
+
+// A custom cover narrower than the template's: 3000 units wide, the template's cover 6200 with two
+// frames 2480 wide at 372 and 3348 on a background (as a cover of the sample library had them).
+// Every product of a stored length and the factor is rounded to single precision before it is cut,
+// so the background still reaches the cover's right edge and the frames keep their whole widths.
+TEST_F(BuilderTest, CustomCoverNarrowerThanTheTemplateCoverIsCoveredToItsEdge)
+{
+    TestPage cover;
+    cover.type = QStringLiteral("albumcover");
+    cover.width = 6200;
+    cover.height = 2400;
+    cover.frames = {QRect(372, 240, 2480, 1920), QRect(3348, 240, 2480, 1920)};
+    cover.back = QStringLiteral("sky.jpg");
+    const QString tpl =
+        WriteTestTemplate(TestCategory(), QStringLiteral("xc3024d"), QList<TestPage>{cover} + InnerPages(1));
+    CNewDesignRequest r = CustomRequest(QStringLiteral("album"), QStringLiteral("xc3024d"), tpl,
+                                        QStringLiteral("1"), {3000, 2400}, {6000, 2400});
+    auto result = Build(r);
+    ASSERT_TRUE(result->Succeeded()) << result->m_error->text().toStdString();
+    CPageObj* built = result->m_pAlbum->m_listPages.first();
+    ASSERT_EQ(built->m_name, QStringLiteral("F"));
+    ASSERT_EQ(built->m_wi, 3000);
+    EXPECT_FALSE(built->m_backObj.m_strFilePath.isEmpty());
+    EXPECT_EQ((QList<int>{built->m_backObj.m_xoffset, built->m_backObj.m_wi, built->m_backObj.m_pwi}),
+              (QList<int>{0, 3000, 3000}));
+    QList<QList<int>> frames;
+    for (const CDrawObj* o : built->m_listObjects) {
+        if (o->IsPhotoObject())
+            frames.append({o->m_xoffset, o->m_wi});
+    }
+    EXPECT_EQ(frames, (QList<QList<int>>{{180, 1200}, {1620, 1200}}));
+
+    // On the canvas at zoom 1 the cover's last column is the background's, not the white under it.
+    FakeCanvas canvas(1.0f);
+    canvas.m_client = CRect(0, 0, 3100, 2500);
+    canvas.m_pPage = built;
+    built->m_ptOrigin = QPoint(0, 0);
+    built->LoadResources();
+    QImage shown(3100, 2500, QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        built->Draw(painter, &canvas);
+    }
+    built->FreeResources();
+    int white = 0;
+    for (int y = 0; y < 2400; ++y)
+        white += shown.pixel(2999, y) == 0xFFFFFFFFu ? 1 : 0;
+    EXPECT_EQ(white, 0);
 }
 
 TEST_F(BuilderTest, CustomBaseDesignBeforeTheTemplate)

@@ -142,6 +142,7 @@ struct TestPage {
     int height = 2400;
     QString type = QStringLiteral("albumpage");
     QList<QRect> frames;
+    QString back; // a background of the sample library ("sky.jpg"), over the whole page; none when empty
 };
 
 /// A template album written with the program's writers into "templet\<category>\", its pages into
@@ -169,6 +170,14 @@ inline QString WriteTestTemplate(const QString& category, const QString& sizeTag
             frame->m_wi = frame->m_swi = frame->m_pwi = r.width();
             frame->m_hei = frame->m_shei = frame->m_phei = r.height();
             page->m_listObjects.append(frame);
+        }
+        if (!shape.back.isEmpty()) {
+            const QFileInfo back(shape.back);
+            page->m_backObj.m_strFilePath =
+                theApp.GetBackFolder() + back.completeBaseName() + QStringLiteral(".lkk");
+            page->m_backObj.m_extname = QLatin1Char('.') + back.suffix();
+            page->m_backObj.m_wi = page->m_backObj.m_swi = page->m_backObj.m_pwi = shape.width;
+            page->m_backObj.m_hei = page->m_backObj.m_shei = page->m_backObj.m_phei = shape.height;
         }
         if (pageFiles)
             pageFiles->append(page->m_strPageFile);
