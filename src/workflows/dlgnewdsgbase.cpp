@@ -144,8 +144,12 @@ void CDlgNewDsgBase::LayoutStep()
         if (page != current)
             page->hide();
     }
-    if (current)
+    if (current) {
         current->show();
+        // The pages are built before the window's own controls, so frame 1026 is stacked above
+        // them; the page on show must lie over it to get the mouse.
+        current->raise();
+    }
     if (QWidget* back = GetDlgItem(1266))
         back->setVisible(m_nStep > 1);
     if (QWidget* next = GetDlgItem(1265))
