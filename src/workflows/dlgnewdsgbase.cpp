@@ -24,8 +24,11 @@ CDlgNewDsgBase::CDlgNewDsgBase(QWidget* parent)
     setObjectName(QStringLiteral("245"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_pTemplate = new DialogTemplate(*res::dialog(245), this);
-    for (CPageBase* page : Pages())
+    for (CPageBase* page : Pages()) {
         page->hide();
+        // Esc inside a page ends the wizard, as Esc anywhere else in it does.
+        page->SetEscapeToHolder(true);
+    }
 
     const struct {
         int id;

@@ -351,14 +351,49 @@ TEST_F(WizardHost, EscapeAndCloseEndWithCancel)
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(wizard->result(), CDlgNewDsgBase::IDCANCEL);
 
-    // Enter and Esc inside a page stay in the page.
+    // Enter inside a page stays in the page.
     Open(2, QStringLiteral("album"));
     QLineEdit* width = edit(wizard->m_dlgCustomAlbum, 1035);
     width->setFocus();
     QTest::keyClick(width, Qt::Key_Return);
-    QTest::keyClick(width, Qt::Key_Escape);
+    QTest::keyClick(width, Qt::Key_Enter);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->m_nStep, 1);
+    EXPECT_EQ(wizard->result(), 0);
+}
+
+TEST_F(WizardHost, EscapeInsideEveryPageEndsTheWizard)
+{
+    // The wizard has no Cancel button: Esc is the keyboard's way out, wherever the focus is.
+    const struct {
+        int mode;
+        const char* kind;
+        int step;
+        int control; // a control of the step's page that takes the focus
+    } rows[] = {
+        {0, "", 1, 1273},      {0, "", 1, 1270},          {0, "", 2, 1269},          {0, "", 2, 1268},
+        {0, "", 3, 1189},      {0, "", 4, 1274},          {0, "", 4, 1022},          {2, "album", 1, 1035},
+        {2, "album", 1, 1189}, {2, "photobook", 1, 1360}, {2, "photobook", 1, 1366},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kind << " step " << row.step << " control " << row.control);
+        Open(row.mode, QString::fromLatin1(row.kind));
+        while (wizard->m_nStep < row.step) {
+            if (wizard->m_nStep == 2) {
+                WaitTemplates();
+                wizard->m_dlgLeibie.m_listTemplates->setCurrentRow(0);
+            }
+            wizard->OnNext();
+        }
+        ASSERT_EQ(wizard->m_nStep, row.step);
+        QWidget* control = wizard->CurrentPage()->GetDlgItem(row.control);
+        ASSERT_TRUE(control && control->isVisible());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(wizard->result(), CDlgNewDsgBase::IDCANCEL);
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
 }
 
 TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
