@@ -1,5 +1,5 @@
 // The owner-drawn list boxes: entries in the order of adding, the menu-like look, measuring, the
-// wheel, the selection look and a theme change.
+// wheel, the selection look, a theme change and the entries' names for screen readers.
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +10,7 @@
 #include "panels/listboxcustompainted.h"
 #include "panels/listboxmenulike.h"
 #include "platform/dialogtemplate_gui.h"
+#include "support/accessiblenames.h"
 
 namespace {
 
@@ -99,6 +100,27 @@ TEST(ListBoxMenuLike, EntriesKeepTheOrderOfAddingWhateverTheSortStyle)
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(list->m_arrItems.isEmpty());
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST(ListBoxMenuLike, EveryEntryHasItsTextAsItsAccessibleName)
+{
+    auto list = Shown<CListBoxMenuLike>();
+    list->SetSorted(true);
+    const QStringList texts = {QStringLiteral("影楼相册"), QStringLiteral("照片书"), QStringLiteral("台历")};
+    for (const QString& text : texts)
+        list->AddItem(Icon(16), text, 0);
+    EXPECT_EQ(AccessibleNames(list.get()), texts);
+    EXPECT_TRUE(list->GetString(0).isEmpty()); // still drawn from the records, not from the list
+
+    // A refilled list names its new entries.
+    list->ResetContent();
+    list->AddItem(QPixmap(), QStringLiteral("全部"), 0);
+    EXPECT_EQ(AccessibleNames(list.get()), QStringList({QStringLiteral("全部")}));
+
+    // A list that keeps its texts names them as before.
+    auto plain = Shown<CListBoxCustomPainted>();
+    plain->AddString(QStringLiteral("一"));
+    EXPECT_EQ(AccessibleNames(plain.get()), QStringList({QStringLiteral("一")}));
 }
 
 TEST(ListBoxCustomPainted, ListsWithTextsSortByTheirComparison)

@@ -8,6 +8,7 @@
 
 #include "document/designobj.h"
 #include "objects/canvas.h"
+#include "support/accessiblenames.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -342,6 +343,39 @@ TEST_F(WizardHost, MergeBoxNeedsAnOpenAlbum)
     EXPECT_EQ(wizard->m_bMerge, 1);
     wizard.reset();
     theApp.m_pView = nullptr;
+}
+
+TEST_F(WizardHost, ScreenReadersReadTheEntriesOfEveryList)
+{
+    const auto texts = [](const CListBoxMenuLike& list) {
+        QStringList all;
+        for (int i = 0; i < list.count(); ++i)
+            all << list.GetText(i);
+        return all;
+    };
+    const auto itemTexts = [](const QListWidget* list) {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all;
+    };
+    Open(0);
+    CChildDlgNewDsgSelDsg& products = wizard->m_dlgSelDsg;
+    ASSERT_GT(products.m_listCategory.count(), 1);
+    EXPECT_EQ(AccessibleNames(&products.m_listCategory), texts(products.m_listCategory));
+    EXPECT_EQ(AccessibleNames(&products.m_listProduct), texts(products.m_listProduct));
+    EXPECT_FALSE(AccessibleNames(&products.m_listProduct).value(0).isEmpty());
+    Click(1265);
+
+    CChildDlgNewDsgLeibie& templates = wizard->m_dlgLeibie;
+    WaitTemplates();
+    EXPECT_EQ(AccessibleNames(&templates.m_listCategory).value(0), QStringLiteral("全部"));
+    EXPECT_EQ(AccessibleNames(&templates.m_listCategory), texts(templates.m_listCategory));
+    ASSERT_GT(templates.m_listTemplates->count(), 0);
+    EXPECT_EQ(AccessibleNames(templates.m_listTemplates), itemTexts(templates.m_listTemplates));
+    ClickRow(templates.m_listTemplates, 0);
+    ASSERT_GT(templates.m_listInnerPages->count(), 0);
+    EXPECT_EQ(AccessibleNames(templates.m_listInnerPages), itemTexts(templates.m_listInnerPages));
 }
 
 TEST_F(WizardHost, EscapeAndCloseEndWithCancel)
