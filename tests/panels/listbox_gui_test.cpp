@@ -3,7 +3,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "panels/listboxmenulike.h"
 #include "platform/dialogtemplate_gui.h"
 #include "support/accessiblenames.h"
+#include "support/usermouse.h"
 
 namespace {
 
@@ -50,10 +50,7 @@ QImage Grab(QAbstractItemView& list)
 
 void SendWheel(QAbstractItemView& list, int delta)
 {
-    const QPointF pos(10, 10);
-    QWheelEvent event(pos, list.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list.viewport(), &event);
+    usermouse::Wheel(list.viewport(), QPoint(10, 10), delta);
 }
 
 TEST(ListBoxMenuLike, EmptyListIsAnEmptyMenuItemWithATenPixelGutter)
@@ -85,7 +82,7 @@ TEST(ListBoxMenuLike, EntriesKeepTheOrderOfAddingWhateverTheSortStyle)
     EXPECT_TRUE(list->GetString(1).isEmpty()); // the list itself keeps no text
     EXPECT_EQ(list->m_arrItems[1]->m_nData, 7);
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    usermouse::Click(list->viewport(), list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_EQ(list->GetText(list->GetCurSel()), QStringLiteral("a"));
     EXPECT_EQ(changes.count(), 1);

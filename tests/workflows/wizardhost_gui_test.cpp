@@ -41,13 +41,7 @@ public:
     {
         QAbstractButton* b = button(id);
         ASSERT_TRUE(b && b->isVisible()) << id;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    static void ClickRow(QListWidget* list, int row)
-    {
-        ASSERT_LT(row, list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+        usermouse::Click(b);
     }
     void WaitTemplates()
     {
@@ -437,9 +431,7 @@ TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
         Open(0);
         ModalScript<CDlgNewDlgCustom> script([id = buttonId](CDlgNewDlgCustom* chooser) {
             EXPECT_EQ(chooser->windowTitle(), QStringLiteral("自定义产品"));
-            QTest::mouseClick(
-                qobject_cast<QAbstractButton*>(chooser->findChild<QWidget*>(QString::number(id))),
-                Qt::LeftButton);
+            ClickButton(chooser->findChild<QWidget*>(QString::number(id)));
         });
         Click(1209);
         EXPECT_FALSE(wizard->isVisible());
