@@ -62,6 +62,9 @@ int CListBoxCustomPainted::AddString(const QString& text)
     auto* item = new QListWidgetItem;
     if (m_bHasStrings)
         item->setText(text);
+    else
+        // The list draws the entry from data kept elsewhere; screen readers still need its text.
+        item->setData(Qt::AccessibleTextRole, text);
     const bool wasSetting = m_bSettingSelection;
     m_bSettingSelection = true;
     insertItem(pos, item);

@@ -39,6 +39,7 @@ public:
     void SetSorted(bool sorted) { m_bSorted = sorted; }
 
     /// Adds an entry (at its sorted place with the sort style, else at the end); returns its index.
+    /// A list without strings keeps the text only as the entry's accessible name.
     int AddString(const QString& text);
     int GetCount() const { return count(); }
     /// The selected entry, or -1.

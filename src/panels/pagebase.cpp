@@ -22,9 +22,14 @@ QWidget* CPageBase::GetDlgItem(int id) const
 void CPageBase::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_bEscapeToHolder) {
+            event->ignore();
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
         // A page's edits act on Enter themselves; the holding dialog must not take it as OK or
         // Cancel.
         event->accept();

@@ -1,7 +1,8 @@
 #pragma once
 // The common base of the side panels, the wizard pages and the progress pages: a child widget built
-// from its dialog template. It is never a dialog of its own: Enter and Esc pressed inside it end
-// here, so that they neither close it nor reach the window that holds it.
+// from its dialog template. It is never a dialog of its own: Enter pressed inside it ends here, so
+// that it neither closes it nor reaches the window that holds it; so does Esc, unless the holder
+// lets Esc through (the wizard, whose only keyboard way out it is).
 
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     int TemplateId() const { return m_nTemplateId; }
     /// The control of the template with this id, or null.
     QWidget* GetDlgItem(int id) const;
+    /// Whether Esc pressed inside the page goes on to the window that holds it; off at first.
+    void SetEscapeToHolder(bool pass) { m_bEscapeToHolder = pass; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -27,4 +30,5 @@ protected:
 
 private:
     int m_nTemplateId;
+    bool m_bEscapeToHolder = false;
 };

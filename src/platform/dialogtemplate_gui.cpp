@@ -63,6 +63,15 @@ QWidget* DialogTemplate::control(int id) const
     return nullptr;
 }
 
+QList<QWidget*> DialogTemplate::controls() const
+{
+    QList<QWidget*> widgets;
+    widgets.reserve(static_cast<qsizetype>(m_placed.size()));
+    for (const Placed& p : m_placed)
+        widgets.append(p.widget);
+    return widgets;
+}
+
 bool DialogTemplate::replaceControl(int id, QWidget* widget)
 {
     for (std::size_t i = 0; i < m_placed.size(); ++i) {

@@ -4,6 +4,7 @@
 // caption, visibility, tooltip, icon and style, and keeps the anchored controls in place when the
 // window is resized.
 
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -35,6 +36,8 @@ public:
     /// The control with this id, or null.
     QWidget* control(int id) const;
     template <class T> T* control(int id) const { return qobject_cast<T*>(control(id)); }
+    /// Every control's widget, in the template's order (also those without an id of their own).
+    QList<QWidget*> controls() const;
     /// Puts `widget` in the place of control `id` (geometry, anchor, id, visibility, tooltip) and
     /// deletes the widget built there; for controls the window subclasses after construction (its
     /// members are not built yet when the template is). Returns false when there is no such control.

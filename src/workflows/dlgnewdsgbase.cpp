@@ -24,8 +24,11 @@ CDlgNewDsgBase::CDlgNewDsgBase(QWidget* parent)
     setObjectName(QStringLiteral("245"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_pTemplate = new DialogTemplate(*res::dialog(245), this);
-    for (CPageBase* page : Pages())
+    for (CPageBase* page : Pages()) {
         page->hide();
+        // Esc inside a page ends the wizard, as Esc anywhere else in it does.
+        page->SetEscapeToHolder(true);
+    }
 
     const struct {
         int id;
@@ -144,8 +147,12 @@ void CDlgNewDsgBase::LayoutStep()
         if (page != current)
             page->hide();
     }
-    if (current)
+    if (current) {
         current->show();
+        // The pages are built before the window's own controls, so frame 1026 is stacked above
+        // them; the page on show must lie over it to get the mouse.
+        current->raise();
+    }
     if (QWidget* back = GetDlgItem(1266))
         back->setVisible(m_nStep > 1);
     if (QWidget* next = GetDlgItem(1265))

@@ -1,6 +1,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QMouseEvent>
+#include <QTest>
 
 #include "document/designfile.h"
 #include "editor/pageview.h"
@@ -87,6 +87,8 @@ TEST_F(CropCommand, RefusesWithoutAPhotoOrADesign)
 
 TEST_F(CropCommand, DraggingTheRealCropObjectMovesThePhotoInItsFrame)
 {
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     OpenDesign(); // a 2000 x 1000 page
     dlg->m_view.resize(400, 200);
     dlg->m_view.m_fZoom = 0.2f; // 2000 x 1000 units show as 400 x 200 pixels
@@ -108,15 +110,7 @@ TEST_F(CropCommand, DraggingTheRealCropObjectMovesThePhotoInItsFrame)
 
     // A drag inside the photo by 10 pixels right and 5 down moves it by 50 and 25 units.
     CPageView& view = dlg->m_view;
-    auto send = [&](QEvent::Type type, Qt::MouseButton button, QPoint p) {
-        QMouseEvent e(type, QPointF(p), view.mapToGlobal(QPointF(p)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(200, 100));
-    send(QEvent::MouseMove, Qt::LeftButton, QPoint(205, 102));
-    send(QEvent::MouseMove, Qt::LeftButton, QPoint(210, 105));
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(210, 105));
+    ASSERT_EQ(usermouse::Drag(&view, QPoint(200, 100), QPoint(210, 105), Qt::LeftButton, 2), &view);
     EXPECT_EQ(view.m_cropObj.m_rcPhoto.x, 550);
     EXPECT_EQ(view.m_cropObj.m_rcPhoto.y, 275);
 

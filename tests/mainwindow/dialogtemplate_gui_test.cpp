@@ -9,11 +9,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "platform/dialogtemplate_gui.h"
 #include "res/dialogresource.h"
+#include "support/controlreach.h"
 
 namespace {
 
@@ -194,6 +196,27 @@ TEST(DialogTemplate, AnchoredRectangles)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DialogTemplate::anchored(r, c.anchor, c.dx, c.dy), c.want);
+}
+
+TEST(DialogTemplate, EveryControlOfEveryTemplateIsReachedAtItsCentre)
+{
+    // Each table as the builder lays it out, before a window adds pages or moves controls: no
+    // control lies under one listed after it (group boxes frame the controls placed in them).
+    int templates = 0;
+    for (auto group : {res::mainWindowDialogs, res::pageDialogs, res::materialPanelDialogs,
+                       res::objectPanelDialogs, res::textPanelDialogs, res::wizardDialogs, res::buildDialogs,
+                       res::printDialogs, res::templateDialogs}) {
+        for (const res::DialogResource& resource : group()) {
+            SCOPED_TRACE(resource.id);
+            QWidget window;
+            DialogTemplate t(resource, &window);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            EXPECT_EQ(usermouse::UnreachedControls(&window), QStringList());
+            ++templates;
+        }
+    }
+    EXPECT_GE(templates, 30);
 }
 
 TEST(DialogTemplate, IconsOfTheMainWindowExist)

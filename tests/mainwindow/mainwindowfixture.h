@@ -17,6 +17,7 @@
 #include "objects/drawobj.h"
 #include "platform/profile.h"
 #include "support/testsupport.h"
+#include "support/usermouse.h"
 #include "support/windowsandbox.h"
 #include "workflows/dlgnewcover.h"
 

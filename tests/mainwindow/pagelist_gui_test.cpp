@@ -188,9 +188,7 @@ TEST_F(PageList, MovingAnObjectWithTheMouseRefreshesTheCell)
     CRect r = CRect::FromSize(current()->m_ptOrigin.x() + 300, current()->m_ptOrigin.y() + 250, 1, 1);
     dlg->m_view.PageToClient(r);
     const QPoint from(r.left, r.top);
-    QTest::mousePress(&dlg->m_view, Qt::LeftButton, {}, from);
-    QTest::mouseMove(&dlg->m_view, from + QPoint(60, 30));
-    QTest::mouseRelease(&dlg->m_view, Qt::LeftButton, {}, from + QPoint(60, 30));
+    usermouse::Drag(&dlg->m_view, from, from + QPoint(60, 30), Qt::LeftButton, 1);
     EXPECT_NE(solidOf(current())->m_xoffset, 100);
     EXPECT_NE(dlg->m_imageListPages[0], before);
 }
@@ -213,8 +211,7 @@ TEST_F(PageList, DoubleClickShowsThePageAndNamesTheDesign)
     CPageObj* third = album()->m_listPages[2];
     dlg->m_view.m_undo.m_redoList.push_back(std::make_unique<CUndoEntry>());
     const QRect rect = list()->visualItemRect(list()->item(2));
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    usermouse::DoubleClick(list()->viewport(), rect.center());
     EXPECT_EQ(current(), third);
     EXPECT_EQ(solidOf(first)->freed, 1);
     EXPECT_EQ(solidOf(third)->loaded, 1);
@@ -238,14 +235,14 @@ TEST_F(PageList, RightButtonReleaseOpensThePageMenuOnlyOverASelection)
     ASSERT_NE(menu, nullptr);
     list()->clearSelection();
     const QPoint empty(list()->viewport()->width() - 5, list()->viewport()->height() - 5);
-    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, empty);
-    QTest::mouseRelease(list()->viewport(), Qt::RightButton, {}, empty);
+    usermouse::Send(usermouse::Action::Press, list()->viewport(), empty, Qt::RightButton);
+    usermouse::Send(usermouse::Action::Release, list()->viewport(), empty, Qt::RightButton);
     EXPECT_FALSE(menu->isVisible());
 
     const QPoint onItem = list()->visualItemRect(list()->item(1)).center();
-    QTest::mousePress(list()->viewport(), Qt::RightButton, {}, onItem);
+    usermouse::Send(usermouse::Action::Press, list()->viewport(), onItem, Qt::RightButton);
     EXPECT_FALSE(menu->isVisible()); // not on the press
-    QTest::mouseRelease(list()->viewport(), Qt::RightButton, {}, onItem);
+    usermouse::Send(usermouse::Action::Release, list()->viewport(), onItem, Qt::RightButton);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(dlg->SelectedPageItem(), list()->item(1));
     QStringList captions;

@@ -56,7 +56,7 @@ protected:
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() == command) {
-                action->trigger();
+                ASSERT_TRUE(usermouse::Choose(button, action));
                 return;
             }
         }
@@ -65,15 +65,16 @@ protected:
     /// Right-clicks a page in the list and chooses a command of the page menu.
     void PageMenu(int row, int command)
     {
+        list()->scrollToItem(list()->item(row));
         const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        QTest::mousePress(list()->viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(list()->viewport(), Qt::RightButton, {}, at);
+        usermouse::Send(usermouse::Action::Press, list()->viewport(), at, Qt::RightButton);
+        usermouse::Send(usermouse::Action::Release, list()->viewport(), at, Qt::RightButton);
         QMenu* menu = dlg->Menu(147);
         ASSERT_TRUE(menu->isVisible());
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() == command) {
-                action->trigger();
-                menu->close();
+                usermouse::Click(menu, action);
+                EXPECT_FALSE(menu->isVisible());
                 return;
             }
         }
@@ -81,9 +82,8 @@ protected:
     }
     void DoubleClickPage(int row)
     {
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        list()->scrollToItem(list()->item(row)); // scrolled into view first, as the user does
+        usermouse::DoubleClick(list()->viewport(), list()->visualItemRect(list()->item(row)).center());
     }
     QStringList labels()
     {
@@ -173,7 +173,7 @@ TEST_F(SampleProduct, EditSaveAndOpenAgainUnchanged)
     // Add an inner page (an album adds one).
     auto add =
         AnswerModal<CDlgNewCover>([](CDlgNewCover* d) { FillPageDialog(d, QStringLiteral("加页"), {}, {}); });
-    QTest::mouseClick(item<QPushButton>(1303), Qt::LeftButton);
+    usermouse::Click(item<QPushButton>(1303));
     ASSERT_TRUE(add->answered);
     ASSERT_EQ(album()->m_listPages.size(), pages + 1);
     EXPECT_EQ(labels().last(), QStringLiteral("加页"));

@@ -2,8 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "mainwindowfixture.h"
 #include "res/dialogresource.h"
@@ -193,6 +193,9 @@ TEST_F(UpdateRulesTest, ToolChecksAndUndoRedoEnabling)
 
 TEST_F(UpdateRulesTest, PassRunsAfterCommandsAndInput)
 {
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QCoreApplication::processEvents();
     // A command that changes nothing the rules read still leaves the controls up to date.
     OpenDesign();
     item(1027)->setEnabled(false);
@@ -202,9 +205,7 @@ TEST_F(UpdateRulesTest, PassRunsAfterCommandsAndInput)
     // A selection made on the canvas is picked up after the input that made it.
     Select({MakePhoto()});
     EXPECT_FALSE(item(1009)->isEnabled());
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&dlg->m_view, &release);
+    usermouse::Send(usermouse::Action::Release, &dlg->m_view, QPoint(5, 5));
     QCoreApplication::processEvents();
     EXPECT_TRUE(item(1009)->isEnabled());
     EXPECT_TRUE(item(1100)->isEnabled());

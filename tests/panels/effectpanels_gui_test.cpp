@@ -248,8 +248,7 @@ TEST_F(EffectPanels, SliderDragAndGrooveClickApply)
 
     // A click on the groove far from the handle moves it and applies on release.
     const QPoint left(4, opacity->height() / 2);
-    QTest::mousePress(opacity, Qt::LeftButton, {}, left);
-    QTest::mouseRelease(opacity, Qt::LeftButton, {}, left);
+    usermouse::Click(opacity, left);
     const int afterClick = opacity->value();
     EXPECT_LT(afterClick, 100);
     EXPECT_EQ(photo->m_alpha, afterClick);
@@ -263,13 +262,11 @@ TEST_F(EffectPanels, SliderDragAndGrooveClickApply)
     // A drag of the handle applies once the button is released.
     auto* blur = qobject_cast<QSlider*>(dlg->m_dlgAdjust.GetDlgItem(1046));
     const QPoint handle(blur->width() / 2, blur->height() / 2); // value 0 sits in the middle
-    QTest::mousePress(blur, Qt::LeftButton, {}, handle);
-    QMouseEvent move(QEvent::MouseMove, QPointF(blur->width() - 2, handle.y()),
-                     blur->mapToGlobal(QPointF(blur->width() - 2, handle.y())), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(blur, &move);
+    const QPoint end(blur->width() - 2, handle.y());
+    usermouse::Send(usermouse::Action::Press, blur, handle);
+    usermouse::Send(usermouse::Action::Move, blur, end);
     EXPECT_EQ(photo->m_blur_sharp, 0) << "nothing is applied while dragging";
-    QTest::mouseRelease(blur, Qt::LeftButton, {}, QPoint(blur->width() - 2, handle.y()));
+    usermouse::Send(usermouse::Action::Release, blur, end);
     EXPECT_GT(blur->value(), 80);
     EXPECT_EQ(photo->m_blur_sharp, static_cast<int>(blur->value() / 100.0 * 32.0));
     EXPECT_EQ(photo->m_alpha, 70); // the moved opacity went with it

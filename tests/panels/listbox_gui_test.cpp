@@ -1,15 +1,16 @@
 // The owner-drawn list boxes: entries in the order of adding, the menu-like look, measuring, the
-// wheel, the selection look and a theme change.
+// wheel, the selection look, a theme change and the entries' names for screen readers.
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "panels/listboxcustompainted.h"
 #include "panels/listboxmenulike.h"
 #include "platform/dialogtemplate_gui.h"
+#include "support/accessiblenames.h"
+#include "support/usermouse.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ QImage Grab(QAbstractItemView& list)
 
 void SendWheel(QAbstractItemView& list, int delta)
 {
-    const QPointF pos(10, 10);
-    QWheelEvent event(pos, list.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list.viewport(), &event);
+    usermouse::Wheel(list.viewport(), QPoint(10, 10), delta);
 }
 
 TEST(ListBoxMenuLike, EmptyListIsAnEmptyMenuItemWithATenPixelGutter)
@@ -84,7 +82,7 @@ TEST(ListBoxMenuLike, EntriesKeepTheOrderOfAddingWhateverTheSortStyle)
     EXPECT_TRUE(list->GetString(1).isEmpty()); // the list itself keeps no text
     EXPECT_EQ(list->m_arrItems[1]->m_nData, 7);
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    usermouse::Click(list->viewport(), list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_EQ(list->GetText(list->GetCurSel()), QStringLiteral("a"));
     EXPECT_EQ(changes.count(), 1);
@@ -99,6 +97,27 @@ TEST(ListBoxMenuLike, EntriesKeepTheOrderOfAddingWhateverTheSortStyle)
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(list->m_arrItems.isEmpty());
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+TEST(ListBoxMenuLike, EveryEntryHasItsTextAsItsAccessibleName)
+{
+    auto list = Shown<CListBoxMenuLike>();
+    list->SetSorted(true);
+    const QStringList texts = {QStringLiteral("影楼相册"), QStringLiteral("照片书"), QStringLiteral("台历")};
+    for (const QString& text : texts)
+        list->AddItem(Icon(16), text, 0);
+    EXPECT_EQ(AccessibleNames(list.get()), texts);
+    EXPECT_TRUE(list->GetString(0).isEmpty()); // still drawn from the records, not from the list
+
+    // A refilled list names its new entries.
+    list->ResetContent();
+    list->AddItem(QPixmap(), QStringLiteral("全部"), 0);
+    EXPECT_EQ(AccessibleNames(list.get()), QStringList({QStringLiteral("全部")}));
+
+    // A list that keeps its texts names them as before.
+    auto plain = Shown<CListBoxCustomPainted>();
+    plain->AddString(QStringLiteral("一"));
+    EXPECT_EQ(AccessibleNames(plain.get()), QStringList({QStringLiteral("一")}));
 }
 
 TEST(ListBoxCustomPainted, ListsWithTextsSortByTheirComparison)

@@ -25,6 +25,7 @@
 #include "platform/xmldoc.h"
 #include "support/samplelibrary.h"
 #include "support/testsupport.h"
+#include "support/usermouse.h"
 #include "support/windowsandbox.h"
 
 namespace mattest {
@@ -174,7 +175,7 @@ protected:
             list->scrollToItem(found.first());
             at = list->visualItemRect(found.first()).center();
         }
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        usermouse::DoubleClick(list->viewport(), at);
         QCoreApplication::processEvents();
     }
 

@@ -1,4 +1,5 @@
-// The panel base: built from its template, and a child that keeps Enter and Esc to itself.
+// The panel base: built from its template, and a child that keeps Enter (and, unless its holder
+// lets it through, Esc) to itself.
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,4 +45,26 @@ TEST(PageBase, EnterAndEscEndInThePage)
     // The same key outside a page reaches the dialog.
     QTest::keyClick(outside, Qt::Key_Return);
     EXPECT_EQ(holder.result(), QDialog::Accepted);
+}
+
+TEST(PageBase, EscReachesAHolderThatLetsItThrough)
+{
+    QDialog holder;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &holder);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &holder, &QDialog::accept);
+    auto* page = new CPageBase(9999, &holder);
+    page->SetEscapeToHolder(true);
+    auto* inPage = new QLineEdit(page);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(inPage, key);
+        EXPECT_TRUE(holder.isVisible()) << key;
+        EXPECT_EQ(holder.result(), 0) << key;
+    }
+    QTest::keyClick(inPage, Qt::Key_Escape);
+    EXPECT_FALSE(holder.isVisible());
+    EXPECT_EQ(holder.result(), QDialog::Rejected);
 }

@@ -78,9 +78,7 @@ protected:
         QListWidgetItem* item = itemOf(path);
         ASSERT_NE(item, nullptr);
         list()->scrollToItem(item);
-        const QPoint at = list()->visualItemRect(item).center();
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+        usermouse::DoubleClick(list()->viewport(), list()->visualItemRect(item).center());
     }
     void closeDesign()
     {

@@ -23,7 +23,11 @@
 #include "printing/dlgprintpreview.h"
 #include "printing/dlgprintset.h"
 #include "printing/dlgstatebase.h"
+#include "printing/dlgstateexport.h"
+#include "printing/dlgstateprint.h"
+#include "printing/dlgstateprintall.h"
 #include "printing/printersettings.h"
+#include "support/controlreach.h"
 #include "support/solidobj.h"
 #include "support/usermouse.h"
 
@@ -209,6 +213,26 @@ TEST_F(PrintCommandsTest, ThePrinterSetupButtonStoresThePrintersDefaults)
     // Back to portrait for the other tests of this process.
     stored.m_nOrientation = 1;
     EXPECT_TRUE(SetPrinterDevMode(QString::fromLatin1(cupstest::kQueue), stored));
+}
+
+TEST_F(PrintCommandsTest, TheMouseReachesEveryControlOfThePrintWindows)
+{
+    CDlgPrintPreview composer(&dlg->m_view, dlg.get());
+    composer.OnInitDialog();
+    composer.PlacePage(red); // the item controls come alive with a placed page
+    CDlgPrintSet options(dlg.get());
+    CDlgStatePrint print(dlg.get());
+    CDlgStatePrintAll printAll(dlg.get());
+    CDlgStateExport exportAll(dlg.get());
+    for (QDialog* window :
+         std::initializer_list<QDialog*>{&composer, &options, &print, &printAll, &exportAll}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents(); // the composer's deferred update of its item controls
+        EXPECT_EQ(usermouse::UnreachedControls(window), QStringList());
+        window->hide();
+    }
 }
 
 TEST_F(PrintCommandsTest, AnEmptySheetIsNotPrintedAndTheComposerStaysOpen)

@@ -3,9 +3,17 @@
 // The widget is found through the top-level window's own hit testing (QWidget::childAt), and the
 // event is sent there, so a control hidden under another one cannot be clicked by a test either.
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -101,6 +109,25 @@ inline QWidget* Send(Action action, QWidget* target, QPoint at, Qt::MouseButton 
     return hit;
 }
 
+/// Turns the mouse wheel by `delta` (eighths of a degree, 120 a notch; positive away from the user)
+/// over `target`'s local point `at`: the event goes to the widget under the point. Returns that
+/// widget.
+inline QWidget* Wheel(QWidget* target, QPoint at, int delta)
+{
+    if (!target || !target->isVisible()) {
+        ADD_FAILURE() << "turning the wheel over a hidden widget: " << Describe(target);
+        return nullptr;
+    }
+    QWidget* window = target->window();
+    const QPoint inWindow = target->mapTo(window, at);
+    QWidget* hit = WidgetAt(window, inWindow);
+    const QPointF local = hit->mapFrom(window, inWindow);
+    QWheelEvent event(local, hit->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(hit, &event);
+    return hit;
+}
+
 /// Clicks `target` at its local point `at` (its centre by default) as a user does.
 inline QWidget* Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = {})
@@ -129,6 +156,71 @@ inline QWidget* Drag(QWidget* target, QPoint from, QPoint to, Qt::MouseButton bu
         QTest::mouseMove(grabber, start + (end - start) * i / steps);
     QTest::mouseRelease(grabber, button, {}, end);
     return grabber;
+}
+
+/// Chooses entry `index` of a combo box as a user does: a click on the box (on its arrow when the
+/// box has an edit field) opens the list, a click on the entry chooses it. Returns whether the
+/// entry became the current one.
+inline bool Choose(QComboBox* combo, int index)
+{
+    if (!combo || index < 0 || index >= combo->count()) {
+        ADD_FAILURE() << "no entry " << index << " to choose in " << Describe(combo);
+        return false;
+    }
+    QPoint at = CentreOf(combo);
+    if (const QLineEdit* edit = combo->lineEdit())
+        at.setX((edit->geometry().right() + combo->width()) / 2);
+    Click(combo, at);
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); })) {
+        ADD_FAILURE() << "the list of " << Describe(combo) << " did not open";
+        return false;
+    }
+    const QModelIndex entry = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(entry);
+    // The list takes no click in the time of a double click after opening (a press that opened it
+    // and a release over it would choose at once); the user's second click comes later.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    Click(list->viewport(), list->visualRect(entry).center());
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 1000);
+    return combo->currentIndex() == index;
+}
+
+/// Clicks item `action` of a menu that is down.
+inline QWidget* Click(QMenu* menu, QAction* action)
+{
+    if (!menu || !action || !menu->isVisible()) {
+        ADD_FAILURE() << "no menu down to choose from: " << Describe(menu);
+        return nullptr;
+    }
+    return Click(static_cast<QWidget*>(menu), menu->actionGeometry(action).center());
+}
+
+/// Chooses item `action` of the menu of push button `button` as a user does: a click on the
+/// button drops the menu down (and waits in it), a click on the item chooses it. Returns whether
+/// the menu came down and the item was clicked.
+inline bool Choose(QPushButton* button, QAction* action)
+{
+    QMenu* menu = button ? button->menu() : nullptr;
+    if (!menu || !action) {
+        ADD_FAILURE() << "no menu item to choose on " << Describe(button);
+        return false;
+    }
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!menu->isVisible())
+            return;
+        poll.stop();
+        clicked = true;
+        Click(menu, action);
+    });
+    poll.start();
+    Click(button);
+    if (!clicked)
+        ADD_FAILURE() << "the menu of " << Describe(button) << " did not drop down";
+    return clicked;
 }
 
 } // namespace usermouse

@@ -1,11 +1,12 @@
-// The program's main road, as a new user walks it through the real main window on the sample
-// library: the empty window, the wizard building an album with photos, decorating a page from the
-// panels, saving, opening the file again unchanged, exporting every page and printing through a
-// private CUPS scheduler.
+// The program's main road, as a new user walks it with the mouse through the real main window on
+// the sample library: the empty window, the wizard building an album with photos (from the
+// catalogue, or of a custom size), decorating a page from the panels, saving, opening the file
+// again unchanged, exporting every page and printing through a private CUPS scheduler.
 #include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,15 +27,25 @@
 #include "printing/dlgprintpreview.h"
 #include "printing/dlgprintset.h"
 #include "support/samplelibrary.h"
+#include "support/usermouse.h"
 #include "support/windowsandbox.h"
 #include "wizardfixture.h"
+#include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
 
 namespace {
 
 using namespace wiztest;
 
-class MainRoad : public ::testing::Test {
+// How the album is asked for in the wizard.
+enum class Road { Catalogue, CustomSize };
+
+void PrintTo(Road road, std::ostream* os)
+{
+    *os << (road == Road::Catalogue ? "from the catalogue" : "of a custom size");
+}
+
+class MainRoad : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override
     {
@@ -68,46 +79,115 @@ protected:
         return list;
     }
 
-    /// The wizard from the window's button: the first catalogue product (an album), its first
-    /// template, 8 inner pages and the four sample photos.
+    /// The wizard from the window's button, by mouse: an album of 8 inner pages (the catalogue's
+    /// first product, or a custom size of the same 30 x 24 cm), its first template and the four
+    /// sample photos.
     void BuildAlbum()
+    {
+        if (GetParam() == Road::Catalogue)
+            BuildFromTheCatalogue();
+        else
+            BuildOfACustomSize();
+        ASSERT_NE(View().m_pAlbum, nullptr);
+    }
+
+    void BuildFromTheCatalogue()
     {
         ModalWatchdog watchdog(60000);
         ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
             ClickRow(&w->m_dlgSelDsg.m_listCategory, 0);
+            ClickRow(&w->m_dlgSelDsg.m_listProduct, 0);
+            ASSERT_EQ(w->m_dlgSelDsg.m_strDesignKind, QStringLiteral("album"));
             ClickButton(w->GetDlgItem(1265));
-            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
-            Grab(QStringLiteral("02-wizard-templates.png"), w);
-            ASSERT_GT(w->m_dlgLeibie.m_listTemplates->count(), 0);
-            ClickRow(w->m_dlgLeibie.m_listTemplates, 0);
+            ChooseTheFirstTemplate(w);
+            QComboBox* counts = w->m_dlgAlbumSelParam.m_comboAlbumPages;
+            ASSERT_TRUE(usermouse::Choose(counts, counts->findText(QStringLiteral("8"))));
             ClickButton(w->GetDlgItem(1265));
-            w->m_dlgAlbumSelParam.m_comboAlbumPages->setCurrentIndex(0);
-            ClickButton(w->GetDlgItem(1265));
-            prompts.files.push_back(SamplePhotos());
-            ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
-            ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
-            Grab(QStringLiteral("03-wizard-photos.png"), w);
-            ClickButton(w->GetDlgItem(1));
+            AddPhotosAndFinish(w);
         });
         Click(1264);
         ASSERT_TRUE(script.ran());
-        ASSERT_NE(View().m_pAlbum, nullptr);
     }
 
-    /// Chooses an item of a menu button's menu (the open/save and print/export buttons).
+    void BuildOfACustomSize()
+    {
+        ModalWatchdog watchdog(60000);
+        ModalScript<CDlgNewDsgBase> catalogue([](CDlgNewDsgBase* w) { ClickButton(w->GetDlgItem(1209)); },
+                                              [](CDlgNewDsgBase* w) { return w->m_nMode == 0; });
+        ModalScript<CDlgNewDlgCustom> chooser([](CDlgNewDlgCustom* c) {
+            ClickButton(c->findChild<QWidget*>(QStringLiteral("1292"))); // 影楼相册
+        });
+        ModalScript<CDlgNewDsgBase> custom(
+            [&](CDlgNewDsgBase* w) {
+                CChildDlgNewDsgCustomSize& page = w->m_dlgCustomAlbum;
+                ASSERT_TRUE(page.isVisible());
+                Grab(QStringLiteral("02-wizard-custom-size.png"), w);
+                // The cover spread 62 x 24 cm, the inner spread 60 x 24 cm.
+                for (const auto& [id, text] :
+                     QList<QPair<int, const char*>>{{1035, "62"}, {1036, "24"}, {1033, "60"}, {1034, "24"}}) {
+                    auto* edit = qobject_cast<QLineEdit*>(page.GetDlgItem(id));
+                    ASSERT_NE(edit, nullptr) << id;
+                    usermouse::Click(edit);
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(edit, QString::fromLatin1(text));
+                }
+                QComboBox* counts = page.m_comboPageCount;
+                ASSERT_TRUE(usermouse::Choose(counts, counts->findText(QStringLiteral("8"))));
+                ClickButton(w->GetDlgItem(1265));
+                ASSERT_EQ(w->m_nStep, 2) << prompts.messages.value(0).text.toStdString();
+                EXPECT_EQ(QSize(w->m_nInnerWidth, w->m_nInnerHeight), QSize(6000, 2400));
+                ChooseTheFirstTemplate(w);
+                AddPhotosAndFinish(w);
+            },
+            [](CDlgNewDsgBase* w) { return w->m_nMode == 2; });
+        Click(1264);
+        ASSERT_TRUE(catalogue.ran());
+        ASSERT_TRUE(chooser.ran());
+        ASSERT_TRUE(custom.ran());
+    }
+
+    /// On the template step: the first template of "全部", then Next.
+    void ChooseTheFirstTemplate(CDlgNewDsgBase* w)
+    {
+        ASSERT_EQ(w->CurrentPage(), &w->m_dlgLeibie);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
+        Grab(QStringLiteral("02-wizard-templates.png"), w);
+        ASSERT_GT(w->m_dlgLeibie.m_listTemplates->count(), 0);
+        ClickRow(w->m_dlgLeibie.m_listTemplates, 0);
+        ASSERT_FALSE(w->m_dlgLeibie.m_strTemplatePath.isEmpty());
+        ClickButton(w->GetDlgItem(1265));
+        ASSERT_NE(w->CurrentPage(), &w->m_dlgLeibie) << prompts.messages.value(0).text.toStdString();
+    }
+
+    /// On the photo step: the four sample photos added, then Finish.
+    void AddPhotosAndFinish(CDlgNewDsgBase* w)
+    {
+        ASSERT_EQ(w->CurrentPage(), &w->m_dlgAddPhoto);
+        prompts.files.push_back(SamplePhotos());
+        ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
+        ASSERT_EQ(w->m_dlgAddPhoto.m_listCtrl->count(), 4);
+        Grab(QStringLiteral("03-wizard-photos.png"), w);
+        ClickButton(w->GetDlgItem(1));
+    }
+
+    /// Chooses an item of a menu button's menu (the open/save and print/export buttons) by mouse:
+    /// a click on the button drops the menu down, a click on the item chooses it.
     void MenuButton(int button, int command)
     {
+        Idle();
         auto* b = Item<QPushButton>(button);
         ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-        ASSERT_NE(b->menu(), nullptr);
-        for (QAction* action : b->menu()->actions()) {
-            if (action->data().toInt() == command) {
-                ASSERT_TRUE(action->isEnabled()) << command;
-                action->trigger();
-                return;
-            }
-        }
-        FAIL() << "no menu item " << command;
+        QMenu* menu = b->menu();
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == command)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << "no menu item " << command;
+        EXPECT_TRUE(chosen->isEnabled()) << command;
+        ASSERT_TRUE(usermouse::Choose(b, chosen));
+        EXPECT_FALSE(menu->isVisible());
     }
 
     /// Clicks the canvas on the centre of an object, as the user selects it.
@@ -117,7 +197,7 @@ protected:
         CRect r = CRect::FromSize(origin.x() + o->m_xoffset, origin.y() + o->m_yoffset, o->m_wi, o->m_hei);
         View().PageToClient(r);
         const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QTest::mouseClick(&View(), Qt::LeftButton, {}, at);
+        usermouse::Click(&View(), at);
         Idle();
     }
 
@@ -145,9 +225,7 @@ protected:
         ASSERT_GT(list->count(), row);
         list->doItemsLayout();
         list->scrollToItem(list->item(row));
-        const QPoint at = list->visualItemRect(list->item(row)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(row)).center());
         Idle();
     }
 
@@ -199,7 +277,7 @@ protected:
     std::unique_ptr<CTALVORDlg> dlg;
 };
 
-TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
+TEST_P(MainRoad, WizardDecorateSaveReopenExportPrint)
 {
     // The window as it comes up maximised: the panel placed in its column.
     dlg->ShowPanel();
@@ -217,8 +295,7 @@ TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
     // Page 2 of the list, double clicked.
     QListWidget* pages = Item<QListWidget>(1000);
     const QPoint second = pages->visualItemRect(pages->item(1)).center();
-    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, second);
-    QTest::mouseDClick(pages->viewport(), Qt::LeftButton, {}, second);
+    usermouse::DoubleClick(pages->viewport(), second);
     ASSERT_EQ(Page(), View().m_pAlbum->m_listPages[1]);
     CDrawPhotoObj* photo = FirstPhoto(Page());
     ASSERT_NE(photo, nullptr);
@@ -305,9 +382,7 @@ TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
     ModalScript<CDlgPrintPreview> composer([&](CDlgPrintPreview* c) {
         QListWidget* thumbs = c->m_listThumbs;
         ASSERT_EQ(thumbs->count(), 9);
-        const QPoint at = thumbs->visualItemRect(thumbs->item(0)).center();
-        QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(thumbs->viewport(), Qt::LeftButton, {}, at);
+        usermouse::DoubleClick(thumbs->viewport(), thumbs->visualItemRect(thumbs->item(0)).center());
         ASSERT_EQ(c->m_view.m_listItems.size(), 1);
         Grab(QStringLiteral("09-composer.png"), c);
         ClickButton(c->GetDlgItem(1));
@@ -321,7 +396,7 @@ TEST_F(MainRoad, WizardDecorateSaveReopenExportPrint)
     Grab(QStringLiteral("10-after-printing.png"));
 }
 
-TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
+TEST_P(MainRoad, ThePanelsOnABuiltAlbum)
 {
     dlg->ShowPanel();
     BuildAlbum();
@@ -346,9 +421,7 @@ TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
     ClickObject(frame);
     QListWidgetItem* wide = pool.List()->findItems(QStringLiteral("wide.jpg"), Qt::MatchEndsWith).value(0);
     ASSERT_NE(wide, nullptr);
-    const QPoint at = pool.List()->visualItemRect(wide).center();
-    QTest::mouseClick(pool.List()->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(pool.List()->viewport(), Qt::LeftButton, {}, at);
+    usermouse::DoubleClick(pool.List()->viewport(), pool.List()->visualItemRect(wide).center());
     Idle();
     EXPECT_TRUE(frame->photopath.endsWith(QStringLiteral("wide.jpg")));
     if (!before.endsWith(QStringLiteral("wide.jpg"))) {
@@ -363,8 +436,7 @@ TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
     auto* brightness = qobject_cast<QSlider*>(dlg->m_dlgColor.GetDlgItem(1052));
     ASSERT_NE(brightness, nullptr);
     // A click on the groove, right of the handle.
-    QTest::mouseClick(brightness, Qt::LeftButton, {},
-                      QPoint(brightness->width() * 9 / 10, brightness->height() / 2));
+    usermouse::Click(brightness, QPoint(brightness->width() * 9 / 10, brightness->height() / 2));
     Idle();
     EXPECT_NE(frame->m_brightness, 100);
     Click(1047);
@@ -392,7 +464,7 @@ TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
     ModalScript<CDlgFullStyle> fill([](CDlgFullStyle* d) {
         // The round box of the gradient choice.
         QWidget* gradient = d->GetDlgItem(1187);
-        QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(6, gradient->height() / 2));
+        usermouse::Click(gradient, QPoint(6, gradient->height() / 2));
         ClickButton(d->GetDlgItem(1));
     });
     ClickButton(dlg->m_dlgText.GetDlgItem(1030));
@@ -411,5 +483,10 @@ TEST_F(MainRoad, ThePanelsOnABuiltAlbum)
     Grab(QStringLiteral("15-template.png"));
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, MainRoad, ::testing::Values(Road::Catalogue, Road::CustomSize),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return info.param == Road::Catalogue ? "Catalogue" : "CustomSize";
+                         });
 
 } // namespace

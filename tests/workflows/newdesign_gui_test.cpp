@@ -287,7 +287,7 @@ TEST_F(NewDesign, MergeWithTheOpenAlbum)
         counts->lineEdit()->selectAll();
         QTest::keyClicks(counts->lineEdit(), QStringLiteral("15"));
         Next(w); // the typed count is read although the combo box still has the focus
-        QTest::mouseClick(w->GetDlgItem(1296), Qt::LeftButton, {}, QPoint(5, 5));
+        usermouse::Click(w->GetDlgItem(1296), QPoint(5, 5));
         ClickButton(w->GetDlgItem(1));
     });
     ClickNewDesign();

@@ -13,6 +13,7 @@
 #include "mainwindow/talvordlg.h"
 #include "objects/drawphotoobj.h"
 #include "platform/archive.h"
+#include "support/accessiblenames.h"
 #include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
@@ -305,6 +306,8 @@ TEST_F(SaveTemplate, SavesTheDesignInANewCategory)
         ClickButton(d.GetDlgItem(1203));
         EXPECT_EQ(Texts(d.m_listCategory),
                   QStringList({QStringLiteral("简约"), QStringLiteral("婚纱"), QStringLiteral("我的风格")}));
+        // A screen reader reads every category, the added one too.
+        EXPECT_EQ(AccessibleNames(&d.m_listCategory), Texts(d.m_listCategory));
         EXPECT_EQ(d.m_listCategory.GetCurSel(), 0) << "the new category is not selected";
         EXPECT_EQ(d.m_strCategoryId, QStringLiteral("c3024a"));
         ClickRow(&d.m_listCategory, 2);

@@ -24,6 +24,7 @@
 #include "platform/fspath.h"
 #include "support/samplelibrary.h"
 #include "support/testsupport.h"
+#include "support/usermouse.h"
 
 namespace wiztest {
 
@@ -118,12 +119,13 @@ private:
     bool m_bRan = false;
 };
 
-/// Clicks an entry of a list with the mouse.
+/// Clicks an entry of a list with the mouse, scrolled into view first as the user does.
 inline void ClickRow(QListWidget* list, int row)
 {
     ASSERT_TRUE(list);
     ASSERT_LT(row, list->count());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    list->scrollToItem(list->item(row));
+    usermouse::Click(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
 /// The row of the entry with this text, or -1.
@@ -138,7 +140,7 @@ inline void ClickButton(QWidget* widget)
 {
     auto* button = qobject_cast<QAbstractButton*>(widget);
     ASSERT_TRUE(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
+    usermouse::Click(button);
 }
 
 /// Ends every modal dialog still up after `ms` (a test that lost its way fails instead of hanging).
@@ -146,7 +148,7 @@ class ModalWatchdog {
 public:
     explicit ModalWatchdog(int ms = 30000)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ADD_FAILURE() << "a modal dialog was left open: " << modal->objectName().toStdString();
                 modal->close();

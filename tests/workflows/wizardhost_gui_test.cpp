@@ -8,6 +8,7 @@
 
 #include "document/designobj.h"
 #include "objects/canvas.h"
+#include "support/accessiblenames.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -40,13 +41,7 @@ public:
     {
         QAbstractButton* b = button(id);
         ASSERT_TRUE(b && b->isVisible()) << id;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    static void ClickRow(QListWidget* list, int row)
-    {
-        ASSERT_LT(row, list->count());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+        usermouse::Click(b);
     }
     void WaitTemplates()
     {
@@ -346,6 +341,39 @@ TEST_F(WizardHost, MergeBoxNeedsAnOpenAlbum)
     theApp.m_pView = nullptr;
 }
 
+TEST_F(WizardHost, ScreenReadersReadTheEntriesOfEveryList)
+{
+    const auto texts = [](const CListBoxMenuLike& list) {
+        QStringList all;
+        for (int i = 0; i < list.count(); ++i)
+            all << list.GetText(i);
+        return all;
+    };
+    const auto itemTexts = [](const QListWidget* list) {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all;
+    };
+    Open(0);
+    CChildDlgNewDsgSelDsg& products = wizard->m_dlgSelDsg;
+    ASSERT_GT(products.m_listCategory.count(), 1);
+    EXPECT_EQ(AccessibleNames(&products.m_listCategory), texts(products.m_listCategory));
+    EXPECT_EQ(AccessibleNames(&products.m_listProduct), texts(products.m_listProduct));
+    EXPECT_FALSE(AccessibleNames(&products.m_listProduct).value(0).isEmpty());
+    Click(1265);
+
+    CChildDlgNewDsgLeibie& templates = wizard->m_dlgLeibie;
+    WaitTemplates();
+    EXPECT_EQ(AccessibleNames(&templates.m_listCategory).value(0), QStringLiteral("全部"));
+    EXPECT_EQ(AccessibleNames(&templates.m_listCategory), texts(templates.m_listCategory));
+    ASSERT_GT(templates.m_listTemplates->count(), 0);
+    EXPECT_EQ(AccessibleNames(templates.m_listTemplates), itemTexts(templates.m_listTemplates));
+    ClickRow(templates.m_listTemplates, 0);
+    ASSERT_GT(templates.m_listInnerPages->count(), 0);
+    EXPECT_EQ(AccessibleNames(templates.m_listInnerPages), itemTexts(templates.m_listInnerPages));
+}
+
 TEST_F(WizardHost, EscapeAndCloseEndWithCancel)
 {
     Open(0);
@@ -353,14 +381,49 @@ TEST_F(WizardHost, EscapeAndCloseEndWithCancel)
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(wizard->result(), CDlgNewDsgBase::IDCANCEL);
 
-    // Enter and Esc inside a page stay in the page.
+    // Enter inside a page stays in the page.
     Open(2, QStringLiteral("album"));
     QLineEdit* width = edit(wizard->m_dlgCustomAlbum, 1035);
     width->setFocus();
     QTest::keyClick(width, Qt::Key_Return);
-    QTest::keyClick(width, Qt::Key_Escape);
+    QTest::keyClick(width, Qt::Key_Enter);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->m_nStep, 1);
+    EXPECT_EQ(wizard->result(), 0);
+}
+
+TEST_F(WizardHost, EscapeInsideEveryPageEndsTheWizard)
+{
+    // The wizard has no Cancel button: Esc is the keyboard's way out, wherever the focus is.
+    const struct {
+        int mode;
+        const char* kind;
+        int step;
+        int control; // a control of the step's page that takes the focus
+    } rows[] = {
+        {0, "", 1, 1273},      {0, "", 1, 1270},          {0, "", 2, 1269},          {0, "", 2, 1268},
+        {0, "", 3, 1189},      {0, "", 4, 1274},          {0, "", 4, 1022},          {2, "album", 1, 1035},
+        {2, "album", 1, 1189}, {2, "photobook", 1, 1360}, {2, "photobook", 1, 1366},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kind << " step " << row.step << " control " << row.control);
+        Open(row.mode, QString::fromLatin1(row.kind));
+        while (wizard->m_nStep < row.step) {
+            if (wizard->m_nStep == 2) {
+                WaitTemplates();
+                wizard->m_dlgLeibie.m_listTemplates->setCurrentRow(0);
+            }
+            wizard->OnNext();
+        }
+        ASSERT_EQ(wizard->m_nStep, row.step);
+        QWidget* control = wizard->CurrentPage()->GetDlgItem(row.control);
+        ASSERT_TRUE(control && control->isVisible());
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(wizard->result(), CDlgNewDsgBase::IDCANCEL);
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
 }
 
 TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
@@ -370,9 +433,7 @@ TEST_F(WizardHost, CustomProductEndsTheWizardAndKeepsTheChosenKind)
         Open(0);
         ModalScript<CDlgNewDlgCustom> script([id = buttonId](CDlgNewDlgCustom* chooser) {
             EXPECT_EQ(chooser->windowTitle(), QStringLiteral("自定义产品"));
-            QTest::mouseClick(
-                qobject_cast<QAbstractButton*>(chooser->findChild<QWidget*>(QString::number(id))),
-                Qt::LeftButton);
+            ClickButton(chooser->findChild<QWidget*>(QString::number(id)));
         });
         Click(1209);
         EXPECT_FALSE(wizard->isVisible());

@@ -246,8 +246,7 @@ TEST_F(TemplatePage, ASelectedTemplateIsTheChosenOne)
     // A click on empty space chooses nothing.
     ChooseTemplate(QStringLiteral("plain.lkm"));
     QListWidget* list = page().m_listTemplates;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      QPoint(list->viewport()->width() - 3, list->viewport()->height() - 3));
+    usermouse::Click(list->viewport(), QPoint(list->viewport()->width() - 3, list->viewport()->height() - 3));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_TRUE(page().m_strTemplatePath.isEmpty());
     EXPECT_EQ(page().m_listInnerPages->count(), 0);
