@@ -67,6 +67,11 @@ void CheckedFile::SetSpaceForTesting(int64_t bytes)
     g_space = bytes;
 }
 
+int64_t CheckedFile::SpaceForTesting()
+{
+    return g_space;
+}
+
 bool CheckedFile::Fail(const QString& why)
 {
     if (m_failure.isEmpty())

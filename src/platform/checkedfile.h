@@ -51,6 +51,8 @@ public:
     /// Tests: every byte written from now on by any checked file uses up this many bytes of "free
     /// space"; when none is left, writes fail as on a full disk. A negative value lifts the limit.
     static void SetSpaceForTesting(int64_t bytes);
+    /// Tests: what is left of that space (negative without a limit).
+    static int64_t SpaceForTesting();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -1,6 +1,7 @@
 // Saving the open design as a template through the main window's command on the generated sample
 // library, with the category dialogs answered by scripts: the template album and its library pages
 // as the wizard reads them, the size's index, the catalogue's categories, and what is refused.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,10 +10,13 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <map>
+
 #include "document/designobj.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/drawphotoobj.h"
 #include "platform/archive.h"
+#include "platform/checkedfile.h"
 #include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
@@ -86,6 +90,7 @@ protected:
     }
     void TearDown() override
     {
+        CheckedFile::SetSpaceForTesting(-1);
         CDlgSaveTemplateBase::SetModalRunner(nullptr);
         CDlgAddItemLeibie::SetModalRunner(nullptr);
         dlg.reset();
@@ -690,6 +695,83 @@ TEST_F(SaveTemplate, AFailureAfterSomePagesTakesTheirFilesAndEntriesBack)
     EXPECT_EQ(theApp.m_xmlContent.GetDoc().toUtf8(), s_catalogue);
     EXPECT_TRUE(TemplateFiles().isEmpty());
     EXPECT_EQ(ReadFile(IndexPath()), kEmptyIndex);
+}
+
+// Every file the command may change, with a digest of its bytes: the catalogue, the page library
+// and the template folder (the size's index among it).
+static std::map<std::string, std::string> LibraryFiles(const TempInstall& install)
+{
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"language", "page", "templet"}) {
+        QDirIterator it(install.path(QString::fromLatin1(folder)), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files[path.mid(install.root().size()).toStdString()] =
+                QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha1).toHex().toStdString();
+        }
+    }
+    return files;
+}
+
+TEST_F(SaveTemplate, AWriteFaultAtAnyStepLeavesEveryFileAsItWas)
+{
+    // The disk fills up after a number of bytes, swept from nothing to all the save writes: the
+    // template and its pages first, the catalogue with the pages' entries, the size's index last.
+    const auto before = LibraryFiles(*s_install);
+    const QString catalogueInMemory = theApp.m_xmlContent.GetDoc();
+    const auto restore = [&] {
+        for (const auto& [rel, bytes] : LibraryFiles(*s_install))
+            if (before.count(rel) == 0)
+                QFile::remove(s_install->path(QString::fromStdString(rel)));
+        s_install->write(QStringLiteral("language/2052/content.xml"), s_catalogue);
+        s_install->write(IndexRel(), kEmptyIndex);
+        ASSERT_EQ(theApp.LoadContentXml(), 1);
+    };
+    const int64_t unlimited = int64_t(1) << 40;
+    CheckedFile::SetSpaceForTesting(unlimited);
+    ScriptChoose(0);
+    dlg->OnSaveAsTemplate();
+    const int64_t written = unlimited - CheckedFile::SpaceForTesting();
+    CheckedFile::SetSpaceForTesting(-1);
+    ASSERT_TRUE(prompts.messages.isEmpty());
+    ASSERT_EQ(TemplateFiles().size(), 1);
+    const int64_t indexBytes = ReadFile(IndexPath()).size();
+    ASSERT_GT(indexBytes, kEmptyIndex.size());
+    restore();
+    ASSERT_EQ(LibraryFiles(*s_install), before);
+
+    std::vector<int64_t> budgets;
+    for (int k = 0; k < 64; ++k)
+        budgets.push_back(written * k / 64);
+    // Everything but the index fits: the case in which taking the other files back failed too.
+    for (const int64_t short_ : {indexBytes, indexBytes / 2, int64_t(1)})
+        budgets.push_back(written - short_);
+    for (const int64_t budget : budgets) {
+        SCOPED_TRACE(budget);
+        prompts.messages.clear();
+        const QString nameBefore = Album()->m_filename;
+        CheckedFile::SetSpaceForTesting(budget);
+        ScriptChoose(0);
+        dlg->OnSaveAsTemplate();
+        CheckedFile::SetSpaceForTesting(-1);
+        ExpectMessage(QStringLiteral("模板保存失败!"), QStringLiteral("错误!"), prompts::Error);
+        EXPECT_EQ(LibraryFiles(*s_install), before);
+        EXPECT_EQ(theApp.m_xmlContent.GetDoc(), catalogueInMemory);
+        EXPECT_EQ(Album()->m_filename, nameBefore);
+        restore();
+    }
+
+    // With room for all of it, the same save goes through whole.
+    prompts.messages.clear();
+    CheckedFile::SetSpaceForTesting(written);
+    ScriptChoose(0);
+    dlg->OnSaveAsTemplate();
+    CheckedFile::SetSpaceForTesting(-1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    ASSERT_EQ(TemplateFiles().size(), 1);
+    EXPECT_TRUE(ReadFile(IndexPath()).contains(TemplateFiles()[0].section(QLatin1Char('/'), -1).toUtf8()));
+    ExpectReadsBack(QStringLiteral("templet/") + TemplateFiles()[0], *Album());
 }
 
 TEST_F(SaveTemplate, AHostileCategoryIdFromTheCatalogueIsRefused)
