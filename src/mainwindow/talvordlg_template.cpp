@@ -111,6 +111,11 @@ void CTALVORDlg::OnSaveAsTemplate()
     const QString sizeFolder = theApp.GetTemplateFolder() + sizeTag + QLatin1Char('\\');
     CTemplateIndex index;
     const CTemplateIndex::State indexState = index.Load(sizeFolder + QStringLiteral("tptinfo.xml"));
+    if (indexState == CTemplateIndex::TooLarge) {
+        prompts::messageBox(QStringLiteral("模板索引文件过大，无法读取!\n") + index.m_strPath, kError,
+                            prompts::Ok, prompts::Error, this);
+        return;
+    }
     if (indexState == CTemplateIndex::Damaged) {
         prompts::messageBox(QStringLiteral("模板索引文件已损坏，无法写入!\n") + index.m_strPath, kError,
                             prompts::Ok, prompts::Error, this);

@@ -196,7 +196,7 @@ protected:
     static Pairs CategoriesOnDisk()
     {
         XmlDoc xml;
-        EXPECT_TRUE(xml.Load(CataloguePath()));
+        EXPECT_TRUE(xml.Load(CataloguePath(), xmllimits::kCatalogueBytes));
         Pairs out;
         xml.FindElem(QStringLiteral("root"));
         xml.IntoElem();
@@ -222,7 +222,7 @@ protected:
         EXPECT_EQ(std::max(back.m_imgThumb.Width(), back.m_imgThumb.Height()), 200);
 
         XmlDoc catalogue;
-        ASSERT_TRUE(catalogue.Load(CataloguePath()));
+        ASSERT_TRUE(catalogue.Load(CataloguePath(), xmllimits::kCatalogueBytes));
         ASSERT_EQ(back.m_listPages.size(), saved.m_listPages.size());
         for (qsizetype i = 0; i < back.m_listPages.size(); ++i) {
             SCOPED_TRACE(i);
@@ -444,7 +444,7 @@ TEST_F(SaveTemplate, ADesignBuiltFromATemplateLeavesThatTemplateAlone)
 
     EXPECT_EQ(ReadFile(s_install->path(sourceRel)), sourceAlbum);
     XmlDoc catalogue;
-    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    ASSERT_TRUE(catalogue.Load(CataloguePath(), xmllimits::kCatalogueBytes));
     for (auto it = sourcePages.cbegin(); it != sourcePages.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(ReadFile(s_install->path(QStringLiteral("page/") + it.key())), it.value());
@@ -612,6 +612,41 @@ TEST_F(SaveTemplate, ADamagedIndexIsLeftUntouched)
     EXPECT_TRUE(TemplateFiles().isEmpty());
     EXPECT_EQ(ReadFile(CataloguePath()), s_catalogue);
     EXPECT_EQ(Album()->m_filename, before);
+}
+
+TEST_F(SaveTemplate, AnIndexLargerThanAnyRealOneIsRefusedBeforeItIsRead)
+{
+    // Well formed, but larger than any index: its records padded with blanks.
+    const auto padded = [](qint64 size) {
+        QByteArray bytes = kEmptyIndex;
+        bytes.insert(kEmptyIndex.indexOf("</template>"), QByteArray(size - kEmptyIndex.size(), ' '));
+        return bytes;
+    };
+    const struct {
+        qint64 size;
+        bool saved;
+    } cases[] = {{xmllimits::kTemplateIndexBytes, true}, {xmllimits::kTemplateIndexBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QByteArray index = padded(c.size);
+        s_install->write(IndexRel(), index);
+        prompts.messages.clear();
+        const QStringList before = TemplateFiles();
+        const QByteArray catalogue = ReadFile(CataloguePath());
+        ScriptChoose(0);
+        dlg->OnSaveAsTemplate();
+        if (c.saved) {
+            EXPECT_TRUE(prompts.messages.isEmpty());
+            EXPECT_EQ(TemplateFiles().size(), before.size() + 1);
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectMessage(QStringLiteral("模板索引文件过大，无法读取!\n"),
+                                              QStringLiteral("错误!"), prompts::Error));
+        EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("tptinfo.xml")));
+        EXPECT_EQ(ReadFile(IndexPath()), index);
+        EXPECT_EQ(TemplateFiles(), before);
+        EXPECT_TRUE(ReadFile(CataloguePath()) == catalogue);
+    }
 }
 
 TEST_F(SaveTemplate, ADamagedCatalogueIsLeftUntouched)
