@@ -196,7 +196,7 @@ void BM_RefillRereadingEverythingReference(benchmark::State& state)
     const QString folder = theApp.GetPageFolder();
     for (auto _ : state) {
         XmlDoc doc;
-        doc.Load(catalogue);
+        doc.Load(catalogue, xmllimits::kCatalogueBytes);
         QList<QImage> tiles;
         for (int i = 0; i < kLibraryPages; ++i)
             tiles.append(CMaterialListPanel::MakePageTile(

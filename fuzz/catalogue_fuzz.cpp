@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Finding("a failed save changed the catalogue");
     if (saved && readAll(path) != before) {
         XmlDoc back;
-        if (!back.Load(path) || !back.IsWellFormed())
+        if (!back.Load(path, xmllimits::kCatalogueBytes) || !back.IsWellFormed())
             fuzz::Finding("the catalogue written back is not well formed");
         theApp.LoadContentXml();
         if (theApp.EnterContentSection(QStringLiteral("page")) && !xml.FindElem(page.m_strPageFile))

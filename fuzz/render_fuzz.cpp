@@ -3,10 +3,18 @@
 // values from the file; the page is painted, its thumbnail made and, for a small page with small
 // objects, printed at 300 dpi. Run under the sanitizers this catches overflowing conversions and
 // oversized images built from file values.
+//
+// An input may end with the marker "RXEXTREME" and 16 selector bytes, which choose extreme values
+// for the numbers the descriptors hold: the n-th number read takes, when selector byte n % 16 is
+// below the table's size, the table's value at that byte instead of its own. The fuzzer so reaches
+// the ends of the range of every numeric field of every record without rewriting the archive
+// around it (the dictionary holds the marker); inputs without it are read as they are.
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "document/albumobj.h"
 #include "document/designfile.h"
@@ -16,8 +24,15 @@
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
 #include "objects/effectchain.h"
+#include "platform/descriptor.h"
 
 namespace {
+
+const char* const kExtremeInts[] = {"2147483647", "-2147483648", "2147483600", "-2147483600", "1073741824",
+                                    "-1073741824", "65536", "-1"};
+const char* const kExtremeFloats[] = {"1e308", "-1e308", "1e400", "-1e400", "2147483648", "-2147483649",
+                                      "1e-320", "0"};
+constexpr size_t kSelectors = 16;
 
 class SmallCanvas : public CCanvas {
 public:
@@ -49,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Init();
     // Opened by the user ("client", whole photo paths) or read as a product ("system").
     theApp.m_strDesignSource = size % 2 ? QStringLiteral("client") : QStringLiteral("system");
+    static const QByteArray marker("RXEXTREME");
+    uint8_t selectors[kSelectors];
+    size_t read = 0;
+    const size_t trailer = size_t(marker.size()) + kSelectors;
+    if (size >= trailer && QByteArray::fromRawData(reinterpret_cast<const char*>(data) + size - trailer,
+                                                   marker.size()) == marker) {
+        std::copy(data + size - kSelectors, data + size, selectors);
+        size -= trailer;
+        DescriptorReader::SetNumberFilterForTesting([&](const char*, const QString& text, bool floating) {
+            const uint8_t pick = selectors[read++ % kSelectors];
+            if (floating)
+                return pick < std::size(kExtremeFloats) ? QString::fromLatin1(kExtremeFloats[pick]) : text;
+            return pick < std::size(kExtremeInts) ? QString::fromLatin1(kExtremeInts[pick]) : text;
+        });
+    }
     const QString in = fuzz::Scratch() + QStringLiteral("/render.lkc");
     if (!fuzz::Write(in, data, size))
         return 0;
@@ -81,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         theApp.m_pView = nullptr;
     }
     album.DeleteAllPages();
+    DescriptorReader::SetNumberFilterForTesting(nullptr);
     return 0;
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-webengine-dev qt6-webengine-dev-tools
   libgl-dev libglx-dev libopengl-dev libxkbcommon-dev libvulkan-dev
-  liblzma-dev libfontconfig-dev
+  liblzma-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3

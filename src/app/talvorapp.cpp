@@ -115,7 +115,7 @@ int CTALVORApp::LoadContentXml()
     const QString path = GetContentXmlPath();
     if (!fspath::exists(path))
         return 0;
-    m_xmlContent.Load(fspath::toFs(path));
+    m_xmlContent.Load(fspath::toFs(path), xmllimits::kCatalogueBytes);
     m_xmlContent.ResetPos();
     return 1;
 }

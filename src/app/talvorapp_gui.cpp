@@ -154,8 +154,12 @@ bool CTALVORApp::InitInstance()
     // 9. The look.
     startup::InstallTheme();
 
-    // 10. The catalogue; a missing file leaves an empty document.
+    // 10. The catalogue; a missing file leaves an empty document. One too large to be a catalogue
+    // leaves an empty document too, which is never written over it.
     LoadContentXml();
+    if (m_xmlContent.TooLarge())
+        prompts::messageBox(QStringLiteral("目录文件过大，无法读取!\n") + GetContentXmlPath(),
+                            QStringLiteral("错误!"), prompts::Ok, prompts::Error);
 
     // 11. The main dialog, modally.
     const int result = g_dialogRunner ? g_dialogRunner(g_commandLine) : runMainDialog(g_commandLine);

@@ -19,6 +19,7 @@
 #include "objects/drawobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/printrendercache.h"
+#include "platform/checkedfile.h"
 #include "platform/fspath.h"
 #include "platform/threadpool.h"
 
@@ -331,10 +332,13 @@ bool CPageObj::ExportJpeg(const QString& folder)
 
 bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
 {
+    const QString path = QDir(folder).filePath(fileName);
+    // Refused by the writer anyway; the page is not rendered for nothing.
+    if (CheckedFile::IsWriteProtected(path))
+        return false;
     Image image;
     bool ok = RenderPrintImage(image);
     if (ok) {
-        const QString path = QDir(folder).filePath(fileName);
         // The density is set before the file is written, so the file is written once, whole; the
         // page is encoded in bands of rows on all threads.
         ok = image.Save(path, 100, setJfifDensity, true);

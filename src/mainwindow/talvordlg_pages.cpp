@@ -26,6 +26,7 @@
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
 #include "panels/pagerescale.h"
+#include "platform/checkedfile.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/prompts.h"
@@ -393,8 +394,11 @@ void CTALVORDlg::OnPageExport()
         prompts::messageBox(QStringLiteral("导出完成!"), theApp.m_strProductTag, prompts::Ok,
                             prompts::Information);
     else
-        prompts::messageBox(QStringLiteral("导出失败!\n") + path, theApp.m_strProductTag, prompts::Ok,
-                            prompts::Error);
+        prompts::messageBox(QStringLiteral("导出失败!\n") + path +
+                                (CheckedFile::IsWriteProtected(path)
+                                     ? QLatin1Char('\n') + CheckedFile::ReadOnlyMessage()
+                                     : QString()),
+                            theApp.m_strProductTag, prompts::Ok, prompts::Error);
 }
 
 void CTALVORDlg::OnPagePrint()

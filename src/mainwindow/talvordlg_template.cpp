@@ -13,6 +13,7 @@
 #include "document/pageobj.h"
 #include "editor/waitcursor.h"
 #include "mainwindow/talvordlg.h"
+#include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/prompts.h"
 #include "workflows/dlgsavecustom.h"
@@ -27,8 +28,8 @@ const QString kError = QStringLiteral("错误!");
 // both as they were.
 class TemplateWrite {
 public:
-    TemplateWrite(CAlbumObj& album, const QString& fsPath)
-        : m_album(album), m_fsPath(fsPath), m_oldFileName(album.m_filename), m_catalogue(theApp.m_xmlContent)
+    explicit TemplateWrite(CAlbumObj& album)
+        : m_album(album), m_oldFileName(album.m_filename), m_catalogue(theApp.m_xmlContent)
     {
         for (const CPageObj* page : std::as_const(album.m_listPages))
             m_oldPageFiles << page->m_strPageFile;
@@ -41,23 +42,15 @@ public:
     void NameFiles(const QString& fileName)
     {
         m_album.m_filename = fileName;
-        for (CPageObj* page : std::as_const(m_album.m_listPages)) {
+        for (CPageObj* page : std::as_const(m_album.m_listPages))
             page->m_strPageFile = theApp.NewGuidName() + QStringLiteral(".lkkp");
-            m_newPageFiles << page->m_strPageFile;
-        }
     }
 
-    /// Removes what was written (the template album, the new page files and their catalogue
-    /// entries) and gives the album its names back.
+    /// Gives the catalogue in memory and the album their state from before the save. Nothing is
+    /// on disk to take back: the files are installed together at the end, or not at all.
     void Undo()
     {
-        QFile::remove(m_fsPath);
-        for (const QString& name : std::as_const(m_newPageFiles))
-            QFile::remove(fspath::toFs(theApp.GetPageFolder() + name));
-        if (theApp.m_xmlContent.GetDoc() != m_catalogue.GetDoc()) {
-            theApp.m_xmlContent = m_catalogue;
-            theApp.SaveContentXml();
-        }
+        theApp.m_xmlContent = m_catalogue;
         m_album.m_filename = m_oldFileName;
         for (qsizetype i = 0; i < m_album.m_listPages.size() && i < m_oldPageFiles.size(); ++i)
             m_album.m_listPages[i]->m_strPageFile = m_oldPageFiles[i];
@@ -65,10 +58,8 @@ public:
 
 private:
     CAlbumObj& m_album;
-    QString m_fsPath;
     QString m_oldFileName;
     QStringList m_oldPageFiles;
-    QStringList m_newPageFiles;
     XmlDoc m_catalogue; // as it was before the pages' entries went in
 };
 
@@ -120,6 +111,11 @@ void CTALVORDlg::OnSaveAsTemplate()
     const QString sizeFolder = theApp.GetTemplateFolder() + sizeTag + QLatin1Char('\\');
     CTemplateIndex index;
     const CTemplateIndex::State indexState = index.Load(sizeFolder + QStringLiteral("tptinfo.xml"));
+    if (indexState == CTemplateIndex::TooLarge) {
+        prompts::messageBox(QStringLiteral("模板索引文件过大，无法读取!\n") + index.m_strPath, kError,
+                            prompts::Ok, prompts::Error, this);
+        return;
+    }
     if (indexState == CTemplateIndex::Damaged) {
         prompts::messageBox(QStringLiteral("模板索引文件已损坏，无法写入!\n") + index.m_strPath, kError,
                             prompts::Ok, prompts::Error, this);
@@ -138,25 +134,28 @@ void CTALVORDlg::OnSaveAsTemplate()
     }
     const QString fsPath = fspath::toFs(folder) + QLatin1Char('/') + fileName;
 
-    TemplateWrite write(*album, fsPath);
+    TemplateWrite write(*album);
     write.NameFiles(fileName);
     QString error;
     bool saved;
     {
         CWaitCursor wait;
+        // The template, its pages, the catalogue that lists them and the size's index are one set:
+        // a template without its record would be lost to the index, and taking back files already
+        // installed could itself fail on a full disk and leave the catalogue naming missing pages.
+        FileTransaction files;
         // Always in page-library mode, which every reader of template albums uses.
         saved = SaveTemplateFile(fsPath, *album, &error);
+        if (saved && indexState == CTemplateIndex::Loaded &&
+            index.SetRecord(fileName, categoryId, album->CountPhotoObjects()) && !index.Save()) {
+            saved = false;
+            error = QStringLiteral("无法写入 ") + index.m_strPath;
+        }
+        if (saved && !files.Commit(&error))
+            saved = false;
     }
     if (!saved) {
         write.Undo();
         reportFailure(this, path, error);
-        return;
-    }
-
-    if (indexState == CTemplateIndex::Loaded &&
-        index.SetRecord(fileName, categoryId, album->CountPhotoObjects()) && !index.Save()) {
-        // A template without its record would be lost to the index: all or nothing.
-        write.Undo();
-        reportFailure(this, path, QStringLiteral("无法写入 ") + index.m_strPath);
     }
 }

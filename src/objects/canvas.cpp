@@ -209,7 +209,7 @@ QPoint CSheetView::ClientToSheetPoint(QPoint client) const
 
 CDrawObj* CSheetView::HitTestItem(QPoint point)
 {
-    const CRect probe(point.x(), point.y(), point.x() + 1, point.y() + 1);
+    const CRect probe = CRect::FromSize(point.x(), point.y(), 1, 1);
     for (auto it = m_listItems.crbegin(); it != m_listItems.crend(); ++it)
         if ((*it)->IntersectsSheetRect(this, probe))
             return *it;

@@ -25,6 +25,7 @@ public:
 
 private:
     void Plot(int x, int y);
+    void Step(QPoint from, QPoint to);
 
     QPainter& m_painter;
     QColor m_colour;

@@ -114,7 +114,7 @@ void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanv
     CRect r = CRect::FromSize(SaturateInt(int64_t(originX) + m_xoffset),
                               SaturateInt(int64_t(originY) + m_yoffset), m_wi, m_hei);
     canvas->PageToClient(r);
-    const QRect target(r.left, r.top, r.Width(), r.Height());
+    const QRect target = r.toQRect();
     if (bits == 32) {
         m_imgPreview.AlphaBlendOn(painter, target, 100);
         return;
@@ -134,8 +134,8 @@ void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
     const auto scaled = [z](int v) {
         return CCanvas::TruncToInt(static_cast<float>(v * static_cast<double>(z)));
     };
-    const QRect target(SaturateInt(int64_t(x) + scaled(m_xoffset)),
-                       SaturateInt(int64_t(y) + scaled(m_yoffset)), scaled(m_wi), scaled(m_hei));
+    const QRect target =
+        ClampedQRect(int64_t(x) + scaled(m_xoffset), int64_t(y) + scaled(m_yoffset), scaled(m_wi), scaled(m_hei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     const CPageObj* page = canvas ? canvas->m_pPage : nullptr;

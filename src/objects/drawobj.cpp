@@ -208,7 +208,9 @@ int CDrawObj::HitTestHandle(CCanvas* canvas, QPoint point) const
         const QPoint h = GetHandle(canvas, handle);
         const int hx = toPixel(h.x(), zoom, canvas->m_nScrollX);
         const int hy = toPixel(h.y(), zoom, canvas->m_nScrollY);
-        if (CRect(hx - 5, hy - 5, hx + 5, hy + 5).PtInRect(QPoint(px, py)))
+        if (CRect(SaturateInt(int64_t(hx) - 5), SaturateInt(int64_t(hy) - 5), SaturateInt(int64_t(hx) + 5),
+                  SaturateInt(int64_t(hy) + 5))
+                .PtInRect(QPoint(px, py)))
             return handle;
     }
     return 0;
@@ -355,13 +357,13 @@ void CDrawObj::DrawTracker(QPainter& painter, CCanvas* canvas, int state) const
     for (int handle = 1; handle <= 8; ++handle) {
         QPoint p = GetHandle(canvas, handle);
         canvas->PageToClientPoint(p);
-        painter.fillRect(QRect(p.x() - 3, p.y() - 3, 7, 7), Qt::black);
+        painter.fillRect(ClampedQRect(int64_t(p.x()) - 3, int64_t(p.y()) - 3, 7, 7), Qt::black);
     }
     CRect r = ShownRectOnCanvas(canvas);
     canvas->PageToClient(r);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    painter.drawRect(r.toQRect());
     painter.restore();
 }
 
@@ -382,12 +384,12 @@ void CDrawObj::DrawSheetTracker(CSheetView* view, QPainter& painter, int state) 
     for (const QPoint& h : handles) {
         const int px = CCanvas::TruncToInt(static_cast<float>(h.x()) * zoom);
         const int py = CCanvas::TruncToInt(static_cast<float>(h.y()) * zoom);
-        painter.fillRect(QRect(px - 3, py - 3, 7, 7), Qt::black);
+        painter.fillRect(ClampedQRect(int64_t(px) - 3, int64_t(py) - 3, 7, 7), Qt::black);
     }
     CRect r = CRect::FromSize(L, T, W, H);
     view->SheetToClient(r);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    painter.drawRect(r.toQRect());
     painter.restore();
 }

@@ -285,13 +285,13 @@ void CDrawPhotoObj2::DrawTracker(QPainter& painter, CCanvas* canvas) const
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     for (const int handle : {1, 3, 5, 7}) {
         const QPoint p = toClient(v, handlePoint(m_rcBounds, o, handle));
-        painter.fillRect(QRect(p.x() - 3, p.y() - 3, 7, 7), Qt::black);
+        painter.fillRect(ClampedQRect(int64_t(p.x()) - 3, int64_t(p.y()) - 3, 7, 7), Qt::black);
     }
     CRect r =
         CRect::FromSize(o.x() + m_rcBounds.x, o.y() + m_rcBounds.y, m_rcBounds.width, m_rcBounds.height);
     toClient(v, r);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    painter.drawRect(r.toQRect());
     painter.restore();
 }

@@ -153,9 +153,9 @@ void CDrawPhotoObj::BuildPrintImage()
     // Every length is converted to 300-dpi pixels on its own.
     CRect frame(0, 0, ToPrintPixels(m_wi), ToPrintPixels(m_hei));
     frame.NormalizeRect();
-    CRect placed = CRect::FromSize(ToPrintPixels(m_rxoffset) - ToPrintPixels(m_xoffset),
-                                   ToPrintPixels(m_ryoffset) - ToPrintPixels(m_yoffset), ToPrintPixels(m_rwi),
-                                   ToPrintPixels(m_rhei));
+    CRect placed = CRect::FromSize(SaturateInt(int64_t(ToPrintPixels(m_rxoffset)) - ToPrintPixels(m_xoffset)),
+                                   SaturateInt(int64_t(ToPrintPixels(m_ryoffset)) - ToPrintPixels(m_yoffset)),
+                                   ToPrintPixels(m_rwi), ToPrintPixels(m_rhei));
     placed.NormalizeRect();
     // The full photo is needed only until it has been copied into the print canvas.
     Image picture = m_imgFull;
@@ -192,10 +192,10 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
     if (!m_imgDisplay.IsValid())
         return;
     const float z = ThumbnailZoom();
-    const QRect target(SaturateInt(int64_t(x) + CCanvas::TruncToInt(static_cast<float>(m_sxoffset) * z)),
-                       SaturateInt(int64_t(y) + CCanvas::TruncToInt(z * static_cast<float>(m_syoffset))),
-                       CCanvas::TruncToInt(z * static_cast<float>(m_swi)),
-                       CCanvas::TruncToInt(z * static_cast<float>(m_shei)));
+    const QRect target = ClampedQRect(int64_t(x) + CCanvas::TruncToInt(static_cast<float>(m_sxoffset) * z),
+                                      int64_t(y) + CCanvas::TruncToInt(z * static_cast<float>(m_syoffset)),
+                                      CCanvas::TruncToInt(z * static_cast<float>(m_swi)),
+                                      CCanvas::TruncToInt(z * static_cast<float>(m_shei)));
     m_imgDisplay.AlphaBlendOn(painter, target, 100);
 }
 
@@ -208,8 +208,8 @@ void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
     m_imgPrint.Destroy();
     if (!print.IsValid())
         return;
-    const QRect target(x + ToPrintPixels(m_sxoffset), y + ToPrintPixels(m_syoffset), print.Width(),
-                       print.Height());
+    const QRect target = ClampedQRect(int64_t(x) + ToPrintPixels(m_sxoffset), int64_t(y) + ToPrintPixels(m_syoffset),
+                                      print.Width(), print.Height());
     print.AlphaBlendOn(painter, target, 100);
     threads::Dispose([print = std::move(print)] {});
 }

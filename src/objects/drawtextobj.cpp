@@ -216,8 +216,8 @@ void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
     const QSize base = TextLayer::Measure(params);
     double scale = 1.0;
     if (!base.isEmpty()) {
-        const double sx = double(std::abs(ToPrintPixels(m_pwi))) / base.width();
-        const double sy = double(std::abs(ToPrintPixels(m_phei))) / base.height();
+        const double sx = std::abs(double(ToPrintPixels(m_pwi))) / base.width();
+        const double sy = std::abs(double(ToPrintPixels(m_phei))) / base.height();
         scale = std::max(sx, sy);
     }
     // An object stretched far beyond its text would ask for a layer beyond the image limit: halve

@@ -36,7 +36,7 @@ int blurBlockLength(int v)
 
 int toneChannel(int offset)
 {
-    return std::clamp(offset + 128, 0, 255);
+    return static_cast<int>(std::clamp<int64_t>(int64_t(offset) + 128, 0, 255));
 }
 
 void applyChain(const CDrawObj& o, Image& image, int smoothEdgeWidth)

@@ -29,7 +29,8 @@ void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0
     const double zoom = canvas->m_fZoom;
     const int x = scaledPos(zoom, int64_t(x0) + obj.m_sxoffset, canvas->m_nScrollX);
     const int y = scaledPos(zoom, int64_t(y0) + obj.m_syoffset, canvas->m_nScrollY);
-    display.AlphaBlendOn(painter, QRect(QPoint(x, y), DisplaySizeOnView(obj, display)), 100);
+    const QSize size = DisplaySizeOnView(obj, display);
+    display.AlphaBlendOn(painter, ClampedQRect(x, y, size.width(), size.height()), 100);
 }
 
 QSize DisplaySizeOnView(const CDrawObj& obj, const Image& display)
@@ -45,9 +46,9 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     if (!display.IsValid())
         return;
     const double z = ThumbnailZoom();
-    const QRect target(SaturateInt(int64_t(x) + scaledPos(z, obj.m_sxoffset)),
-                       SaturateInt(int64_t(y) + scaledPos(z, obj.m_syoffset)), scaledPos(z, obj.m_swi),
-                       scaledPos(z, obj.m_shei));
+    const QRect target = ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset),
+                                      int64_t(y) + scaledPos(z, obj.m_syoffset), scaledPos(z, obj.m_swi),
+                                      scaledPos(z, obj.m_shei));
     if (target.width() <= 0 || target.height() <= 0)
         return;
     painter.save();
@@ -64,7 +65,7 @@ void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoin
     const double zoom = view->m_fZoom;
     const int x = scaledPos(zoom, int64_t(origin.x()) + obj.m_sxoffset);
     const int y = scaledPos(zoom, int64_t(origin.y()) + obj.m_syoffset);
-    display.AlphaBlendOn(painter, QRect(x, y, display.Width(), display.Height()), 100);
+    display.AlphaBlendOn(painter, ClampedQRect(x, y, display.Width(), display.Height()), 100);
 }
 
 void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y)

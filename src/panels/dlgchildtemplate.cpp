@@ -140,7 +140,7 @@ const QHash<QString, QStringList>& CDlgChildTemplate::PagesByTemplate()
 
     m_pageIndex = PageIndex{path, modified, size, {}};
     XmlDoc doc;
-    if (!exists || !doc.Load(path))
+    if (!exists || !doc.Load(path, xmllimits::kCatalogueBytes))
         return m_pageIndex.pagesByTemplate;
     doc.ResetPos();
     if (doc.FindElem(QStringLiteral("root"))) {

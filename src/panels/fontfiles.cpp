@@ -7,6 +7,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "platform/fspath.h"
+
 namespace fontfiles {
 
 namespace {
@@ -201,8 +203,9 @@ bool FontFileHasDsigTable(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device among the font paths would block a plain open for ever.
+    QFile file;
+    if (!fspath::openRegular(file, path))
         return false;
     const qint64 size = file.size();
     if (size <= 0)

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "objects/canvas.h"
+#include "platform/decodebudget.h"
 #include "platform/image.h"
+#include "platform/pngscaled.h"
 
 namespace photothumb {
 
@@ -27,8 +29,32 @@ Fitted Decode(const QString& fsPath, int box)
     QImageReader reader;
     if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read their pictures
         return result;
+    if (reader.format() == "png" && pngscaled::IsPng(file)) {
+        // Row by row, straight at the thumbnail's size: Qt's reader would hold the whole picture.
+        QSize full;
+        QImage photo = pngscaled::Decode(
+            file,
+            [&](QSize s) {
+                const QSize fitted = Fit(s.width(), s.height(), box, &result.ratio);
+                result.size = fitted;
+                return QSize(std::max(1, fitted.width()), std::max(1, fitted.height()));
+            },
+            Image::kMaxPixels, &full);
+        if (!photo.isNull()) {
+            result.picture = photo;
+            result.original = full;
+            return result;
+        }
+        result = Fitted();
+        if (!full.isValid() || !file.seek(0))
+            return result; // damaged, or beyond the limit
+        // Interlaced: decoded whole below.
+        reader.setDevice(&file);
+    }
     QSize size = reader.size();
     QImage photo;
+    // Every decode but the JPEG one (scaled while decoding) holds the whole picture for a while.
+    const bool whole = reader.format() != "jpeg";
     if (!size.isValid() || size.isEmpty()) {
         // A format that tells its size only by decoding.
         photo = reader.read();
@@ -41,6 +67,7 @@ Fitted Decode(const QString& fsPath, int box)
     const QSize target(std::max(1, fitted.width()), std::max(1, fitted.height()));
     if (photo.isNull()) {
         reader.setScaledSize(target);
+        decodebudget::Reservation memory(whole ? decodebudget::ForPixels(size.width(), size.height()) : 0);
         photo = reader.read();
         if (photo.isNull())
             return result;

@@ -231,6 +231,11 @@ void Archive::WriteString(const QString& s)
 
 QString Archive::ReadString()
 {
+    return ReadString(kMaxStringChars);
+}
+
+QString Archive::ReadString(int64_t maxChars)
+{
     // The prefix: a byte length, or 0xFF and a WORD. The WORD 0xFFFE instead marks UTF-16 text and
     // is followed by a prefix of the same shape. A WORD 0xFFFF escapes to a DWORD, a DWORD
     // 0xFFFFFFFF to a QWORD.
@@ -258,6 +263,13 @@ QString Archive::ReadString()
 
     if (n > static_cast<uint64_t>(kMaxStringChars))
         throw ArchiveException(ArchiveException::BadData, "字符串超出了允许的长度");
+    if (n > static_cast<uint64_t>(maxChars))
+        throw ArchiveException(ArchiveException::BadData,
+                               QStringLiteral("文件中的记录过大(%1 个字符，最多 %2 个)，文件已损坏")
+                                   .arg(n)
+                                   .arg(maxChars)
+                                   .toUtf8()
+                                   .constData());
     const int64_t chars = static_cast<int64_t>(n);
     if (!unicode)
         return codepage::fromGbk(ReadBytes(chars));

@@ -93,6 +93,9 @@ public:
     void WriteString(const QString& s);
     /// Reads either form: UTF-16 after the FF FE FF marker, else single-byte code page 936 text.
     QString ReadString();
+    /// The same for a string whose role allows at most `maxChars` characters: a longer one raises
+    /// BadData before its characters are read.
+    QString ReadString(int64_t maxChars);
 
     /// Element count of a list: a WORD, or 0xFFFF and a DWORD.
     void WriteCount(uint32_t count);

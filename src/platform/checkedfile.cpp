@@ -75,9 +75,35 @@ CheckedFile::~CheckedFile()
     Discard();
 }
 
+QString CheckedFile::ReadOnlyMessage()
+{
+    return QStringLiteral("文件为只读，不能覆盖!");
+}
+
+bool CheckedFile::IsWriteProtected(const QString& fsPath)
+{
+    struct stat st;
+    if (::stat(native(fsPath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The mode bits that apply to this user; root counts as the owner (access() would always
+    // allow root, which is why it is not asked).
+    const uid_t uid = ::geteuid();
+    mode_t bit = S_IWOTH;
+    if (uid == 0 || uid == st.st_uid)
+        bit = S_IWUSR;
+    else if (::getegid() == st.st_gid || ::group_member(st.st_gid))
+        bit = S_IWGRP;
+    return (st.st_mode & bit) == 0;
+}
+
 void CheckedFile::SetSpaceForTesting(int64_t bytes)
 {
     g_space = bytes;
+}
+
+int64_t CheckedFile::SpaceForTesting()
+{
+    return g_space;
 }
 
 bool CheckedFile::Fail(const QString& why)
@@ -99,6 +125,10 @@ bool CheckedFile::Create()
 {
     if (m_fd >= 0 || m_finished || m_installed)
         return Fail(QStringLiteral("文件已在使用中: ") + m_target);
+    // The rename would replace a file whatever its own permissions say: a file the user made
+    // read-only is refused as an editor refuses it, whoever runs the program.
+    if (IsWriteProtected(m_target))
+        return Fail(ReadOnlyMessage());
     const QFileInfo info(m_target);
     const QString folder = info.absolutePath();
     // A name no other writer picks: hidden, after the target, with a random tail.

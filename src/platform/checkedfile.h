@@ -22,7 +22,8 @@ public:
     CheckedFile& operator=(const CheckedFile&) = delete;
 
     /// Creates the temporary file (with the target's permissions when it exists) and opens the
-    /// device for writing. False, with Failure() set, when it cannot be created.
+    /// device for writing. False, with Failure() set, when it cannot be created or the target is
+    /// write-protected.
     bool Create();
     /// Writes what is still buffered, syncs the file to disk and closes it, checking every result.
     /// False when any write so far or any of these steps failed.
@@ -40,9 +41,18 @@ public:
 
     bool isSequential() const override { return true; }
 
+    /// Whether `fsPath` is a regular file whose mode bits give this user no write permission (the
+    /// owner's bit for the owner and for root). Such a file is never replaced: Create fails with
+    /// ReadOnlyMessage().
+    static bool IsWriteProtected(const QString& fsPath);
+    /// The failure of a write refused because its target is read-only, as the user reads it.
+    static QString ReadOnlyMessage();
+
     /// Tests: every byte written from now on by any checked file uses up this many bytes of "free
     /// space"; when none is left, writes fail as on a full disk. A negative value lifts the limit.
     static void SetSpaceForTesting(int64_t bytes);
+    /// Tests: what is left of that space (negative without a limit).
+    static int64_t SpaceForTesting();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -78,16 +78,39 @@ bool DescriptorReader::FindNext(const char* name, QString* data)
     return true;
 }
 
+namespace {
+
+DescriptorReader::NumberFilter& numberFilter()
+{
+    static DescriptorReader::NumberFilter filter;
+    return filter;
+}
+
+} // namespace
+
+void DescriptorReader::SetNumberFilterForTesting(NumberFilter filter)
+{
+    numberFilter() = std::move(filter);
+}
+
 int DescriptorReader::Int(const char* name, int def)
 {
     QString data;
-    return FindNext(name, &data) ? ToInt(data) : def;
+    if (!FindNext(name, &data))
+        return def;
+    if (const NumberFilter& filter = numberFilter())
+        data = filter(name, data, false);
+    return ToInt(data);
 }
 
 double DescriptorReader::Double(const char* name, double def)
 {
     QString data;
-    return FindNext(name, &data) ? ToDouble(data) : def;
+    if (!FindNext(name, &data))
+        return def;
+    if (const NumberFilter& filter = numberFilter())
+        data = filter(name, data, true);
+    return ToDouble(data);
 }
 
 QString DescriptorReader::String(const char* name, const QString& def)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "platform/xmldoc.h"
 
 class Archive;
@@ -46,6 +48,13 @@ public:
     /// Floating-point conversion of the same leniency, in the C locale.
     double Double(const char* name, double def);
     QString String(const char* name, const QString& def = QString());
+
+    /// Tests and fuzzing: every number read from now on is first handed to `filter` (the field's
+    /// name, its text, whether it is read as a floating-point value), which returns the text to
+    /// convert instead, so that any field of any record can be given any value. Null removes it.
+    /// Not for use while files are read on other threads.
+    using NumberFilter = std::function<QString(const char* name, const QString& text, bool floating)>;
+    static void SetNumberFilterForTesting(NumberFilter filter);
 
     /// The lenient conversions on their own.
     static int ToInt(const QString& text);

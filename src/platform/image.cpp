@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/decodebudget.h"
 #include "platform/fileset.h"
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
@@ -577,6 +578,10 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     }
     // A JPEG photo is decoded straight into memory made for it (see pixelmemory.h); the reader
     // takes an image of its output's size and format as it is.
+    // A picture decoded whole (any format but a JPEG) waits for its share of the decoding budget
+    // and holds it while it is decoded and converted.
+    const decodebudget::Reservation memory(
+        jpeg || !announced.isValid() ? 0 : decodebudget::ForPixels(announced.width(), announced.height()));
     QImage img;
     if (jpeg)
         img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);

@@ -15,6 +15,17 @@ constexpr int SaturateInt(int64_t v)
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+/// A QRect of any position and size with every edge brought within +-2^29 pixels, so that Qt's
+/// own arithmetic on it (right = x + w - 1, width = right - left + 1) cannot overflow. A rectangle
+/// reaching that far lies off every device anyway; only such rectangles change.
+inline QRect ClampedQRect(int64_t x, int64_t y, int64_t w, int64_t h)
+{
+    const auto c = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
+    };
+    return QRect(QPoint(c(x), c(y)), QPoint(c(x + w) - 1, c(y + h) - 1));
+}
+
 struct CRect {
     int left = 0;
     int top = 0;
@@ -63,7 +74,7 @@ struct CRect {
     static bool Intersects(const CRect& a, const CRect& b) { return !Intersect(a, b).IsRectEmpty(); }
 
     /// The same area as a QRect (QRect's right() is left + width - 1).
-    QRect toQRect() const { return QRect(left, top, Width(), Height()); }
+    QRect toQRect() const { return ClampedQRect(left, top, int64_t(right) - left, int64_t(bottom) - top); }
     static CRect fromQRect(const QRect& r) { return FromSize(r.x(), r.y(), r.width(), r.height()); }
 };
 

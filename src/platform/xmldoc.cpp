@@ -96,13 +96,20 @@ bool XmlDoc::IsEmpty() const
     return m_root->children.empty();
 }
 
-bool XmlDoc::Load(const QString& path)
+bool XmlDoc::Load(const QString& path, qint64 maxBytes)
 {
+    m_tooLarge = false;
     QFile file;
-    if (!fspath::openRegular(file, path)) {
+    const bool opened = fspath::openRegular(file, path);
+    // Refused before a byte is read: the size alone decides.
+    m_tooLarge = opened && file.size() > maxBytes;
+    if (!opened || m_tooLarge) {
         SetDoc(QString());
         m_encoding = Encoding::Utf8;
         m_utf8Bom = false;
+        // The empty document stands for a file that is still there: it must never replace it.
+        if (m_tooLarge)
+            m_wellFormed = false;
         return false;
     }
     SetDoc(xmlencoding::decode(file.readAll(), &m_encoding, &m_utf8Bom));

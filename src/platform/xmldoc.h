@@ -14,6 +14,23 @@
 #include <memory>
 #include <vector>
 
+// The largest XML text of each kind that is read. Parsing keeps the text and a tree of nodes, some
+// 30 bytes of memory per byte of text; each limit lies far above any real file of its kind, so that
+// only a damaged or hostile file is refused before its memory is taken.
+namespace xmllimits {
+/// The catalogue "language\2052\content.xml": the sample library's is 33 KB; each library page
+/// the user saves adds an entry of some 250 bytes, so 16 MiB holds over 60,000 of them (about
+/// 500 MB while parsed).
+inline constexpr qint64 kCatalogueBytes = 16 * 1024 * 1024;
+/// A size folder's "tptinfo.xml": one record of about 90 bytes per template saved for the size;
+/// 1 MiB holds over 10,000 (about 32 MB while parsed).
+inline constexpr qint64 kTemplateIndexBytes = 1024 * 1024;
+/// An object's descriptor inside a design, page, product, template or material file, in
+/// characters: a few hundred characters of fields and the text of a text object; 1 Mi characters
+/// is a thousand times the largest the program writes for ordinary text (about 64 MB while parsed).
+inline constexpr qint64 kDescriptorChars = 1024 * 1024;
+} // namespace xmllimits
+
 class XmlDoc {
 public:
     enum class Encoding { Utf8, Utf16LE, Gbk, Utf16BE };
@@ -33,8 +50,12 @@ public:
     bool IsEmpty() const;
 
     /// Reads a file (UTF-8 or UTF-16 with BOM, a declared or detected GBK text, else UTF-8) and
-    /// parses it; returns false when the file cannot be read (the document is then empty).
-    bool Load(const QString& path);
+    /// parses it; returns false when the file cannot be read or is larger than `maxBytes` (the
+    /// document is then empty, and TooLarge() tells the second case). Parsing takes some 30 bytes of
+    /// memory per byte of text, so every kind of file has its own limit (xmllimits).
+    bool Load(const QString& path, qint64 maxBytes);
+    /// Whether the last Load refused its file for its size.
+    bool TooLarge() const { return m_tooLarge; }
     /// Writes the document in the encoding it was loaded with (UTF-8 for new documents) through a
     /// temporary file and a rename. Returns false, writing nothing, when the document failed to
     /// parse or the write failed.
@@ -100,6 +121,7 @@ private:
 
     std::unique_ptr<Node> m_root; // document node: prolog text, elements, trailing text
     bool m_wellFormed = true;
+    bool m_tooLarge = false;
     Encoding m_encoding = Encoding::Utf8;
     bool m_utf8Bom = false;   // a UTF-8 file that began with a byte order mark keeps it
     Node* m_parent = nullptr; // null means the document level

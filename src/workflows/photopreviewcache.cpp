@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "objects/materialsize.h"
+#include "platform/decodebudget.h"
 #include "platform/fspath.h"
+#include "platform/pngscaled.h"
 #include "platform/threadpool.h"
 
 namespace {
@@ -30,6 +32,37 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
     QImageReader reader;
     if (!Image::OpenReader(file, reader, fsPath))
         return false;
+    if (reader.format() == "png" && pngscaled::IsPng(file)) {
+        // Row by row at the smallest whole reduction that still covers the preview (the mean of
+        // k x k pixels), then smoothed down to it as a decoded JPEG is: the whole picture is never
+        // held.
+        QSize target;
+        QSize whole;
+        const QImage reduced = pngscaled::Decode(
+            file,
+            [&](QSize s) {
+                target = LongerSideSize(s.width(), s.height(), kPreviewSide);
+                int k = 1;
+                while (!target.isEmpty() && s.width() / (k + 1) >= target.width() &&
+                       s.height() / (k + 1) >= target.height())
+                    ++k;
+                return QSize(s.width() / k, s.height() / k);
+            },
+            Image::kMaxPixels, &whole);
+        if (!reduced.isNull()) {
+            Image picture = Image::FromQImage(reduced);
+            if (target.isEmpty() || !picture.ConvertTo32Bit() ||
+                !picture.SmoothStretch(target.width(), target.height()))
+                return false;
+            preview = picture;
+            scale = static_cast<float>(whole.width()) / static_cast<float>(whole.height());
+            return true;
+        }
+        if (!whole.isValid() || !file.seek(0))
+            return false; // damaged, or beyond the limit
+        // Interlaced: decoded whole below.
+        reader.setDevice(&file);
+    }
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {
         // A reader that cannot tell the size before decoding: the whole picture, then reduced.
@@ -60,6 +93,10 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
         if (k > 1)
             reader.setScaledSize(QSize(full.width() / k, full.height() / k));
     }
+    // Every decode but the JPEG one (scaled while decoding) holds the whole picture, and the
+    // smoothing below a copy of it, until the preview is made.
+    const decodebudget::Reservation memory(
+        reader.format() == "jpeg" ? 0 : decodebudget::ForPixels(full.width(), full.height()));
     const QImage decoded = reader.read();
     if (decoded.isNull())
         return false;

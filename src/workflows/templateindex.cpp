@@ -10,7 +10,9 @@ CTemplateIndex::State CTemplateIndex::Load(const QString& path)
     const QString fsPath = fspath::toFs(path);
     if (!QFileInfo::exists(fsPath))
         return Missing;
-    if (!m_xml.Load(fsPath) || !m_xml.IsWellFormed())
+    if (!m_xml.Load(fsPath, xmllimits::kTemplateIndexBytes))
+        return m_xml.TooLarge() ? TooLarge : Damaged;
+    if (!m_xml.IsWellFormed())
         return Damaged;
     return Loaded;
 }

@@ -16,8 +16,9 @@
 class CTemplateIndex {
 public:
     enum State {
-        Missing, // no index in the folder: nothing is recorded
-        Damaged, // it did not parse whole (or could not be read): it must not be written back
+        Missing,  // no index in the folder: nothing is recorded
+        Damaged,  // it did not parse whole (or could not be read): it must not be written back
+        TooLarge, // larger than any index (xmllimits): not read, and not written back
         Loaded,
     };
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -64,6 +65,36 @@ TEST_F(StartupTest, StepsBeforeTheDialogHaveRun)
     EXPECT_TRUE(themeSaved());
     EXPECT_EQ(theApp.ExitInstance(), 0);
     EXPECT_EQ(theApp.m_pExternalDispatch, nullptr);
+}
+
+TEST_F(StartupTest, ACatalogueTooLargeToBeOneIsSaidAndNeverWrittenOver)
+{
+    TempInstall install;
+    // Well formed, padded with blanks past the limit.
+    QByteArray catalogue = "<root><sizeinfo/></root>";
+    catalogue.insert(6, QByteArray(xmllimits::kCatalogueBytes + 1 - catalogue.size(), ' '));
+    install.write(QStringLiteral("language/2052/content.xml"), catalogue);
+    ScriptedPrompts prompts;
+    int messagesBeforeTheDialog = -1;
+    startup::SetMainDialogRunner([&](const QString&) {
+        messagesBeforeTheDialog = prompts.messages.size();
+        return 1;
+    });
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_EQ(messagesBeforeTheDialog, 1);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("目录文件过大，无法读取!\n") + theApp.GetContentXmlPath());
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("错误!"));
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
+    EXPECT_TRUE(theApp.m_xmlContent.IsEmpty());
+    // What the program would add to it is not written over the user's file.
+    EXPECT_FALSE(theApp.SaveContentXml());
+    QFile f(install.path(QStringLiteral("language/2052/content.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), catalogue.size());
+    EXPECT_TRUE(f.readAll() == catalogue);
+    theApp.m_xmlContent = XmlDoc();
 }
 
 TEST_F(StartupTest, CancelDoesNotSaveTheTheme)

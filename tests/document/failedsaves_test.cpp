@@ -320,6 +320,60 @@ TEST(CheckedFile, EveryStepIsCheckedBeforeTheRename)
     EXPECT_EQ(fa.readAll(), QByteArray("A"));
 }
 
+// A file the user made read-only stays as it is, whoever runs the program (root may write it, so
+// the mode bits decide); its folder may be written, so the rename alone would replace it.
+TEST_F(FailedSaves, AReadOnlyFileIsNeverReplaced)
+{
+    const struct {
+        mode_t mode;
+        bool replaced;
+    } cases[] = {
+        {0444, false}, {0400, false}, {0464, false}, {0555, false}, {0644, true}, {0200, true}, {0600, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("kept.lkc"));
+        ASSERT_TRUE(WriteFile(target, QByteArray("old")));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        EXPECT_EQ(CheckedFile::IsWriteProtected(target), !c.replaced);
+
+        QString error;
+        EXPECT_EQ(WriteFile(target, QByteArray("new"), &error), c.replaced);
+        // Through a transaction as well: the set fails and nothing of it is installed.
+        const QString other = dir.filePath(QStringLiteral("other"));
+        {
+            FileTransaction set;
+            ASSERT_TRUE(WriteFile(other, QByteArray("o")));
+            WriteFile(target, QByteArray("newer"));
+            EXPECT_EQ(set.Commit(), c.replaced);
+        }
+        ::chmod(QFile::encodeName(target).constData(), 0600);
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.replaced ? QByteArray("newer") : QByteArray("old"));
+        EXPECT_EQ(QFile::exists(other), c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(error, QStringLiteral("文件为只读，不能覆盖!"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("kept.lkc")});
+        }
+    }
+    // A design saved over a read-only one: refused with the same reason, the old file whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.lkc"));
+    ASSERT_TRUE(WriteFile(path, QByteArray("old design")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    Design d;
+    buildDesign(d, 1, 3);
+    QString error;
+    EXPECT_FALSE(SaveDesignFile(path, d.design, &error));
+    EXPECT_EQ(error, CheckedFile::ReadOnlyMessage());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old design"));
+}
+
 // The fault as it was found: a small tmpfs filled to many levels. Mounting needs root; as another
 // user the test is skipped (the space limit above covers the same paths).
 TEST(FailedSavesOnTmpfs, AFullDiskNeverCostsTheOldFiles)

@@ -275,6 +275,38 @@ TEST(HostileFiles, DamagedCountsDescriptorsAndTrailingBytesAreReported)
         << error.toStdString();
 }
 
+TEST(HostileFiles, ADescriptorLargerThanAnyTheProgramWritesIsRefusedBeforeItIsParsed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.lkc"));
+    // The design descriptor carries the design's name: its length decides the descriptor's.
+    const struct {
+        qint64 nameChars;
+        bool read;
+    } cases[] = {
+        {xmllimits::kDescriptorChars - 4096, true}, // the descriptor's fields fit in the rest
+        {xmllimits::kDescriptorChars + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameChars);
+        Design a;
+        buildPages(a, 1);
+        a.design.m_name = QString(c.nameChars, QLatin1Char('n'));
+        ASSERT_TRUE(SaveDesignFile(path, a.design));
+        Design b;
+        QString error;
+        EXPECT_EQ(LoadDesignFile(path, b.design, &error), c.read) << error.toStdString();
+        if (c.read) {
+            EXPECT_EQ(b.design.m_name.size(), c.nameChars);
+        } else {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("文件中的记录过大("))) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QStringLiteral("最多 1048576 个)，文件已损坏")))
+                << error.toStdString();
+            EXPECT_TRUE(b.album.m_listPages.isEmpty());
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------------------------
 // Nothing read is left unowned when a body fails.
 

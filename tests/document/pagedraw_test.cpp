@@ -6,15 +6,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
+#include "document/designfile.h"
+#include "document/designobj.h"
 #include "document/pageobj.h"
 #include "support/fakecanvas.h"
 #include "support/fakecrop.h"
 #include "objects/drawmaskobj.h"
+#include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
+#include "objects/drawsealobj.h"
+#include "objects/drawtextobj.h"
+#include "objects/materialimages.h"
+#include "platform/descriptor.h"
 #include "platform/lzmablock.h"
 #include "support/archivebytes.h"
 #include "support/samplepage.h"
@@ -468,4 +478,211 @@ TEST(PageRender, DamagedMaterialsAreReportedForEachPhotoFromTheRenderingThread)
     const Image withoutMask = render(false, none);
     EXPECT_TRUE(none.messages.isEmpty());
     EXPECT_EQ(withDamaged.qimage(), withoutMask.qimage());
+}
+
+// ------------------------------------------------------------------------------------------------
+// Numbers from a file at the ends of their range: whatever a design file holds, the page is drawn
+// on the canvas and as its thumbnail, rendered at 300 dpi for printing and export, and its objects
+// are hit-tested, without overflowing arithmetic (the sanitizer build runs this too).
+
+namespace {
+
+// A small design with one object of every kind on a page with cut lines and a background: photos
+// with a mask and a border, a text with a texture fill, word-art, a seal and a calendar part.
+struct ExtremeDesign {
+    TempInstall install;
+    QString path;
+
+    ExtremeDesign()
+    {
+        samplepage::Options opts;
+        opts.pageWidth = 400;
+        opts.pageHeight = 300;
+        opts.photoWidth = 120;
+        opts.photoHeight = 90;
+        opts.materialWidth = 40;
+        opts.materialHeight = 50;
+        const samplepage::Files files = samplepage::WriteFiles(install.root(), opts);
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        CPageObj* page = album.AddPage(QStringLiteral("p"), opts.pageWidth, opts.pageHeight);
+        samplepage::FillPage(*page, files, opts);
+        // Two photos are enough: one with mask, border, turn and shadow, one without.
+        delete page->m_listObjects.takeLast();
+        delete page->m_listObjects.takeLast();
+        auto* plain = static_cast<CDrawPhotoObj*>(page->m_listObjects[1]);
+        plain->maskpath.clear();
+        plain->borderpath.clear();
+        plain->m_angle = 0;
+        page->m_cutline_l = page->m_cutline_t = page->m_cutline_r = page->m_cutline_b = 20;
+        page->m_spine_wi = 30;
+        page->m_showcenterline = 1;
+
+        const Image picture = Image::FromQImage(samplepage::PhotoPicture(60, 40, 3), 32);
+        for (const char* folder : {"seal", "font", "back", "years", "pattern"})
+            QDir().mkpath(install.path(QString::fromLatin1(folder)));
+        material::WriteMaterialSet(theApp.GetSealFolder() + QStringLiteral("s.lkk"), QStringLiteral(".png"), picture);
+        material::WriteMaterialSet(theApp.GetFontFolder() + QStringLiteral("f.lkk"), QStringLiteral(".png"), picture);
+        material::WriteMaterialSet(theApp.GetBackFolder() + QStringLiteral("b.lkk"), QStringLiteral(".jpg"), picture);
+        material::WriteMaterialSet(theApp.GetYearsFolder() + QStringLiteral("y.lkk"), QStringLiteral(".png"), picture);
+        const auto place = [](CDrawObj* o, int x, int y) {
+            o->m_xoffset = o->m_pxoffset = o->m_sxoffset = x;
+            o->m_yoffset = o->m_pyoffset = o->m_syoffset = y;
+            o->m_wi = o->m_pwi = o->m_swi = 120;
+            o->m_hei = o->m_phei = o->m_shei = 80;
+            o->m_angle = 10;
+            o->m_shadow_offset = 3;
+            return o;
+        };
+        auto* seal = new CDrawSealObj;
+        seal->m_strFilePath = theApp.GetSealFolder() + QStringLiteral("s.lkk");
+        page->m_listObjects.append(place(seal, 30, 40));
+        auto* year = new CDrawSealObj;
+        year->m_typemask = 2;
+        year->m_strFilePath = theApp.GetYearsFolder() + QStringLiteral("y.lkk");
+        page->m_listObjects.append(place(year, 200, 40));
+        auto* art = new CDrawFontObj;
+        art->m_strFilePath = theApp.GetFontFolder() + QStringLiteral("f.lkk");
+        page->m_listObjects.append(place(art, 60, 150));
+        for (int fill : {0, 1, 2}) {
+            auto* text = new CDrawTextObj;
+            text->m_text = QStringLiteral("文字 Ab");
+            text->m_fontsize = 12;
+            text->m_fillstyle = fill;
+            text->m_gradientstyle = 3;
+            page->m_listObjects.append(place(text, 100 + 50 * fill, 100));
+        }
+        page->m_listObjects.append(place(new CDrawObj, 10, 10));
+        page->m_backObj.m_strFilePath = theApp.GetBackFolder() + QStringLiteral("b.lkk");
+        page->m_backObj.m_extname = QStringLiteral(".jpg");
+        path = install.path(QStringLiteral("extreme.lkc"));
+        EXPECT_TRUE(SaveDesignFile(path, design));
+        album.DeleteAllPages();
+    }
+};
+
+// Draws, prints and hit-tests every page of the design as the program does.
+void exercise(const QString& path)
+{
+    CDesignObj design;
+    CAlbumObj album;
+    design.m_pAlbum = &album;
+    LoadDesignFile(path, design);
+    FakeCanvas canvas(0.5f);
+    canvas.m_pAlbum = &album;
+    canvas.m_pDesign = &design;
+    for (CPageObj* page : std::as_const(album.m_listPages)) {
+        canvas.m_pPage = page;
+        page->LoadResources();
+        canvas.FitPage(1);
+        page->RenderAllObjects();
+        QImage client(320, 240, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&client);
+            page->Draw(painter, &canvas);
+            for (CDrawObj* o : std::as_const(page->m_listObjects))
+                for (int state : {0, 1, 2})
+                    o->DrawTracker(painter, &canvas, state);
+        }
+        page->UpdateThumbnail(&canvas);
+        for (const QPoint point : {QPoint(0, 0), QPoint(100, 100), QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX),
+                                   QPoint(INT_MAX, INT_MAX)}) {
+            page->ObjectAt(point);
+            for (const CDrawObj* o : std::as_const(page->m_listObjects)) {
+                o->HitTestHandle(&canvas, point);
+                o->IntersectsRect(&canvas, CRect(point.x(), point.y(), point.x(), point.y()));
+                o->ShownRectOnCanvas(&canvas);
+                for (int handle = 1; handle <= 8; ++handle)
+                    o->GetHandle(&canvas, handle);
+            }
+        }
+        // The page as an item of the print sheet, placed and sized from the file's numbers.
+        CSheetView sheet;
+        sheet.m_fZoom = 0.25f;
+        CDrawSealObj item;
+        item.m_pSheetPage = page;
+        item.m_bSheetCenterLine = 1;
+        const CDrawObj* first = page->m_listObjects.value(0);
+        item.m_wi = item.m_pwi = item.m_swi = page->m_wi;
+        item.m_hei = item.m_phei = item.m_shei = page->m_hei;
+        item.m_xoffset = item.m_pxoffset = item.m_sxoffset = first ? first->m_xoffset : 0;
+        item.m_yoffset = item.m_pyoffset = item.m_syoffset = first ? first->m_yoffset : 0;
+        item.m_rotate = first ? first->m_rotate : 0;
+        item.m_imgPreview = page->m_imgScaledThumb;
+        sheet.m_listItems.append(&item);
+        item.RenderForView(&sheet);
+        {
+            QPainter painter(&client);
+            item.DrawOnSheet(painter, QPoint(10, 10), &sheet);
+            item.DrawSheetTracker(&sheet, painter, 0);
+        }
+        for (const QPoint point : {QPoint(0, 0), QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX)}) {
+            sheet.HitTestItem(point);
+            item.IntersectsSheetRect(&sheet, CRect(point.x(), point.y(), point.x(), point.y()));
+        }
+        Image print;
+        page->RenderPrintImage(print);
+        page->FreeResources();
+    }
+    canvas.m_pPage = nullptr;
+    album.DeleteAllPages();
+}
+
+struct NumberFilterGuard {
+    ~NumberFilterGuard() { DescriptorReader::SetNumberFilterForTesting(nullptr); }
+};
+
+} // namespace
+
+TEST(ExtremeValues, EveryNumberOfADesignAtTheEndsOfItsRangeDrawsPrintsAndHitTests)
+{
+    ExtremeDesign d;
+    ASSERT_FALSE(HasFailure());
+    NumberFilterGuard guard;
+
+    // The numeric fields of every record, as the readers ask for them.
+    std::map<std::string, bool> fields; // name -> read as floating point
+    DescriptorReader::SetNumberFilterForTesting([&](const char* name, const QString& text, bool floating) {
+        fields[name] = floating;
+        return text;
+    });
+    exercise(d.path);
+    ASSERT_GE(fields.size(), 60u);
+    for (const char* name : {"m_xoffset", "m_pxoffset", "m_syoffset", "m_rotate", "m_shadow_offset", "m_cutline_l",
+                             "m_spine_wi", "m_fontsize", "m_gradientstyle", "m_photo_scale", "m_gamma"})
+        EXPECT_EQ(fields.count(name), 1u) << name;
+
+    // The ends of int and values near them; for floating-point fields the largest doubles, numbers
+    // that read as infinities, and one just past the int range.
+    const QStringList ints = {QStringLiteral("2147483647"), QStringLiteral("-2147483648"),
+                              QStringLiteral("2147483600"), QStringLiteral("-2147483600")};
+    const QStringList floats = {QStringLiteral("1e308"), QStringLiteral("-1e400"), QStringLiteral("1e400"),
+                                QStringLiteral("-2147483649")};
+    // Every field alone at either end, the others as written.
+    for (const auto& [field, floating] : fields) {
+        for (const QString& value : (floating ? floats : ints).mid(0, 2)) {
+            SCOPED_TRACE(field + " = " + value.toStdString());
+            DescriptorReader::SetNumberFilterForTesting(
+                [&, field = field](const char* name, const QString& text, bool) {
+                    return field == name ? value : text;
+                });
+            exercise(d.path);
+        }
+    }
+    // Every field at once, and the offsets alone with alternating signs.
+    for (qsizetype i = 0; i < ints.size(); ++i) {
+        SCOPED_TRACE(i);
+        DescriptorReader::SetNumberFilterForTesting([&](const char*, const QString&, bool floating) {
+            return floating ? floats[i % floats.size()] : ints[i];
+        });
+        exercise(d.path);
+    }
+    int turn = 0;
+    DescriptorReader::SetNumberFilterForTesting([&](const char* name, const QString& text, bool) {
+        if (!QByteArray(name).contains("offset"))
+            return text;
+        return ++turn % 2 ? QStringLiteral("2147483600") : QStringLiteral("-2147483600");
+    });
+    exercise(d.path);
 }

@@ -2,6 +2,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include "document/designfile.h"
 #include "document/orgphotoobj.h"
 #include "editor/pageview.h"
@@ -394,6 +396,45 @@ TEST_F(DesignCommands, SavingAppendsTheExtensionAndReportsAFailure)
     QFile f(dir.filePath(QStringLiteral("a.lkc")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(DesignCommands, SavingOverAReadOnlyDesignIsRefusedAndTheFileStays)
+{
+    OpenDesign();
+    QTemporaryDir dir;
+    // The folder may be written, the file not: the rename would replace it all the same. Root
+    // may write anything, so the mode bits decide, not access().
+    const QString path = dir.filePath(QStringLiteral("kept.lkc"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own design");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    prompts.files = {{path}};
+    dlg->RunCommand(32855, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("设计保存失败!\n") + path + QStringLiteral("\n文件为只读，不能覆盖!"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("错误!"));
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's own design"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.lkc")});
+
+    // Write permission given back: the same save goes through.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    prompts.files = {{path}};
+    dlg->RunCommand(32855, true);
+    EXPECT_EQ(prompts.messages.size(), 1);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.readAll(), QByteArray("the user's own design"));
 }
 
 TEST_F(DesignCommands, SavingWithoutADesignIsRefused)

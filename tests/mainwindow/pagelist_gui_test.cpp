@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "document/designfile.h"
 #include "editor/pageview.h"
 #include "mainwindowfixture.h"
@@ -552,6 +554,29 @@ TEST_F(PageList, ExportFailureIsReported)
     prompts.files = {}; // cancelled: nothing at all
     dlg->RunCommand(32777, true);
     EXPECT_EQ(prompts.messages.size(), 1);
+}
+
+TEST_F(PageList, ExportOverAReadOnlyFileIsRefusedAndTheFileStays)
+{
+    OpenPages({QStringLiteral("a")});
+    QTemporaryDir dir;
+    SelectRow(0);
+    const QString path = dir.filePath(QStringLiteral("kept.jpg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older export");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    prompts.files = {{path}};
+    dlg->RunCommand(32777, true);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("导出失败!\n") + path + QStringLiteral("\n文件为只读，不能覆盖!"));
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
+    EXPECT_EQ(readAll(path), QByteArray("an older export"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.jpg")});
 }
 
 TEST_F(PageList, PrintCommandRunsTheLayoutPrint)

@@ -5,6 +5,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "panels/fontfiles.h"
 
 namespace {
@@ -109,6 +116,24 @@ TEST(FontFiles, SignatureTableOfAFile)
     EXPECT_FALSE(fontfiles::FontFileHasDsigTable(QString()));
     EXPECT_FALSE(fontfiles::FontFileHasDsigTable(dir.filePath(QStringLiteral("missing.ttf"))));
     EXPECT_FALSE(fontfiles::FontFileHasDsigTable(dir.path()));
+}
+
+TEST(FontFiles, AFifoAmongTheFontPathsIsSkippedWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.ttf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The scan runs on its own thread: one that blocked on the FIFO would never return. If it
+    // does block, a writer is opened so that it can end, and the test fails.
+    auto scan = std::async(std::launch::async, [&] { return fontfiles::FontFileHasDsigTable(fifo); });
+    if (scan.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the signature scan blocked on a FIFO";
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    EXPECT_FALSE(scan.get());
+    EXPECT_FALSE(fontfiles::FontFileHasDsigTable(QStringLiteral("/dev/null")));
 }
 
 TEST(FontFiles, FileOfAnInstalledFace)

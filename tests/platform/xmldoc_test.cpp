@@ -527,7 +527,7 @@ TEST(XmlDoc, LoadDetectsTheEncodingAndSaveKeepsIt)
         SCOPED_TRACE(c.what);
         writeBytes(path, c.bytes);
         XmlDoc doc;
-        ASSERT_TRUE(doc.Load(path));
+        ASSERT_TRUE(doc.Load(path, xmllimits::kCatalogueBytes));
         EXPECT_TRUE(doc.IsWellFormed());
         EXPECT_EQ(doc.encoding(), c.encoding);
         ASSERT_TRUE(doc.FindElem(QStringLiteral("root")));
@@ -545,7 +545,7 @@ TEST(XmlDoc, LoadDetectsTheEncodingAndSaveKeepsIt)
         const QByteArray saved = readBytes(path);
         EXPECT_EQ(saved.left(2), c.bytes.left(2));
         XmlDoc back;
-        ASSERT_TRUE(back.Load(path));
+        ASSERT_TRUE(back.Load(path, xmllimits::kCatalogueBytes));
         EXPECT_EQ(back.encoding(), c.encoding);
         EXPECT_EQ(back.GetDoc(), doc.GetDoc());
         if (c.encoding == XmlDoc::Encoding::Gbk) {
@@ -583,7 +583,7 @@ TEST(XmlDoc, SaveRefusesWhatItCannotWriteFaithfully)
     // A loaded malformed file is readable but not written back.
     writeBytes(path, "<root><a>1</a>");
     XmlDoc loaded;
-    ASSERT_TRUE(loaded.Load(path));
+    ASSERT_TRUE(loaded.Load(path, xmllimits::kCatalogueBytes));
     EXPECT_FALSE(loaded.IsWellFormed());
     EXPECT_FALSE(loaded.Save(path));
     EXPECT_EQ(readBytes(path), QByteArray("<root><a>1</a>"));
@@ -592,7 +592,7 @@ TEST(XmlDoc, SaveRefusesWhatItCannotWriteFaithfully)
     const QByteArray gbk("<?xml version=\"1.0\" encoding=\"gbk\"?><root>\xD6\xD0</root>");
     writeBytes(path, gbk);
     XmlDoc doc;
-    ASSERT_TRUE(doc.Load(path));
+    ASSERT_TRUE(doc.Load(path, xmllimits::kCatalogueBytes));
     ASSERT_EQ(doc.encoding(), XmlDoc::Encoding::Gbk);
     ASSERT_TRUE(doc.FindElem(QStringLiteral("root")));
     ASSERT_TRUE(doc.SetData(QStringLiteral("😀")));
@@ -603,11 +603,52 @@ TEST(XmlDoc, SaveRefusesWhatItCannotWriteFaithfully)
     EXPECT_FALSE(XmlDoc().Save(dir.filePath(QStringLiteral("missing/content.xml"))));
 }
 
+TEST(XmlDoc, AFileLargerThanItsLimitIsRefusedBeforeItIsReadAndNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content.xml"));
+    const QByteArray text = "<root><a x=\"1\"/></root>"; // 24 bytes
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const struct {
+        qint64 limit;
+        bool read;
+    } cases[] = {{text.size() + 1, true}, {text.size(), true}, {text.size() - 1, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        XmlDoc doc;
+        ASSERT_TRUE(doc.SetDoc(QStringLiteral("<old/>")));
+        EXPECT_EQ(doc.Load(path, c.limit), c.read);
+        EXPECT_EQ(doc.TooLarge(), !c.read);
+        EXPECT_EQ(doc.IsWellFormed(), c.read);
+        EXPECT_EQ(doc.GetDoc().toUtf8(), c.read ? text : QByteArray());
+        // The empty document left by a refused file never replaces it.
+        EXPECT_EQ(doc.Save(path), c.read);
+        EXPECT_EQ(readBytes(path), text);
+    }
+    // A later load of a missing file is no longer "too large".
+    XmlDoc doc;
+    EXPECT_FALSE(doc.Load(path, 1));
+    EXPECT_FALSE(doc.Load(dir.filePath(QStringLiteral("missing.xml")), 1));
+    EXPECT_FALSE(doc.TooLarge());
+    EXPECT_TRUE(doc.IsWellFormed());
+
+    // Each kind's limit lies far above the files the program writes, and the sample library's
+    // catalogue reads within it.
+    EXPECT_EQ(xmllimits::kCatalogueBytes, 16 * 1024 * 1024);
+    EXPECT_EQ(xmllimits::kTemplateIndexBytes, 1024 * 1024);
+    EXPECT_EQ(xmllimits::kDescriptorChars, 1024 * 1024);
+}
+
 TEST(XmlDoc, LoadOfAMissingFileLeavesAnEmptyDocument)
 {
     XmlDoc doc;
     ASSERT_TRUE(doc.SetDoc(QStringLiteral("<root/>")));
-    EXPECT_FALSE(doc.Load(QDir::temp().filePath(QStringLiteral("no-such-folder-xmldoc/content.xml"))));
+    EXPECT_FALSE(doc.Load(QDir::temp().filePath(QStringLiteral("no-such-folder-xmldoc/content.xml")),
+                          xmllimits::kCatalogueBytes));
     EXPECT_TRUE(doc.IsEmpty());
     EXPECT_FALSE(doc.FindElem());
     EXPECT_EQ(doc.GetDoc(), QString());

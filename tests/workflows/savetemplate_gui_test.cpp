@@ -1,6 +1,7 @@
 // Saving the open design as a template through the main window's command on the generated sample
 // library, with the category dialogs answered by scripts: the template album and its library pages
 // as the wizard reads them, the size's index, the catalogue's categories, and what is refused.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,11 +10,14 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <map>
+
 #include "document/designobj.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/drawphotoobj.h"
 #include "platform/archive.h"
 #include "support/accessiblenames.h"
+#include "platform/checkedfile.h"
 #include "support/windowsandbox.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgleibie.h"
@@ -87,6 +91,7 @@ protected:
     }
     void TearDown() override
     {
+        CheckedFile::SetSpaceForTesting(-1);
         CDlgSaveTemplateBase::SetModalRunner(nullptr);
         CDlgAddItemLeibie::SetModalRunner(nullptr);
         dlg.reset();
@@ -192,7 +197,7 @@ protected:
     static Pairs CategoriesOnDisk()
     {
         XmlDoc xml;
-        EXPECT_TRUE(xml.Load(CataloguePath()));
+        EXPECT_TRUE(xml.Load(CataloguePath(), xmllimits::kCatalogueBytes));
         Pairs out;
         xml.FindElem(QStringLiteral("root"));
         xml.IntoElem();
@@ -218,7 +223,7 @@ protected:
         EXPECT_EQ(std::max(back.m_imgThumb.Width(), back.m_imgThumb.Height()), 200);
 
         XmlDoc catalogue;
-        ASSERT_TRUE(catalogue.Load(CataloguePath()));
+        ASSERT_TRUE(catalogue.Load(CataloguePath(), xmllimits::kCatalogueBytes));
         ASSERT_EQ(back.m_listPages.size(), saved.m_listPages.size());
         for (qsizetype i = 0; i < back.m_listPages.size(); ++i) {
             SCOPED_TRACE(i);
@@ -442,7 +447,7 @@ TEST_F(SaveTemplate, ADesignBuiltFromATemplateLeavesThatTemplateAlone)
 
     EXPECT_EQ(ReadFile(s_install->path(sourceRel)), sourceAlbum);
     XmlDoc catalogue;
-    ASSERT_TRUE(catalogue.Load(CataloguePath()));
+    ASSERT_TRUE(catalogue.Load(CataloguePath(), xmllimits::kCatalogueBytes));
     for (auto it = sourcePages.cbegin(); it != sourcePages.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(ReadFile(s_install->path(QStringLiteral("page/") + it.key())), it.value());
@@ -612,6 +617,41 @@ TEST_F(SaveTemplate, ADamagedIndexIsLeftUntouched)
     EXPECT_EQ(Album()->m_filename, before);
 }
 
+TEST_F(SaveTemplate, AnIndexLargerThanAnyRealOneIsRefusedBeforeItIsRead)
+{
+    // Well formed, but larger than any index: its records padded with blanks.
+    const auto padded = [](qint64 size) {
+        QByteArray bytes = kEmptyIndex;
+        bytes.insert(kEmptyIndex.indexOf("</template>"), QByteArray(size - kEmptyIndex.size(), ' '));
+        return bytes;
+    };
+    const struct {
+        qint64 size;
+        bool saved;
+    } cases[] = {{xmllimits::kTemplateIndexBytes, true}, {xmllimits::kTemplateIndexBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QByteArray index = padded(c.size);
+        s_install->write(IndexRel(), index);
+        prompts.messages.clear();
+        const QStringList before = TemplateFiles();
+        const QByteArray catalogue = ReadFile(CataloguePath());
+        ScriptChoose(0);
+        dlg->OnSaveAsTemplate();
+        if (c.saved) {
+            EXPECT_TRUE(prompts.messages.isEmpty());
+            EXPECT_EQ(TemplateFiles().size(), before.size() + 1);
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectMessage(QStringLiteral("模板索引文件过大，无法读取!\n"),
+                                              QStringLiteral("错误!"), prompts::Error));
+        EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("tptinfo.xml")));
+        EXPECT_EQ(ReadFile(IndexPath()), index);
+        EXPECT_EQ(TemplateFiles(), before);
+        EXPECT_TRUE(ReadFile(CataloguePath()) == catalogue);
+    }
+}
+
 TEST_F(SaveTemplate, ADamagedCatalogueIsLeftUntouched)
 {
     // Cut off in the product section: the sizes and their categories still read.
@@ -693,6 +733,83 @@ TEST_F(SaveTemplate, AFailureAfterSomePagesTakesTheirFilesAndEntriesBack)
     EXPECT_EQ(theApp.m_xmlContent.GetDoc().toUtf8(), s_catalogue);
     EXPECT_TRUE(TemplateFiles().isEmpty());
     EXPECT_EQ(ReadFile(IndexPath()), kEmptyIndex);
+}
+
+// Every file the command may change, with a digest of its bytes: the catalogue, the page library
+// and the template folder (the size's index among it).
+static std::map<std::string, std::string> LibraryFiles(const TempInstall& install)
+{
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"language", "page", "templet"}) {
+        QDirIterator it(install.path(QString::fromLatin1(folder)), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files[path.mid(install.root().size()).toStdString()] =
+                QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha1).toHex().toStdString();
+        }
+    }
+    return files;
+}
+
+TEST_F(SaveTemplate, AWriteFaultAtAnyStepLeavesEveryFileAsItWas)
+{
+    // The disk fills up after a number of bytes, swept from nothing to all the save writes: the
+    // template and its pages first, the catalogue with the pages' entries, the size's index last.
+    const auto before = LibraryFiles(*s_install);
+    const QString catalogueInMemory = theApp.m_xmlContent.GetDoc();
+    const auto restore = [&] {
+        for (const auto& [rel, bytes] : LibraryFiles(*s_install))
+            if (before.count(rel) == 0)
+                QFile::remove(s_install->path(QString::fromStdString(rel)));
+        s_install->write(QStringLiteral("language/2052/content.xml"), s_catalogue);
+        s_install->write(IndexRel(), kEmptyIndex);
+        ASSERT_EQ(theApp.LoadContentXml(), 1);
+    };
+    const int64_t unlimited = int64_t(1) << 40;
+    CheckedFile::SetSpaceForTesting(unlimited);
+    ScriptChoose(0);
+    dlg->OnSaveAsTemplate();
+    const int64_t written = unlimited - CheckedFile::SpaceForTesting();
+    CheckedFile::SetSpaceForTesting(-1);
+    ASSERT_TRUE(prompts.messages.isEmpty());
+    ASSERT_EQ(TemplateFiles().size(), 1);
+    const int64_t indexBytes = ReadFile(IndexPath()).size();
+    ASSERT_GT(indexBytes, kEmptyIndex.size());
+    restore();
+    ASSERT_EQ(LibraryFiles(*s_install), before);
+
+    std::vector<int64_t> budgets;
+    for (int k = 0; k < 64; ++k)
+        budgets.push_back(written * k / 64);
+    // Everything but the index fits: the case in which taking the other files back failed too.
+    for (const int64_t short_ : {indexBytes, indexBytes / 2, int64_t(1)})
+        budgets.push_back(written - short_);
+    for (const int64_t budget : budgets) {
+        SCOPED_TRACE(budget);
+        prompts.messages.clear();
+        const QString nameBefore = Album()->m_filename;
+        CheckedFile::SetSpaceForTesting(budget);
+        ScriptChoose(0);
+        dlg->OnSaveAsTemplate();
+        CheckedFile::SetSpaceForTesting(-1);
+        ExpectMessage(QStringLiteral("模板保存失败!"), QStringLiteral("错误!"), prompts::Error);
+        EXPECT_EQ(LibraryFiles(*s_install), before);
+        EXPECT_EQ(theApp.m_xmlContent.GetDoc(), catalogueInMemory);
+        EXPECT_EQ(Album()->m_filename, nameBefore);
+        restore();
+    }
+
+    // With room for all of it, the same save goes through whole.
+    prompts.messages.clear();
+    CheckedFile::SetSpaceForTesting(written);
+    ScriptChoose(0);
+    dlg->OnSaveAsTemplate();
+    CheckedFile::SetSpaceForTesting(-1);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    ASSERT_EQ(TemplateFiles().size(), 1);
+    EXPECT_TRUE(ReadFile(IndexPath()).contains(TemplateFiles()[0].section(QLatin1Char('/'), -1).toUtf8()));
+    ExpectReadsBack(QStringLiteral("templet/") + TemplateFiles()[0], *Album());
 }
 
 TEST_F(SaveTemplate, AHostileCategoryIdFromTheCatalogueIsRefused)
