@@ -234,6 +234,10 @@ void CPageView::resizeEvent(QResizeEvent* event)
 {
     StoreClientSize(width(), height());
     QWidget::resizeEvent(event);
+    // The page's place and zoom were worked out for the old size. A hidden canvas is laid out when
+    // it is shown and fitted by whatever shows a page on it.
+    if (isVisible() && m_pOwner)
+        m_pOwner->CanvasResized();
 }
 
 void CPageView::mousePressEvent(QMouseEvent* event)

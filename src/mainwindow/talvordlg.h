@@ -115,6 +115,7 @@ public:
     void ShowPanel();
     /// Shows or hides, together, the page list, the arrow and the current panel.
     void SetCropLayout(bool show);
+    /// Shows the arrow and moves it beside the current panel's tab.
     void PlaceArrowAtPanelTab();
     /// A control of the window's template, or null.
     QWidget* GetDlgItem(int id) const;
@@ -202,6 +203,9 @@ public:
     bool IsCommandEnabled(int id) override;
     void ReplacePageInList(CPageObj* oldPage, CPageObj* newPage) override;
     void MarkPhotoUsed(const QString& path, int flag) override;
+    /// Fits the page again when it was fitted (re-rendering its objects at the new zoom), else keeps
+    /// the zoom and recentres it, so that it stays within the canvas or within the hand tool's reach.
+    void CanvasResized() override;
 
 signals:
     /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
@@ -292,6 +296,11 @@ private:
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
+    /// Places the current panel (and in the decoration slot its kind buttons) over the panel frame,
+    /// leaving it shown or hidden.
+    void PlacePanel();
+    /// Moves the arrow beside the current panel's tab, leaving it shown or hidden.
+    void MoveArrowToPanelTab();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
     /// Without an open design says "无法执行指定操作!" and returns false.
@@ -322,9 +331,5 @@ private:
     QList<QMenu*> m_menus;
     QMenu* m_pSystemMenu = nullptr; // the information box item; null when string 101 is empty
     bool m_bUpdatePending = false;
-    // Set while the window is being shown maximised at start, until the start window has closed:
-    // the panel then follows the window's first sizes, as if it had been maximised before it was
-    // placed. Later resizes leave the panel to the next ShowPanel.
-    bool m_bInitialPlacement = false;
     bool m_bDestroying = false;
 };

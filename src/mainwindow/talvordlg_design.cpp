@@ -212,6 +212,7 @@ void CTALVORDlg::Zoom(float factor)
 {
     CWaitCursor wait;
     m_view.m_fZoom *= factor;
+    m_view.m_bFitted = false;
     m_view.FitPage(0);
     RenderCurrentPage();
     m_view.Invalidate();
@@ -239,6 +240,17 @@ void CTALVORDlg::OnFitScreen()
     m_view.FitPage(1);
     RenderCurrentPage();
     m_view.Invalidate();
+}
+
+void CTALVORDlg::CanvasResized()
+{
+    // While a worker has the canvas busy it switches pages under it; it refits when it is done.
+    if (!m_view.m_pPage || m_view.IsBusy())
+        return;
+    const float zoom = m_view.m_fZoom;
+    m_view.FitPage(m_view.m_bFitted ? 1 : 0);
+    if (m_view.m_fZoom != zoom)
+        RenderCurrentPage();
 }
 
 void CTALVORDlg::OnCrop()

@@ -138,6 +138,7 @@ void CCanvas::FitPage(int mode)
             if (!(zoom > 0.0f) || !std::isfinite(zoom))
                 zoom = 1.0f;
             m_fZoom = zoom;
+            m_bFitted = true;
             if (t_renderCanvas == this)
                 t_thumbnailZoom = zoom;
             else

@@ -27,6 +27,9 @@ public:
     int m_nScaledPageWidth = 0; // page width x zoom, pixels
     int m_nScaledPageHeight = 0;
     float m_fZoom = 1.0f;          // client pixels per page unit
+    // The zoom is the one the last fit in mode 1 chose for the client area; a zoom step clears it.
+    // A client area that changes size is fitted again while it is set.
+    bool m_bFitted = false;
     CAlbumObj* m_pAlbum = nullptr; // null: no design open
     CPageObj* m_pPage = nullptr;   // the current page
     CDesignObj* m_pDesign = nullptr;
