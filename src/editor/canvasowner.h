@@ -12,6 +12,8 @@ public:
     virtual ~CObjectPanel() = default;
     /// Fills the panel's values from the object and shows them in its controls.
     virtual void FillFromObject(CDrawObj* object) = 0;
+    /// The canvas zoom has changed; values shown at the canvas zoom follow it.
+    virtual void ZoomChanged() {}
 };
 
 class CCanvasOwner {

@@ -160,9 +160,18 @@ void CCanvas::FitPage(int mode)
             m_nScrollX = rescaledScroll(m_nScrollX, oldScaledW, m_nScaledPageWidth, client.Width());
             m_nScrollY = rescaledScroll(m_nScrollY, oldScaledH, m_nScaledPageHeight, client.Height());
         }
+        NoteZoom();
     }
     Invalidate();
     RefillTemplateCategories();
+}
+
+void CCanvas::NoteZoom()
+{
+    if (m_fZoom == m_fLaidOutZoom)
+        return;
+    m_fLaidOutZoom = m_fZoom;
+    ZoomChanged();
 }
 
 void CCanvas::BeginBusy()

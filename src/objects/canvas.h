@@ -78,9 +78,17 @@ public:
     /// Held by the window for the time of one paint, so that BeginBusy can wait for it.
     std::mutex& PaintMutex() { return m_paintMutex; }
 
+protected:
+    /// Called on the fitting thread after a fit or recentre that leaves the zoom other than the last
+    /// one laid out: values shown at the canvas zoom must follow.
+    virtual void ZoomChanged() {}
+    /// Calls ZoomChanged when the zoom differs from the one last laid out, and remembers it.
+    void NoteZoom();
+
 private:
     std::atomic<int> m_nBusy{0};
     std::mutex m_paintMutex;
+    float m_fLaidOutZoom = 0.0f; // the zoom of the last fit or recentre; 0 before the first
 };
 
 /// The canvas that objects render their display images against on the calling thread: the canvas
