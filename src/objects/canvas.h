@@ -70,6 +70,15 @@ public:
     /// a current page.
     void FitPage(int mode);
 
+    /// Lays the canvas out around `area` (page units from the page's top-left corner, as the crop
+    /// view is kept): centred in the client area less `margin` pixels on each side; with `fit` at the
+    /// zoom that shows it whole there (1.0 at most, as a page fit), else at the zoom as it is. No
+    /// scroll; the application's thumbnail zoom and the fitted mark are left alone. Nothing without a
+    /// current page.
+    void ShowArea(const CRect& area, int margin, bool fit);
+    /// Whether `area` (as above) lies on the canvas within `margin` pixels of its edges.
+    bool ShowsArea(const CRect& area, int margin) const;
+
     // Busy guard: while a worker switches pages and frees their images, paints show no page.
     /// Marks the canvas busy; returns once no paint that began before is still running.
     void BeginBusy();

@@ -249,3 +249,36 @@ TEST_F(EffectZoom, ASelectionWithoutAZoomChangeStillStoresTheExactFields)
     Type(1045, dlg->m_dlgAdjust, 1079, 35);
     EXPECT_EQ(photo->m_smoothedge, stored);
 }
+
+TEST_F(EffectZoom, CroppingChangesTheZoomBothWays)
+{
+    photo->m_smoothedge = 135;
+    photo->m_shadow_offset = 169;
+    ClickPhoto();
+    ASSERT_EQ(view().m_fZoom, 0.118f);
+    usermouse::Click(item(1100)); // 裁剪照片
+    QCoreApplication::processEvents();
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+
+    CanvasMenu(32841); // 适合屏幕 fits the photo being cropped
+    const float cropZoom = view().m_fZoom;
+    ASSERT_NE(cropZoom, 0.118f);
+    // As a load shows them: the edit the number, the slider held inside its range.
+    const int edge = effectmap::LoadSmoothEdge(135, cropZoom);
+    const int distance = effectmap::LoadShadowDistance(169, cropZoom);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->m_dlgAdjust.GetDlgItem(1077))->text(), QString::number(edge));
+    EXPECT_EQ(qobject_cast<QSlider*>(dlg->m_dlgAdjust.GetDlgItem(1047))->value(), std::min(edge, 100));
+    EXPECT_EQ(DistanceShown(), distance);
+
+    usermouse::Click(item(1100)); // 完成裁剪 brings the fitted page back
+    QCoreApplication::processEvents();
+    ASSERT_EQ(theApp.m_bCropMode, 0);
+    ASSERT_EQ(view().m_fZoom, 0.118f);
+    EXPECT_EQ(SmoothEdgeShown(), 46);
+    EXPECT_EQ(DistanceShown(), 19);
+    // Still the fields they were loaded from.
+    TypeSmoothEdge(46);
+    TypeDistance(19);
+    EXPECT_EQ(photo->m_smoothedge, 135);
+    EXPECT_EQ(photo->m_shadow_offset, 169);
+}
