@@ -297,7 +297,7 @@ void CTALVORDlg::ShowPanel()
 void CTALVORDlg::PlacePanel()
 {
     CPageBase* current = ShownPanel();
-    if (!current)
+    if (!current || !m_staticPanelFrame)
         return;
     QRect frame(m_staticPanelFrame->mapTo(this, QPoint(0, 0)), m_staticPanelFrame->size());
     if (m_nCurPanel == 3) {

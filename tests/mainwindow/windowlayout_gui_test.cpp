@@ -221,14 +221,12 @@ TEST_F(WindowLayout, MaximisingAndRestoringMoveThePanelAndRefitThePage)
     const float restoredZoom = view().m_fZoom;
     dlg->showMaximized();
     QCoreApplication::processEvents();
-    const QSize maximised = dlg->size();
-    if (maximised != QSize(1100, 700)) {
-        EXPECT_EQ(dlg->m_dlgBack.geometry(), item(1026)->geometry());
-        const QRect tab = item(1028)->geometry();
-        EXPECT_EQ(dlg->m_arrow.pos(), QPoint(tab.x() - 36, tab.y() - 6));
-        ExpectFitted();
-        EXPECT_NE(view().m_fZoom, restoredZoom);
-    }
+    ASSERT_NE(dlg->size(), QSize(1100, 700));
+    EXPECT_EQ(dlg->m_dlgBack.geometry(), item(1026)->geometry());
+    const QRect tab = item(1028)->geometry();
+    EXPECT_EQ(dlg->m_arrow.pos(), QPoint(tab.x() - 36, tab.y() - 6));
+    ExpectFitted();
+    EXPECT_NE(view().m_fZoom, restoredZoom);
     dlg->showNormal();
     QCoreApplication::processEvents();
     ASSERT_EQ(dlg->size(), QSize(1100, 700));
