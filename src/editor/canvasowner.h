@@ -12,6 +12,8 @@ public:
     virtual ~CObjectPanel() = default;
     /// Fills the panel's values from the object and shows them in its controls.
     virtual void FillFromObject(CDrawObj* object) = 0;
+    /// The canvas zoom has changed; values shown at the canvas zoom follow it.
+    virtual void ZoomChanged() {}
 };
 
 class CCanvasOwner {
@@ -32,6 +34,8 @@ public:
     virtual CObjectPanel* TextPanel() = 0;
     /// Whether a command id is currently enabled (menus and accelerators run only then).
     virtual bool IsCommandEnabled(int id) = 0;
+    /// The shown canvas has changed size; the owner lays the page out again.
+    virtual void CanvasResized() {}
 
     // What the side panels ask of the window beyond the canvas; owners without a page list or a
     // photo pool leave these empty.

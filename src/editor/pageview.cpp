@@ -157,6 +157,23 @@ void CPageView::SyncPanelsToObject(CDrawObj* object)
     }
 }
 
+void CPageView::ZoomChanged()
+{
+    if (QThread::currentThread() != thread()) {
+        // A worker that refits after rendering pages; the panels are widgets of this thread.
+        QMetaObject::invokeMethod(
+            this, [this] { ZoomChanged(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_pOwner)
+        return;
+    for (CObjectPanel* panel :
+         {m_pOwner->AdjustPanel(), m_pOwner->ColorPanel(), m_pOwner->ShadowPanel(), m_pOwner->TextPanel()}) {
+        if (panel)
+            panel->ZoomChanged();
+    }
+}
+
 void CPageView::SetCapture()
 {
     m_bCaptured = true;
@@ -234,6 +251,10 @@ void CPageView::resizeEvent(QResizeEvent* event)
 {
     StoreClientSize(width(), height());
     QWidget::resizeEvent(event);
+    // The page's place and zoom were worked out for the old size. A hidden canvas is laid out when
+    // it is shown and fitted by whatever shows a page on it.
+    if (isVisible() && m_pOwner)
+        m_pOwner->CanvasResized();
 }
 
 void CPageView::mousePressEvent(QMouseEvent* event)

@@ -46,6 +46,8 @@ public:
     void RefillTemplateCategories() override;
     /// Emits photoPoolCleared (queued when called from a worker thread).
     void ClearPhotoPool() override;
+    /// Tells the adjust, colour, shadow and text panels (on the window's thread).
+    void ZoomChanged() override;
 
     // Mouse capture as the tools see it: held from a press that captured until the tool releases it.
     void SetCapture();

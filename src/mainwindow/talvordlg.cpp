@@ -80,6 +80,9 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
                 return static_cast<QWidget*>(nullptr);
             }
         });
+    // The kit's resizable dialog is never made smaller than its template: below it the controls
+    // anchored to the right would slide over the canvas and the buttons at the left.
+    setMinimumSize(m_pTemplate->baseSize());
     setWindowTitle(m_strProductTag);
     m_staticPanelFrame = GetDlgItem(1026);
     m_listPages = m_pTemplate->control<QListWidget>(1000);
@@ -185,7 +188,6 @@ CTALVORDlg::~CTALVORDlg()
 
 int CTALVORDlg::DoModal()
 {
-    m_bInitialPlacement = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     QTimer::singleShot(0, this, &CTALVORDlg::RunStartWindow);
     return exec();
@@ -271,40 +273,55 @@ QMenu* CTALVORDlg::Menu(int id) const
 void CTALVORDlg::ShowPanel()
 {
     if (CPageBase* current = ShownPanel()) {
-        QRect frame(m_staticPanelFrame->mapTo(this, QPoint(0, 0)), m_staticPanelFrame->size());
         // In the decoration slot the kind buttons share the frame's top row, the panel the rest.
         const bool decoration = m_nCurPanel == 3;
-        const int barHeight = DialogTemplate::toPixels(0, 0, 0, 12).height();
         for (int mode = 0; mode < 4; ++mode) {
-            auto* button = qobject_cast<QPushButton*>(GetDlgItem(1410 + mode));
-            if (!button)
-                continue;
-            button->setVisible(decoration);
-            if (!decoration)
-                continue;
-            const int left = frame.width() * mode / 4, right = frame.width() * (mode + 1) / 4;
-            button->setGeometry(frame.x() + left, frame.y(), right - left, barHeight);
-            button->setChecked(mode == m_nSealMode);
-            button->raise();
+            if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(1410 + mode))) {
+                button->setVisible(decoration);
+                button->setChecked(mode == m_nSealMode);
+            }
         }
-        if (decoration)
-            frame.setTop(frame.top() + barHeight);
         for (int i = 0; i < kPanelCount; ++i)
             if (Panel(i) != current)
                 Panel(i)->hide();
         for (int mode = 1; mode < 4; ++mode)
             if (SealPanel(mode) != current)
                 SealPanel(mode)->hide();
-        current->setGeometry(frame);
+        PlacePanel();
         current->show();
         current->raise();
     }
     PlaceArrowAtPanelTab();
 }
 
+void CTALVORDlg::PlacePanel()
+{
+    CPageBase* current = ShownPanel();
+    if (!current || !m_staticPanelFrame)
+        return;
+    QRect frame(m_staticPanelFrame->mapTo(this, QPoint(0, 0)), m_staticPanelFrame->size());
+    if (m_nCurPanel == 3) {
+        const int barHeight = DialogTemplate::toPixels(0, 0, 0, 12).height();
+        for (int mode = 0; mode < 4; ++mode) {
+            if (QWidget* button = GetDlgItem(1410 + mode)) {
+                const int left = frame.width() * mode / 4, right = frame.width() * (mode + 1) / 4;
+                button->setGeometry(frame.x() + left, frame.y(), right - left, barHeight);
+                button->raise();
+            }
+        }
+        frame.setTop(frame.top() + barHeight);
+    }
+    current->setGeometry(frame);
+}
+
 void CTALVORDlg::PlaceArrowAtPanelTab()
 {
     m_arrow.show();
+    MoveArrowToPanelTab();
+}
+
+void CTALVORDlg::MoveArrowToPanelTab()
+{
     if (QWidget* tab = GetDlgItem(PanelTabId(m_nCurPanel))) {
         const QRect r = tab->geometry();
         const int w = m_arrow.width();
@@ -509,7 +526,6 @@ void CTALVORDlg::RunStartWindow()
         CDlgFirstWindow start(this);
         start.exec();
     }
-    m_bInitialPlacement = false;
     m_browser.Refresh();
 }
 
@@ -548,8 +564,11 @@ void CTALVORDlg::keyPressEvent(QKeyEvent* event)
 void CTALVORDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (m_bInitialPlacement)
-        ShowPanel();
+    // The template has moved the anchored controls already. The panel and the arrow follow the
+    // frame and the tab they belong to at once, shown or hidden as they are (crop mode hides them):
+    // left at their old places they would hang over the canvas or outside a smaller window.
+    PlacePanel();
+    MoveArrowToPanelTab();
 }
 
 void CTALVORDlg::closeEvent(QCloseEvent* event)

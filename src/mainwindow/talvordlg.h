@@ -115,6 +115,7 @@ public:
     void ShowPanel();
     /// Shows or hides, together, the page list, the arrow and the current panel.
     void SetCropLayout(bool show);
+    /// Shows the arrow and moves it beside the current panel's tab.
     void PlaceArrowAtPanelTab();
     /// A control of the window's template, or null.
     QWidget* GetDlgItem(int id) const;
@@ -202,6 +203,10 @@ public:
     bool IsCommandEnabled(int id) override;
     void ReplacePageInList(CPageObj* oldPage, CPageObj* newPage) override;
     void MarkPhotoUsed(const QString& path, int flag) override;
+    /// Fits the page again when it was fitted (re-rendering its objects at the new zoom), else keeps
+    /// the zoom and recentres it, so that it stays within the canvas or within the hand tool's reach.
+    /// In crop mode the crop view is kept in sight instead.
+    void CanvasResized() override;
 
 signals:
     /// A command's handler has run (buttons, menus, accelerators, the canvas, hot keys).
@@ -292,6 +297,11 @@ private:
     void TabNeedingDesign(int index);
     void TabNeedingPhoto(int index);
     void TabNeedingObject(int index);
+    /// Places the current panel (and in the decoration slot its kind buttons) over the panel frame,
+    /// leaving it shown or hidden.
+    void PlacePanel();
+    /// Moves the arrow beside the current panel's tab, leaving it shown or hidden.
+    void MoveArrowToPanelTab();
     /// Frees and reloads the current page's images, refits and re-renders (undo and redo).
     void ReloadCurrentPage();
     /// Without an open design says "无法执行指定操作!" and returns false.
@@ -308,8 +318,20 @@ private:
     /// The delete-selection commands; `releasePhotos` lowers the photo pool's use count of each
     /// deleted photo.
     void DeleteSelection(bool releasePhotos);
-    /// One zoom step: the zoom times `factor`, recentred, objects re-rendered.
+    /// One zoom step: the zoom times `factor`, recentred (in crop mode on the crop view), objects
+    /// re-rendered.
     void Zoom(float factor);
+    /// What crop mode shows: the crop object's bounds and the photo's frame, in page units from the
+    /// page's top-left corner.
+    CRect CropViewArea() const;
+    /// In crop mode, lays the canvas out around the crop view: `fit` fits it into the canvas;
+    /// otherwise the view stays while the crop view lies on the canvas, else the crop view is centred
+    /// at the zoom, or fitted when it is too large for the canvas at that zoom. The caller re-renders
+    /// when the zoom has changed.
+    void ShowCropView(bool fit);
+    /// Back from crop mode: the page's view as it was before (fitted again when it was fitted, at
+    /// the canvas's size of now), objects re-rendered when the zoom changes.
+    void RestorePageView();
     /// Moves each selected object one place forward (1) or backward (-1) in the drawing order.
     void MoveSelectionInOrder(int step);
     void ScheduleUpdate();
@@ -322,9 +344,14 @@ private:
     QList<QMenu*> m_menus;
     QMenu* m_pSystemMenu = nullptr; // the information box item; null when string 101 is empty
     bool m_bUpdatePending = false;
-    // Set while the window is being shown maximised at start, until the start window has closed:
-    // the panel then follows the window's first sizes, as if it had been maximised before it was
-    // placed. Later resizes leave the panel to the next ShowPanel.
-    bool m_bInitialPlacement = false;
+    // The page's view when crop mode began; crop mode lays the canvas out around the crop view.
+    struct PageView {
+        float zoom = 1.0f;
+        int scrollX = 0;
+        int scrollY = 0;
+        bool fitted = false;
+    };
+    PageView m_pageViewBeforeCrop;
+    bool m_bCropViewFitted = false; // the crop view was fitted: a resize fits it again
     bool m_bDestroying = false;
 };

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designfile.h"
@@ -21,6 +23,10 @@
 namespace {
 
 const QString kInformation = QStringLiteral("Information!");
+
+// Room around the crop view for its corner handles, whose 10 x 10 pixel squares are centred on the
+// corners.
+constexpr int kCropViewMargin = 10;
 
 CDrawPhotoObj* asPhoto(CDrawObj* o)
 {
@@ -212,7 +218,15 @@ void CTALVORDlg::Zoom(float factor)
 {
     CWaitCursor wait;
     m_view.m_fZoom *= factor;
-    m_view.FitPage(0);
+    m_view.m_bFitted = false;
+    if (theApp.m_bCropMode) {
+        // The page is not drawn in crop mode: recentred on it, the photo being cropped could leave
+        // the canvas, where the crop tool cannot reach it.
+        m_bCropViewFitted = false;
+        m_view.ShowArea(CropViewArea(), kCropViewMargin, false);
+    } else {
+        m_view.FitPage(0);
+    }
     RenderCurrentPage();
     m_view.Invalidate();
 }
@@ -236,9 +250,79 @@ void CTALVORDlg::OnFitScreen()
     if (!NeedDesign())
         return;
     CWaitCursor wait;
-    m_view.FitPage(1);
+    if (theApp.m_bCropMode)
+        ShowCropView(true);
+    else
+        m_view.FitPage(1);
     RenderCurrentPage();
     m_view.Invalidate();
+}
+
+CRect CTALVORDlg::CropViewArea() const
+{
+    const CSizedRect& b = m_view.m_cropObj.m_rcBounds;
+    CRect area = CRect::FromSize(b.x, b.y, b.width, b.height);
+    area.NormalizeRect();
+    const CPageObj* page = m_view.m_pPage;
+    if (const CDrawObj* photo =
+            page && !page->m_listSelected.isEmpty() ? page->m_listSelected.first() : nullptr) {
+        CRect frame = CRect::FromSize(photo->m_sxoffset, photo->m_syoffset, photo->m_swi, photo->m_shei);
+        frame.NormalizeRect();
+        area = CRect(std::min(area.left, frame.left), std::min(area.top, frame.top),
+                     std::max(area.right, frame.right), std::max(area.bottom, frame.bottom));
+    }
+    return area;
+}
+
+void CTALVORDlg::ShowCropView(bool fit)
+{
+    const CRect area = CropViewArea();
+    if (!fit) {
+        if (m_view.ShowsArea(area, kCropViewMargin))
+            return;
+        CRect client = m_view.GetClientRect();
+        client.NormalizeRect();
+        const double zoom = m_view.m_fZoom;
+        fit = area.Width() * zoom > client.Width() - 2 * kCropViewMargin ||
+              area.Height() * zoom > client.Height() - 2 * kCropViewMargin;
+    }
+    m_view.ShowArea(area, kCropViewMargin, fit);
+    m_bCropViewFitted = fit;
+}
+
+void CTALVORDlg::RestorePageView()
+{
+    const float cropZoom = m_view.m_fZoom;
+    const PageView& before = m_pageViewBeforeCrop;
+    if (before.fitted) {
+        m_view.FitPage(1);
+    } else {
+        m_view.m_fZoom = before.zoom;
+        m_view.FitPage(0);
+        m_view.m_bFitted = false;
+        CRect client = m_view.GetClientRect();
+        client.NormalizeRect();
+        m_view.m_nScrollX =
+            std::clamp(before.scrollX, 0, std::max(0, m_view.m_nScaledPageWidth - client.Width()));
+        m_view.m_nScrollY =
+            std::clamp(before.scrollY, 0, std::max(0, m_view.m_nScaledPageHeight - client.Height()));
+    }
+    if (m_view.m_fZoom != cropZoom)
+        RenderCurrentPage();
+}
+
+void CTALVORDlg::CanvasResized()
+{
+    // While a worker has the canvas busy it switches pages under it; it refits when it is done.
+    if (!m_view.m_pPage || m_view.IsBusy())
+        return;
+    const float zoom = m_view.m_fZoom;
+    if (theApp.m_bCropMode)
+        ShowCropView(m_bCropViewFitted);
+    else
+        m_view.FitPage(m_view.m_bFitted ? 1 : 0);
+    if (m_view.m_fZoom != zoom)
+        RenderCurrentPage();
 }
 
 void CTALVORDlg::OnCrop()
@@ -270,6 +354,13 @@ void CTALVORDlg::OnCrop()
         SetCropLayout(false);
         photo->BeginCrop(m_view.m_cropObj);
         theApp.m_bCropMode = 1;
+        // The whole photo shows now, which may reach far beyond the frame and the page: it is
+        // brought onto the canvas, and the page's view comes back when cropping ends.
+        m_pageViewBeforeCrop = {m_view.m_fZoom, m_view.m_nScrollX, m_view.m_nScrollY, m_view.m_bFitted};
+        const float zoom = m_view.m_fZoom;
+        ShowCropView(false);
+        if (m_view.m_fZoom != zoom)
+            RenderCurrentPage();
         if (button)
             button->setText(QStringLiteral("完成裁剪"));
         m_view.Invalidate();
@@ -279,6 +370,7 @@ void CTALVORDlg::OnCrop()
         if (first && first->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)))
             static_cast<CDrawPhotoObj*>(first)->EndCrop(m_view.m_cropObj);
         theApp.m_bCropMode = 0;
+        RestorePageView();
         m_view.Invalidate();
         RefreshPageThumbnail();
         if (button)

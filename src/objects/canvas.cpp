@@ -1,5 +1,6 @@
 #include "objects/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -138,6 +139,7 @@ void CCanvas::FitPage(int mode)
             if (!(zoom > 0.0f) || !std::isfinite(zoom))
                 zoom = 1.0f;
             m_fZoom = zoom;
+            m_bFitted = true;
             if (t_renderCanvas == this)
                 t_thumbnailZoom = zoom;
             else
@@ -159,9 +161,60 @@ void CCanvas::FitPage(int mode)
             m_nScrollX = rescaledScroll(m_nScrollX, oldScaledW, m_nScaledPageWidth, client.Width());
             m_nScrollY = rescaledScroll(m_nScrollY, oldScaledH, m_nScaledPageHeight, client.Height());
         }
+        NoteZoom();
     }
     Invalidate();
     RefillTemplateCategories();
+}
+
+void CCanvas::ShowArea(const CRect& area, int margin, bool fit)
+{
+    if (!m_pPage)
+        return;
+    CRect rc = GetClientRect();
+    rc.NormalizeRect();
+    CRect a = area;
+    a.NormalizeRect();
+    const double cw = std::max(1, rc.Width() - 2 * margin);
+    const double ch = std::max(1, rc.Height() - 2 * margin);
+    const double aw = std::max(1, a.Width());
+    const double ah = std::max(1, a.Height());
+    if (fit) {
+        const auto zoom = static_cast<float>(std::min({cw / aw, ch / ah, 1.0}));
+        m_fZoom = zoom > 0.0f && std::isfinite(zoom) ? zoom : 1.0f;
+    }
+    const double zoom = m_fZoom > 0.0f ? m_fZoom : 1.0;
+    // The area's left edge at rc.left + margin + (cw - aw x zoom) / 2 on the client, with no scroll.
+    const double x = rc.left + margin + (cw - aw * zoom) / 2;
+    const double y = rc.top + margin + (ch - ah * zoom) / 2;
+    m_pPage->m_ptOrigin = QPoint(TruncToInt(x / zoom - a.left), TruncToInt(y / zoom - a.top));
+    m_nScrollX = 0;
+    m_nScrollY = 0;
+    m_nScaledPageWidth = TruncToInt(m_pPage->m_wi * zoom);
+    m_nScaledPageHeight = TruncToInt(m_pPage->m_hei * zoom);
+    NoteZoom();
+    Invalidate();
+}
+
+bool CCanvas::ShowsArea(const CRect& area, int margin) const
+{
+    if (!m_pPage)
+        return false;
+    CRect rc = GetClientRect();
+    rc.NormalizeRect();
+    CRect a = area;
+    a.OffsetRect(m_pPage->m_ptOrigin.x(), m_pPage->m_ptOrigin.y());
+    PageToClient(a);
+    return a.left >= rc.left + margin && a.top >= rc.top + margin && a.right <= rc.right - margin &&
+           a.bottom <= rc.bottom - margin;
+}
+
+void CCanvas::NoteZoom()
+{
+    if (m_fZoom == m_fLaidOutZoom)
+        return;
+    m_fLaidOutZoom = m_fZoom;
+    ZoomChanged();
 }
 
 void CCanvas::BeginBusy()

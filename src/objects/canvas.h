@@ -27,6 +27,9 @@ public:
     int m_nScaledPageWidth = 0; // page width x zoom, pixels
     int m_nScaledPageHeight = 0;
     float m_fZoom = 1.0f;          // client pixels per page unit
+    // The zoom is the one the last fit in mode 1 chose for the client area; a zoom step clears it.
+    // A client area that changes size is fitted again while it is set.
+    bool m_bFitted = false;
     CAlbumObj* m_pAlbum = nullptr; // null: no design open
     CPageObj* m_pPage = nullptr;   // the current page
     CDesignObj* m_pDesign = nullptr;
@@ -67,6 +70,15 @@ public:
     /// a current page.
     void FitPage(int mode);
 
+    /// Lays the canvas out around `area` (page units from the page's top-left corner, as the crop
+    /// view is kept): centred in the client area less `margin` pixels on each side; with `fit` at the
+    /// zoom that shows it whole there (1.0 at most, as a page fit), else at the zoom as it is. No
+    /// scroll; the application's thumbnail zoom and the fitted mark are left alone. Nothing without a
+    /// current page.
+    void ShowArea(const CRect& area, int margin, bool fit);
+    /// Whether `area` (as above) lies on the canvas within `margin` pixels of its edges.
+    bool ShowsArea(const CRect& area, int margin) const;
+
     // Busy guard: while a worker switches pages and frees their images, paints show no page.
     /// Marks the canvas busy; returns once no paint that began before is still running.
     void BeginBusy();
@@ -75,9 +87,17 @@ public:
     /// Held by the window for the time of one paint, so that BeginBusy can wait for it.
     std::mutex& PaintMutex() { return m_paintMutex; }
 
+protected:
+    /// Called on the fitting thread after a fit or recentre that leaves the zoom other than the last
+    /// one laid out: values shown at the canvas zoom must follow.
+    virtual void ZoomChanged() {}
+    /// Calls ZoomChanged when the zoom differs from the one last laid out, and remembers it.
+    void NoteZoom();
+
 private:
     std::atomic<int> m_nBusy{0};
     std::mutex m_paintMutex;
+    float m_fLaidOutZoom = 0.0f; // the zoom of the last fit or recentre; 0 before the first
 };
 
 /// The canvas that objects render their display images against on the calling thread: the canvas

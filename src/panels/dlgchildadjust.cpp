@@ -85,11 +85,17 @@ void CDlgChildAdjust::FillFromObject(CDrawObj* object)
     m_keptVisible.Load(checked(1197), o.m_visible);
 }
 
+void CDlgChildAdjust::ZoomChanged()
+{
+    FollowZoom(m_keptSmoothEdge, 1047, LoadSmoothEdge);
+}
+
 void CDlgChildAdjust::Apply()
 {
     const float zoom = Zoom();
     const int blurSharp = m_keptBlurSharp.Store(m_nBlurSharp, StoreBlurSharp(m_nBlurSharp));
     const int smoothEdge = m_keptSmoothEdge.Store(m_nSmoothEdge, StoreSmoothEdge(m_nSmoothEdge, zoom));
+    m_keptSmoothEdge.Load(SliderValue(1047), smoothEdge);
     const int alpha = m_keptOpacity.Store(m_nOpacity, m_nOpacity);
     const int softGlow = m_keptSoftGlow.Store(m_nSoftGlow, m_nSoftGlow);
     const int rotate = m_keptRotation.Store(m_nRotation, StoreRotation(m_nRotation));

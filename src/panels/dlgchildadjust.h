@@ -13,6 +13,8 @@ public:
 
     /// Loads the panel from a photo, seal, word-art or text object; other kinds change nothing.
     void FillFromObject(CDrawObj* object) override;
+    /// Smooth edge is shown at the canvas zoom: it follows the new zoom.
+    void ZoomChanged() override;
 
     // Values, as the controls show them.
     int m_nFlip = 0;        // check 1052

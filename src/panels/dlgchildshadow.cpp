@@ -72,12 +72,20 @@ void CDlgChildShadow::FillFromObject(CDrawObj* object)
     m_keptSoftness.Load(shown(1036), o.m_shadow_smooth);
 }
 
+void CDlgChildShadow::ZoomChanged()
+{
+    FollowZoom(m_keptDistance, 1035, LoadShadowDistance);
+    FollowZoom(m_keptSoftness, 1036, LoadShadowSoftness);
+}
+
 void CDlgChildShadow::Apply()
 {
     const float zoom = Zoom();
     const int offset = m_keptDistance.Store(m_nDistance, StoreShadowDistance(m_nDistance, zoom));
     const int alpha = m_keptOpacity.Store(m_nOpacity, m_nOpacity);
     const int smooth = m_keptSoftness.Store(m_nSoftness, StoreShadowSoftness(m_nSoftness, zoom));
+    m_keptDistance.Load(SliderValue(1035), offset);
+    m_keptSoftness.Load(SliderValue(1036), smooth);
     ApplyToSelection([&](CDrawObj& o) {
         o.m_shadow_offset = offset;
         o.m_shadow_alpha = alpha;

@@ -12,6 +12,8 @@ public:
 
     /// Loads the panel from a photo, seal, word-art or text object; other kinds change nothing.
     void FillFromObject(CDrawObj* object) override;
+    /// Distance and softness are shown at the canvas zoom: they follow the new zoom.
+    void ZoomChanged() override;
 
     /// The colour button's notification that a colour was chosen: `color` packs red, green and blue
     /// in its low three bytes (red lowest), `cookie` names the button. Only the cookie 1075 of this

@@ -52,7 +52,9 @@ int ButtonOfDirection(int direction);
 
 /// What a control showed right after loading, and the exact field value it was loaded from. While
 /// the control still shows that value the exact field is stored back, so that selecting an object
-/// and then changing another control never moves this field through a lossy mapping.
+/// and then changing another control never moves this field through a lossy mapping. A control that
+/// shows a field at the canvas zoom also remembers what it stored, and follows a zoom change with
+/// the field shown at the new zoom: the same number means another field at another zoom.
 template <class T> class CKeptField {
 public:
     void Load(int shown, T exact)
@@ -64,6 +66,9 @@ public:
     void Forget() { m_bValid = false; }
     /// The value to store: the exact loaded field while `current` equals what was shown, else `mapped`.
     T Store(int current, T mapped) const { return m_bValid && current == m_nShown ? m_exact : mapped; }
+    /// Whether a control showing `current` still shows the remembered field.
+    bool Shows(int current) const { return m_bValid && current == m_nShown; }
+    T Exact() const { return m_exact; }
 
 private:
     bool m_bValid = false;

@@ -74,6 +74,48 @@ void CEffectPanelBase::OnClicked(int id, const std::function<void()>& handler)
         connect(button, &QAbstractButton::clicked, this, [handler] { handler(); });
 }
 
+int CEffectPanelBase::SliderValue(int id) const
+{
+    const QSlider* slider = Slider(id);
+    return slider ? slider->value() : 0;
+}
+
+void CEffectPanelBase::ShowSliderValue(int sliderId, int value)
+{
+    m_bWriting = true;
+    for (const SliderBinding& b : std::as_const(m_sliders)) {
+        if (b.id != sliderId)
+            continue;
+        *b.value = value;
+        if (QSlider* slider = Slider(b.id)) {
+            const QSignalBlocker block(slider);
+            slider->setValue(value);
+        }
+    }
+    for (const EditBinding& b : std::as_const(m_edits)) {
+        if (b.sliderId != sliderId)
+            continue;
+        *b.value = value;
+        if (QLineEdit* edit = Edit(b.id)) {
+            const QSignalBlocker block(edit);
+            edit->setText(QString::number(value));
+        }
+    }
+    m_bWriting = false;
+}
+
+void CEffectPanelBase::FollowZoom(CKeptField<int>& kept, int sliderId, int (*load)(int, float))
+{
+    if (!kept.Shows(SliderValue(sliderId))) {
+        // A number the panel cannot tie to a field: at the new zoom it stands for another field.
+        kept.Forget();
+        return;
+    }
+    // As a load does: the value as it comes, the slider holding it inside its range.
+    ShowSliderValue(sliderId, load(kept.Exact(), Zoom()));
+    kept.Load(SliderValue(sliderId), kept.Exact());
+}
+
 void CEffectPanelBase::BindSlider(int id, int* value, int minimum, int maximum)
 {
     QSlider* slider = Slider(id);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "editor/canvasowner.h"
+#include "panels/effectmapping.h"
 #include "panels/pagebase.h"
 
 class CCanvas;
@@ -59,6 +60,16 @@ protected:
     QAbstractButton* Button(int id) const;
     /// Connects a button's click (the user's, never a programmatic change) to `handler`.
     void OnClicked(int id, const std::function<void()>& handler);
+
+    /// The position of slider `id`, 0 without it.
+    int SliderValue(int id) const;
+    /// Sets slider `sliderId`'s value and that of the edits paired with it, and shows them in those
+    /// controls only (what is typed in the other edits stays).
+    void ShowSliderValue(int sliderId, int value);
+    /// For slider `sliderId`, which shows a page-scale field at the canvas zoom, after the zoom has
+    /// changed: while it still shows the field `kept` remembers, it shows that field at the new zoom
+    /// (`load`) and `kept` remembers that; otherwise `kept` forgets.
+    void FollowZoom(CKeptField<int>& kept, int sliderId, int (*load)(int field, float zoom));
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -141,11 +141,13 @@ TEST_F(CropCommand, ZoomingInCropModeKeepsTheRedFrameAndTheCropPictureInStep)
     for (int command : {32840, 32839, 32841}) { // out, in, fit
         SCOPED_TRACE(command);
         dlg->RunCommand(command, true);
+        // Grabbing the canvas of the hidden window lays the window out first: the canvas takes its
+        // anchored size and the page its place in it.
+        const QImage shown = view.grab().toImage();
         // The frame is still the red silhouette, now at the new zoom, over the blue photo.
         CRect frame = CRect::FromSize(page()->m_ptOrigin.x() + 500, page()->m_ptOrigin.y() + 250, 1000, 500);
         view.PageToClient(frame);
         EXPECT_EQ(photo->m_imgDisplay.Width(), frame.Width());
-        const QImage shown = view.grab().toImage();
         const QColor centre =
             shown.pixelColor((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
         EXPECT_GT(centre.red(), centre.blue());

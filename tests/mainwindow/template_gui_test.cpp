@@ -180,11 +180,13 @@ TEST_F(TemplateTest, ResizingFollowsTheAnchors)
         SCOPED_TRACE(e.id);
         EXPECT_EQ(item(e.id)->geometry(), grown(px(e.x, e.y, e.w, e.h), e.anchor, dx, dy));
     }
-    // The shown panel is placed again only by the next ShowPanel.
-    const QRect before = dlg->m_dlgPhoto.geometry();
-    EXPECT_EQ(before, px(341, 32, 97, 234));
+    // The shown panel follows its frame at once, and the arrow its tab; ShowPanel keeps them there.
+    const QRect panel = px(341, 32, 97, 234).adjusted(dx, 0, dx, dy);
+    EXPECT_EQ(dlg->m_dlgPhoto.geometry(), panel);
+    const QRect tab = item(1010)->geometry();
+    EXPECT_EQ(dlg->m_arrow.geometry(), QRect(tab.x() - 36, tab.y() - 6, 36, 38));
     dlg->ShowPanel();
-    EXPECT_EQ(dlg->m_dlgPhoto.geometry(), px(341, 32, 97, 234).adjusted(dx, 0, dx, dy));
+    EXPECT_EQ(dlg->m_dlgPhoto.geometry(), panel);
 }
 
 TEST_F(TemplateTest, MenusAcceleratorsAndStrings)
