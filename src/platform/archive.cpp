@@ -265,7 +265,7 @@ QString Archive::ReadString(int64_t maxChars)
         throw ArchiveException(ArchiveException::BadData, "字符串超出了允许的长度");
     if (n > static_cast<uint64_t>(maxChars))
         throw ArchiveException(ArchiveException::BadData,
-                               QStringLiteral("文件中的记录过大(%1 个字符，最多 %2 个)，文件已损坏")
+                               QStringLiteral("文件中的记录过大(%1 个字符，最多 %2 个)")
                                    .arg(n)
                                    .arg(maxChars)
                                    .toUtf8()

@@ -299,9 +299,9 @@ TEST(HostileFiles, ADescriptorLargerThanAnyTheProgramWritesIsRefusedBeforeItIsPa
         if (c.read) {
             EXPECT_EQ(b.design.m_name.size(), c.nameChars);
         } else {
-            EXPECT_TRUE(error.startsWith(QStringLiteral("文件中的记录过大("))) << error.toStdString();
-            EXPECT_TRUE(error.endsWith(QStringLiteral("最多 1048576 个)，文件已损坏")))
+            EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏，无法读取: 文件中的记录过大(")))
                 << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QStringLiteral(" 个字符，最多 1048576 个)"))) << error.toStdString();
             EXPECT_TRUE(b.album.m_listPages.isEmpty());
         }
     }
