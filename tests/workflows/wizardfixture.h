@@ -146,7 +146,7 @@ class ModalWatchdog {
 public:
     explicit ModalWatchdog(int ms = 30000)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ADD_FAILURE() << "a modal dialog was left open: " << modal->objectName().toStdString();
                 modal->close();
