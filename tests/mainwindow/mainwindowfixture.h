@@ -47,11 +47,17 @@ inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& 
     qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
 }
 
-/// A new photo object (the program's class when it is registered).
-inline CDrawObj* MakePhoto()
+/// Registers the stand-in photo class unless the program's own one is there.
+inline void RegisterPhotoClass()
 {
     if (!RuntimeClass::Find("CDrawPhotoObj"))
         RuntimeClass::Register(&TestPhotoObj::classTestPhotoObj);
+}
+
+/// A new photo object (the program's class when it is registered).
+inline CDrawObj* MakePhoto()
+{
+    RegisterPhotoClass();
     return static_cast<CDrawObj*>(RuntimeClass::Find("CDrawPhotoObj")->CreateObject());
 }
 
@@ -77,7 +83,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MakePhoto(); // the photo class must be known before anything asks for it
+        RegisterPhotoClass(); // the photo class must be known before anything asks for it
         dlg = std::make_unique<TestDlg>();
     }
     void TearDown() override { dlg.reset(); }

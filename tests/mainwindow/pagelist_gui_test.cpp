@@ -331,7 +331,8 @@ TEST_F(PageList, PropertiesResizeRescalesTheObjects)
     CPageObj* page = album()->m_listPages[1];
     page->m_wi = 200;
     page->m_hei = 100;
-    page->m_listObjects.clear(); // the solid object is replaced by the cases below
+    qDeleteAll(page->m_listObjects); // the solid object is replaced by the cases below
+    page->m_listObjects.clear();
     auto* photo = new CDrawPhotoObj;
     auto* other = new SolidObj(Qt::red, 0, 0, 0, 0);
     for (CDrawObj* o : {static_cast<CDrawObj*>(photo), static_cast<CDrawObj*>(other)}) {

@@ -30,9 +30,7 @@ class Scheduler {
 public:
     Scheduler()
     {
-        const QString script = QDir(QString::fromLocal8Bit(qgetenv("RONDIX_TEST_DATA")))
-                                   .filePath("../../scripts/cups-test-server.sh");
-        m_script = QDir::cleanPath(script);
+        m_script = QStringLiteral(RONDIX_SOURCE_DIR "/scripts/cups-test-server.sh");
         QProcess p;
         p.start(QStringLiteral("bash"), {m_script, QStringLiteral("start"), m_dir.path()});
         p.waitForFinished(30000);

@@ -64,8 +64,9 @@ TEST_F(SampleTemplates, EverySizeOffersCategoriesWithTwoTemplatesOrCovers)
     for (const SampleSize& size : SampleSizes()) {
         SCOPED_TRACE(size.tag.toStdString());
         int offered = 0;
-        for (const auto& [category, sizeTag] : categories) {
-            if (sizeTag != size.tag)
+        for (const auto& entry : categories) {
+            const QString& category = entry.first;
+            if (entry.second != size.tag)
                 continue;
             const auto count = std::count_if(templates.begin(), templates.end(), [&](const TemplateEntry& t) {
                 return t.category == category && t.size == size.tag &&
