@@ -53,6 +53,50 @@ template <class Work> double MsAside(benchmark::State& state, Work&& work)
     return ms;
 }
 
+/// How busy the machine was while a benchmark measured: the share of the time in which some
+/// runnable task, of any process, waited for a CPU (the kernel's pressure stall information). Near
+/// 0 the threads had their cores; on a machine shared with builds it says how far a figure is to
+/// be trusted, the ratios included (the reference then waited too, but not in the same measure).
+class CpuPressure {
+public:
+    void Begin()
+    {
+        m_start = stalledUs();
+        m_begin = Clock::now();
+    }
+    void End()
+    {
+        const double stalled = stalledUs();
+        if (stalled >= 0 && m_start >= 0) {
+            m_stalledUs += stalled - m_start;
+            m_wallUs += std::chrono::duration<double, std::micro>(Clock::now() - m_begin).count();
+        }
+    }
+    /// Adds the counter machine_cpu_pressure (0..1) when the kernel reports the pressure.
+    void Report(benchmark::State& state) const
+    {
+        if (m_wallUs > 0)
+            state.counters["machine_cpu_pressure"] = std::min(1.0, m_stalledUs / m_wallUs);
+    }
+
+private:
+    // Microseconds in which some task waited for a CPU since boot, or -1.
+    static double stalledUs()
+    {
+        QFile file(QStringLiteral("/proc/pressure/cpu"));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray some = file.readLine();
+        const qsizetype at = some.indexOf("total=");
+        return at < 0 ? -1 : some.mid(at + 6).trimmed().toDouble();
+    }
+
+    double m_start = -1;
+    Clock::time_point m_begin;
+    double m_stalledUs = 0;
+    double m_wallUs = 0;
+};
+
 class Floor {
 public:
     /// The work of `copies` exports of `page` (a page of the program with its objects in place).

@@ -40,9 +40,12 @@ void BM_ExportAllPages(benchmark::State& state)
     view.FitPage(1);
     codecfloor::Floor floor(*album.m_listPages.first(), pages);
     double exportMs = 0, floorMs = 0, floorOneThreadMs = 0;
+    codecfloor::CpuPressure pressure;
     for (auto _ : state) {
         const auto start = codecfloor::Clock::now();
+        pressure.Begin();
         const CExportResult r = CPageExporter::ExportAll(album.m_listPages, dir.path());
+        pressure.End();
         exportMs += codecfloor::MsSince(start);
         if (r.written != pages)
             state.SkipWithError("pages not written");
@@ -59,6 +62,7 @@ void BM_ExportAllPages(benchmark::State& state)
     state.counters["time_over_floor_same_threads"] = exportMs / floorMs;
     state.counters["floor_ms_1_thread"] = floorOneThreadMs / double(state.iterations());
     state.counters["time_over_floor_1_thread"] = exportMs / floorOneThreadMs;
+    pressure.Report(state);
     album.DeleteAll();
     theApp.m_pView = nullptr;
 }

@@ -124,9 +124,12 @@ void BM_ExportPage(benchmark::State& state)
     const QString folder = s.root + QStringLiteral("export");
     QDir().mkpath(folder);
     AgainstFloor against;
+    codecfloor::CpuPressure pressure;
     for (auto _ : state) {
         const auto start = codecfloor::Clock::now();
+        pressure.Begin();
         benchmark::DoNotOptimize(page.ExportJpeg(folder));
+        pressure.End();
         against.programMs += codecfloor::MsSince(start);
         against.floorMs += codecfloor::MsAside(state, [&] {
             threads::WaitForDisposals(); // the page's pixels, given back off the exporting thread
@@ -135,6 +138,7 @@ void BM_ExportPage(benchmark::State& state)
         if (state.range(1) != 1)
             against.floorOneThreadMs += codecfloor::MsAside(state, [&] { floor.Run(true); });
     }
+    pressure.Report(state);
     state.counters["threads"] = threads::PoolSize();
     state.counters["decoded_mp"] = floor.DecodedMegapixels();
     against.report(state, "same_threads");
@@ -332,15 +336,19 @@ void BM_ExportPageOnCores(benchmark::State& state)
     const QString folder = s.root + QStringLiteral("export");
     QDir().mkpath(folder);
     AgainstFloor against;
+    codecfloor::CpuPressure pressure;
     for (auto _ : state) {
         const auto start = codecfloor::Clock::now();
+        pressure.Begin();
         benchmark::DoNotOptimize(page.ExportJpeg(folder));
+        pressure.End();
         against.programMs += codecfloor::MsSince(start);
         against.floorMs += codecfloor::MsAside(state, [&] {
             threads::WaitForDisposals();
             floor.Run(false);
         });
     }
+    pressure.Report(state);
     state.counters["threads"] = threads::PoolSize();
     against.report(state, "same_cores");
     page.DeleteAllObjects();
@@ -380,12 +388,15 @@ void BM_ExportSixPagesOnCores(benchmark::State& state)
     const QString folder = s.root + QStringLiteral("export-all");
     QDir().mkpath(folder);
     AgainstFloor against;
+    codecfloor::CpuPressure pressure;
     double cpuMs = 0;
     for (auto _ : state) {
         const auto start = codecfloor::Clock::now();
         const double cpuBefore = processCpuMs();
+        pressure.Begin();
         if (CPageExporter::ExportAll(pages, folder).written != kPages)
             state.SkipWithError("pages not written");
+        pressure.End();
         cpuMs += processCpuMs() - cpuBefore;
         against.programMs += codecfloor::MsSince(start);
         against.floorMs += codecfloor::MsAside(state, [&] {
@@ -397,6 +408,7 @@ void BM_ExportSixPagesOnCores(benchmark::State& state)
     state.counters["pages_per_s_per_core"] =
         kPages * double(state.iterations()) / (against.programMs / 1e3) / coreCount;
     state.counters["busy_cores"] = cpuMs / against.programMs;
+    pressure.Report(state);
     against.report(state, "same_cores");
     for (CPageObj* page : pages) {
         page->DeleteAllObjects();
