@@ -366,7 +366,9 @@ BENCHMARK(BM_ExportPageOnCores)
 // own per page, up to the pool's size, each page's work spread over the pool too), with the whole
 // process held to 1 and to 6 cores. The exporter's threads come on top of the pool's, so a pool
 // size alone does not say how many cores the export takes; held to cores, the pages per second
-// per core say how well it scales, and busy_cores how many cores it kept busy.
+// per core say how well it scales, busy_cores how many cores it kept busy, and the CPU time per
+// page what running on more cores costs in work (it does not depend on other work on the machine
+// as the wall time does).
 void BM_ExportSixPagesOnCores(benchmark::State& state)
 {
     Sample& s = sample();
@@ -408,6 +410,7 @@ void BM_ExportSixPagesOnCores(benchmark::State& state)
     state.counters["pages_per_s_per_core"] =
         kPages * double(state.iterations()) / (against.programMs / 1e3) / coreCount;
     state.counters["busy_cores"] = cpuMs / against.programMs;
+    state.counters["cpu_ms_per_page"] = cpuMs / (kPages * double(state.iterations()));
     pressure.Report(state);
     against.report(state, "same_cores");
     for (CPageObj* page : pages) {
