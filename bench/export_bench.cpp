@@ -1,14 +1,19 @@
 // Exporting all pages of an A4 album (10 and 40 pages, four pictures each) with the parallel page
 // exporter, beside encoding the same number of 2480 x 3507 JPEGs alone (quality 100, one thread),
-// the work every export does at least once per page.
+// the work every export does at least once per page. After each export the codec floor of the same
+// pages (codecfloor.h) runs on the same threads and on one: the pictures are in memory, so the
+// floor is the encoding of every page, with libjpeg-turbo (time_over_floor_*: the export's time
+// divided by the floor's).
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "benchpictures.h"
+#include "codecfloor.h"
 #include "document/albumobj.h"
 #include "document/pageobj.h"
 #include "editor/pageview.h"
 #include "platform/image.h"
+#include "platform/threadpool.h"
 #include "printing/pageexporter.h"
 
 namespace {
@@ -33,13 +38,31 @@ void BM_ExportAllPages(benchmark::State& state)
     view.m_pAlbum = &album;
     view.m_pPage = album.m_listPages.first();
     view.FitPage(1);
+    codecfloor::Floor floor(*album.m_listPages.first(), pages);
+    double exportMs = 0, floorMs = 0, floorOneThreadMs = 0;
+    codecfloor::CpuPressure pressure;
     for (auto _ : state) {
+        const auto start = codecfloor::Clock::now();
+        pressure.Begin();
         const CExportResult r = CPageExporter::ExportAll(album.m_listPages, dir.path());
+        pressure.End();
+        exportMs += codecfloor::MsSince(start);
         if (r.written != pages)
             state.SkipWithError("pages not written");
+        floorMs += codecfloor::MsAside(state, [&] {
+            threads::WaitForDisposals();
+            floor.Run(false);
+        });
+        floorOneThreadMs += codecfloor::MsAside(state, [&] { floor.Run(true); });
     }
     state.counters["pages/s"] =
         benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["threads"] = threads::PoolSize();
+    state.counters["floor_ms_same_threads"] = floorMs / double(state.iterations());
+    state.counters["time_over_floor_same_threads"] = exportMs / floorMs;
+    state.counters["floor_ms_1_thread"] = floorOneThreadMs / double(state.iterations());
+    state.counters["time_over_floor_1_thread"] = exportMs / floorOneThreadMs;
+    pressure.Report(state);
     album.DeleteAll();
     theApp.m_pView = nullptr;
 }

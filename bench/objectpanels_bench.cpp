@@ -1,18 +1,22 @@
-// The photo pool filling with 100 photos of 12 megapixels (against a full decode on one thread and,
-// when it is installed, vipsthumbnail on the same files), and one re-render of a selected photo
-// with the whole effect chain, as a slider release in the adjust panel causes it.
+// The photo pool filling with 100 photos of 12 megapixels (against a full decode on one thread, and
+// libvips' thumbnailer making the same pictures from the same files on the same number of threads
+// and on one), and one re-render of a selected photo with the whole effect chain, as a slider
+// release in the adjust panel causes it.
+// glib names a member "signals", which Qt defines as a keyword: libvips comes first.
+#include <vips/vips.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <random>
 
 #include <sys/resource.h>
@@ -23,6 +27,7 @@
 #include "objects/canvas.h"
 #include "objects/drawphotoobj.h"
 #include "panels/dlgchildphoto.h"
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -71,9 +76,48 @@ double processCpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// libvips' thumbnailer making the pool's 100-pixel pictures of `files` in memory: on the program's
+// pool, one file per thread at a time as the pool panel's workers take them (each file's pipeline
+// on one thread of libvips: its concurrency is 1 meanwhile), or one after another on the calling
+// thread. Returns the wall time in milliseconds, or -1 when a file failed.
+double vipsThumbnails(const QStringList& files, bool oneThread)
+{
+    const int concurrency = vips_concurrency_get();
+    vips_concurrency_set(1);
+    std::atomic<bool> ok{true};
+    const auto one = [&](int i) {
+        const QByteArray path = files[i].toLocal8Bit();
+        VipsImage* out = nullptr;
+        if (vips_thumbnail(path.constData(), &out, 100, nullptr) != 0) {
+            ok = false;
+            return;
+        }
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(out, &size);
+        if (!pixels)
+            ok = false;
+        benchmark::DoNotOptimize(pixels);
+        g_free(pixels);
+        g_object_unref(out);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (oneThread) {
+        for (int i = 0; i < files.size(); ++i)
+            one(i);
+    } else {
+        threads::Run(static_cast<int>(files.size()), one);
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    vips_concurrency_set(concurrency);
+    return ok ? ms : -1;
+}
+
 // The pool panel filling its list while the GUI thread runs its event loop: the time until every
 // thumbnail is in the list, the time to the first one, and the longest the event loop was kept from
-// a 10 ms timer meanwhile (how long the window would not answer).
+// a 10 ms timer meanwhile (how long the window would not answer). After each fill libvips makes the
+// same pictures on as many threads as the panel has workers, and on one thread (time_over_vips_*:
+// the fill's time divided by libvips').
 void BM_PhotoPoolFill(benchmark::State& state)
 {
     const QStringList& files = twelveMegapixelPhotos();
@@ -88,6 +132,7 @@ void BM_PhotoPoolFill(benchmark::State& state)
     }
     CDlgChildPhoto pool;
     double firstMs = 0, stallMs = 0, cpuMs = 0;
+    double fillMs = 0, vipsMs = 0, vipsOneThreadMs = 0;
     for (auto _ : state) {
         QEventLoop loop;
         QElapsedTimer clock;
@@ -113,15 +158,29 @@ void BM_PhotoPoolFill(benchmark::State& state)
         if (pool.PendingThumbnails() > 0)
             loop.exec();
         QObject::disconnect(added);
+        fillMs += clock.nsecsElapsed() / 1e6;
         firstMs = first;
         stallMs = longest / 1e6;
         cpuMs = processCpuMs() - cpuBefore;
+        state.PauseTiming();
+        const double same = vipsThumbnails(files, false);
+        const double one = vipsThumbnails(files, true);
+        if (same < 0 || one < 0)
+            state.SkipWithError("libvips failed");
+        vipsMs += same;
+        vipsOneThreadMs += one;
+        state.ResumeTiming();
     }
     state.counters["first_ms"] = firstMs;
     state.counters["gui_tick_max_ms"] = stallMs;
     state.counters["cpu_ms_per_photo"] = cpuMs / kPhotos;
     state.counters["photos/s"] =
         benchmark::Counter(double(kPhotos) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["threads"] = threads::PoolSize();
+    state.counters["vips_ms_same_threads"] = vipsMs / double(state.iterations());
+    state.counters["time_over_vips_same_threads"] = fillMs / vipsMs;
+    state.counters["vips_ms_1_thread"] = vipsOneThreadMs / double(state.iterations());
+    state.counters["time_over_vips_1_thread"] = fillMs / vipsOneThreadMs;
     pool.ClearPhotoList();
     theApp.m_pView = nullptr;
 }
@@ -159,31 +218,27 @@ void BM_PhotoPoolFullDecodeReference(benchmark::State& state)
 }
 BENCHMARK(BM_PhotoPoolFullDecodeReference)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Reference: libvips' thumbnailer on the same files, when it is installed.
+// Reference: libvips' thumbnailer on the same files, on the program's pool (as many threads as the
+// pool panel's workers) and on one thread.
 void BM_VipsThumbnailReference(benchmark::State& state)
 {
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
-    if (vips.isEmpty()) {
-        state.SkipWithError("vipsthumbnail is not installed");
-        return;
-    }
     const QStringList& files = twelveMegapixelPhotos();
-    QTemporaryDir out;
+    const bool oneThread = state.range(0) == 1;
     for (auto _ : state) {
-        QProcess process;
-        process.start(vips,
-                      QStringList{QStringLiteral("--size=100"),
-                                  QStringLiteral("--output=") + out.path() + QStringLiteral("/%s.png")} +
-                          files);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("vipsthumbnail failed");
-            return;
-        }
+        if (vipsThumbnails(files, oneThread) < 0)
+            state.SkipWithError("libvips failed");
     }
+    state.counters["threads"] = oneThread ? 1 : threads::PoolSize();
     state.counters["photos/s"] =
         benchmark::Counter(double(kPhotos) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_VipsThumbnailReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Argument: threads (0 = the whole pool, 1 = the calling thread alone).
+BENCHMARK(BM_VipsThumbnailReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // A selected photo re-rendered into an 800 x 600 display image. Argument 0: no effects (the
 // reference); 1: the whole chain with blur; 2: the whole chain with sharpen.
