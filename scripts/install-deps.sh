@@ -14,7 +14,7 @@ packages=(
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
   # References of the speed benchmarks only (bench/*_bench.cpp); the program never links them.
-  libturbojpeg0-dev libvips-dev libvips-tools
+  libturbojpeg0-dev libvips-dev
 )
 
 missing=()
