@@ -1,7 +1,6 @@
 // Output identity: the pixels and bytes that the program's main outputs held when their speed work
 // began. Each figure is a SHA-1 of the pixels (or of the file bytes); a change of any of them means
 // that an optimisation changed what users get, which must be a deliberate, tested decision.
-// RONDIX_DUMP_GOLDEN=<folder> writes every output checked here into that folder for inspection.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -26,13 +25,6 @@
 using samplepage::PixelHash;
 
 namespace {
-
-void dump(const QString& name, const QImage& img)
-{
-    const QByteArray folder = qgetenv("RONDIX_DUMP_GOLDEN");
-    if (!folder.isEmpty())
-        img.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Largest and mean difference of the colour channels of two 32-bit images of the same size.
 struct Difference {
@@ -168,11 +160,12 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
         const ReferencePaths slower;
         ASSERT_TRUE(page.RenderPrintImage(reference));
     }
+    dumpGolden(QStringLiteral("print-full-reference"), reference.qimage());
     checkGolden("print-full-reference", PixelHash(reference), "012c5939b4185d8b");
 
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
-    dump(QStringLiteral("print-full"), print.qimage());
+    dumpGolden(QStringLiteral("print-full"), print.qimage());
     checkGolden("print-full", PixelHash(print), "5b1aa8b8af274560");
     const PixelDifference d = ComparePixels(print.qimage(), reference.qimage());
     EXPECT_LE(d.max, 4) << ::testing::PrintToString(d);
@@ -211,7 +204,7 @@ TEST_F(OutputGolden, PrintImageWithoutEffects)
     checkGolden("print-plain-reference", PixelHash(reference), "65b7dce2268e0d2f");
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
-    dump(QStringLiteral("print-plain"), print.qimage());
+    dumpGolden(QStringLiteral("print-plain"), print.qimage());
     checkGolden("print-plain", PixelHash(print), "65b7dce2268e0d2f");
 }
 
@@ -236,11 +229,12 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     for (int i = 0; i < 5; ++i) {
         const Image& display = i < 4 ? static_cast<CDrawPhotoObj*>(page.m_listObjects[i])->m_imgDisplay
                                      : static_cast<CDrawSealObj*>(page.m_listObjects[i])->m_imgDisplay;
-        dump(QStringLiteral("display-%1").arg(i), display.qimage());
+        dumpGolden(QStringLiteral("display-%1").arg(i), display.qimage());
         checkGolden(expected[i].name, PixelHash(display), expected[i].hash);
     }
     page.UpdateThumbnail(&canvas);
-    dump(QStringLiteral("thumb"), page.m_imgListThumb.qimage());
+    dumpGolden(QStringLiteral("list-thumb"), page.m_imgListThumb.qimage());
+    dumpGolden(QStringLiteral("scaled-thumb"), page.m_imgScaledThumb.qimage());
     checkGolden("list-thumb", PixelHash(page.m_imgListThumb), "0eb5b99a5cd90da6");
     checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "aa36c164e8696263");
     page.FreeResources();
@@ -288,7 +282,7 @@ TEST_F(OutputGolden, PhotoPreviews)
         photo.m_wi = 800;
         photo.m_hei = 600;
         photo.ReplacePhotoFile(theApp.GetPhotoFolder() + name);
-        dump(QStringLiteral("preview-") + name, photo.m_imgPreview.qimage());
+        dumpGolden(QString::fromLatin1(c.name), photo.m_imgPreview.qimage());
         checkGolden(c.name, PixelHash(photo.m_imgPreview), c.hash);
         EXPECT_FLOAT_EQ(photo.m_photo_scale, static_cast<float>(c.w) / static_cast<float>(c.h)) << c.name;
 
@@ -323,8 +317,11 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     for (const auto& f : files) {
         Image full;
         ASSERT_TRUE(full.Load(install.path(QString::fromLatin1(f.file))));
-        checkGolden(f.thumbName, PixelHash(material::MakeThumbnail(full)), f.thumbHash);
-        checkGolden(f.previewName, PixelHash(material::MakePreview(full)), f.previewHash);
+        const Image thumb = material::MakeThumbnail(full), preview = material::MakePreview(full);
+        dumpGolden(QString::fromLatin1(f.thumbName), thumb.qimage());
+        dumpGolden(QString::fromLatin1(f.previewName), preview.qimage());
+        checkGolden(f.thumbName, PixelHash(thumb), f.thumbHash);
+        checkGolden(f.previewName, PixelHash(preview), f.previewHash);
     }
     QImage alpha = samplepage::PhotoPicture(1100, 650, 3).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < alpha.height(); ++y) {
@@ -333,8 +330,11 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
             row[x] = (row[x] & 0x00FFFFFFu) | (static_cast<uint32_t>((y * 255) / alpha.height()) << 24);
     }
     const Image full = Image::FromQImage(alpha, 32);
-    checkGolden("thumb-alpha", PixelHash(material::MakeThumbnail(full)), "e3620d32bb06395e");
-    checkGolden("preview-alpha", PixelHash(material::MakePreview(full)), "fcb07fffdbac5201");
+    const Image thumbAlpha = material::MakeThumbnail(full), previewAlpha = material::MakePreview(full);
+    dumpGolden(QStringLiteral("thumb-alpha"), thumbAlpha.qimage());
+    dumpGolden(QStringLiteral("preview-alpha"), previewAlpha.qimage());
+    checkGolden("thumb-alpha", PixelHash(thumbAlpha), "e3620d32bb06395e");
+    checkGolden("preview-alpha", PixelHash(previewAlpha), "fcb07fffdbac5201");
 
     // From files: JPEG pictures decoded at a reduced scale, others as from the loaded picture.
     const QString png = install.path(QStringLiteral("alpha.png"));

@@ -88,9 +88,13 @@ protected:
 
 TEST_F(CanvasGolden, RepaintOfTwentyPhotos)
 {
-    checkGolden("canvas", PixelHash(paint()), "43c726420919e6d1");
+    const QImage canvas = paint();
+    dumpGolden(QStringLiteral("canvas"), canvas);
+    checkGolden("canvas", PixelHash(canvas), "43c726420919e6d1");
     theApp.m_bCropMode = 1;
-    checkGolden("canvas-crop", PixelHash(paint()), "a22420cf04e62a7f");
+    const QImage crop = paint();
+    dumpGolden(QStringLiteral("canvas-crop"), crop);
+    checkGolden("canvas-crop", PixelHash(crop), "a22420cf04e62a7f");
 }
 
 // A repaint of a damaged part shows there exactly what a whole repaint shows.

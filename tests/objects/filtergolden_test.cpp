@@ -86,6 +86,7 @@ TEST(FilterGolden, EveryFilter)
     for (const Case& c : cases) {
         Image img = source;
         EXPECT_TRUE(c.run(img)) << c.name;
+        dumpGolden(QString::fromLatin1(c.name), img.qimage());
         checkGolden(c.name, PixelHash(img), c.hash);
     }
     // 24-bit images: the rotation fills with opaque white.
@@ -146,6 +147,7 @@ TEST(FilterGolden, ImageOperations)
     for (const Case& c : cases) {
         Image img = source;
         EXPECT_TRUE(c.run(img)) << c.name;
+        dumpGolden(QString::fromLatin1(c.name), img.qimage());
         checkGolden(c.name, PixelHash(img), c.hash);
     }
 }
@@ -228,6 +230,10 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
         RenderDisplayPipeline(o, source, display, &canvas);
         RenderPrintPipeline(o, source, printed);
         const std::string name = c.name;
+        dumpGolden(QString::fromStdString(name), screen.qimage());
+        dumpGolden(QString::fromStdString(name + "-print"), print.qimage());
+        dumpGolden(QString::fromStdString(name + "-display"), display.qimage());
+        dumpGolden(QString::fromStdString(name + "-printed"), printed.qimage());
         checkGolden(name.c_str(), PixelHash(screen), c.screen);
         checkGolden((name + "-print").c_str(), PixelHash(print), c.print);
         checkGolden((name + "-display").c_str(), PixelHash(display), c.display);
