@@ -83,10 +83,13 @@ public:
     bool AlphaFromGrayImage(const Image& gray);
     /// Sets every pixel's alpha of a 32-bit image.
     bool SetAlphaChannel(int alpha);
-    /// Draws a 32-bit image stretched into `target` (device pixels) over what the painter holds,
-    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing. The premultiplied
-    /// form that drawing needs is kept with the image until its pixels change, so an image drawn
-    /// again (the canvas repaints) is not converted again.
+    /// Draws the image stretched into `target` (device pixels) over what the painter holds, each
+    /// pixel's alpha scaled by `percent` / 100 (8- and 24-bit images are opaque). An image
+    /// shrunk below half its width or height is first resized smoothly to the target (as
+    /// SmoothStretch does), the same on every processor, where Qt's drawing would sample it
+    /// bilinearly with code that differs between processors; other sizes are sampled bilinearly by
+    /// Qt. The premultiplied form that drawing needs (at that size) is kept with the image until its
+    /// pixels change, so an image drawn again (the canvas repaints) is not converted again.
     void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
     /// Makes the premultiplied form AlphaBlendOn draws from now, so that drawing later (on a
     /// thread that others wait for) only blends.
@@ -150,14 +153,15 @@ public:
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 private:
-    QImage premultipliedForDrawing() const;
+    QImage premultipliedForDrawing(QSize target) const;
 
     QImage m_img;
     int m_bpp = 0;
     // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and
     // saving skip work whose result would not change. Cleared by any writable access.
     bool m_opaque = false;
-    // The premultiplied form of the pixels last drawn, and the pixels' cache key at that time.
+    // The premultiplied form of the pixels last drawn (at their size, or shrunk to the target), and
+    // the pixels' cache key at that time.
     mutable QImage m_premultiplied;
     mutable qint64 m_premultipliedKey = 0;
 };

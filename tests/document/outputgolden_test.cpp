@@ -1,6 +1,15 @@
 // Output identity: the pixels and bytes that the program's main outputs held when their speed work
 // began. Each figure is a SHA-1 of the pixels (or of the file bytes); a change of any of them means
 // that an optimisation changed what users get, which must be a deliberate, tested decision.
+//
+// Every figure here is exact, and the same on every x86-64 processor: the pixels come from the
+// program's own integer arithmetic and from Qt and libjpeg paths that compute alike on every
+// processor (resizing premultiplied, opaque, grey and straight 16-bit pixels; drawing at the image's
+// own size or above half of it; JPEG coding). Where Qt's run-time SIMD choice changes the rounding
+// (un-premultiplying, straight 8-bit pixels, drawing shrunk below half) the image kit does the work
+// itself (platform/alphaforms.h, Image::AlphaBlendOn). scripts/test-processors.sh runs these checks
+// on emulated processors from SSE2 only to AVX2. The figures that had come from those Qt paths were
+// recorded again then: they are what the earlier code gave on a processor with SSE2 only.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -110,8 +119,9 @@ protected:
         fourth->m_grayscale = 1;
         fourth->m_g = 30;
 
-        // A seal with alpha and a background from a JPEG material.
-        QImage stamp(500, 400, QImage::Format_ARGB32);
+        // A seal with alpha and a background from a JPEG material. Painted premultiplied, as the
+        // sample materials are (samplepage.h).
+        QImage stamp(500, 400, QImage::Format_ARGB32_Premultiplied);
         stamp.fill(Qt::transparent);
         {
             QPainter p(&stamp);
@@ -161,12 +171,12 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
         ASSERT_TRUE(page.RenderPrintImage(reference));
     }
     dumpGolden(QStringLiteral("print-full-reference"), reference.qimage());
-    checkGolden("print-full-reference", PixelHash(reference), "012c5939b4185d8b");
+    checkGolden("print-full-reference", PixelHash(reference), "7de51ca082b3df8b");
 
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
     dumpGolden(QStringLiteral("print-full"), print.qimage());
-    checkGolden("print-full", PixelHash(print), "5b1aa8b8af274560");
+    checkGolden("print-full", PixelHash(print), "3c29af8b7f597aa3");
     const PixelDifference d = ComparePixels(print.qimage(), reference.qimage());
     EXPECT_LE(d.max, 4) << ::testing::PrintToString(d);
     EXPECT_LE(d.mean, 0.1) << ::testing::PrintToString(d);
@@ -176,7 +186,7 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
     QDir().mkpath(folder);
     ASSERT_TRUE(page.ExportJpeg(folder));
     const QString exported = folder + QStringLiteral("/golden.jpg");
-    checkGolden("export-full", fileHash(exported), "23f3dde844d50f48");
+    checkGolden("export-full", fileHash(exported), "eee19a2f28b891fc");
 
     // The page is encoded in bands joined by restart markers: the file the whole page encoded at
     // once gave is still what the writer gives, and the exported file decodes to its pixels.
@@ -184,7 +194,7 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
     ASSERT_TRUE(jpegstrips::EncodeWhole(print.qimage().convertToFormat(QImage::Format_RGB32), 100, whole));
     whole.replace(13, 5, QByteArray("\x01\x01\x2C\x01\x2C", 5));
     checkGolden("export-full-whole", QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex(),
-                "895e015535277555");
+                "5200da065c706d0a");
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -220,11 +230,11 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     const struct {
         const char* name;
         const char* hash;
-    } expected[] = {{"display-0", "64d3c8ee0a1daa16"},
-                    {"display-1", "593c8beaa6bc69c4"},
+    } expected[] = {{"display-0", "c569af242b80afdf"},
+                    {"display-1", "bc5baeab1a67ccd8"},
                     {"display-2", "324661e2a73da350"},
                     {"display-3", "e89a83bcf2e41f0c"},
-                    {"display-4", "13243f9767e33a0a"}};
+                    {"display-4", "1a02df0394577faf"}};
     ASSERT_EQ(page.m_listObjects.size(), 5);
     for (int i = 0; i < 5; ++i) {
         const Image& display = i < 4 ? static_cast<CDrawPhotoObj*>(page.m_listObjects[i])->m_imgDisplay
@@ -236,7 +246,7 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     dumpGolden(QStringLiteral("list-thumb"), page.m_imgListThumb.qimage());
     dumpGolden(QStringLiteral("scaled-thumb"), page.m_imgScaledThumb.qimage());
     checkGolden("list-thumb", PixelHash(page.m_imgListThumb), "0eb5b99a5cd90da6");
-    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "aa36c164e8696263");
+    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "3030e636874fd512");
     page.FreeResources();
 }
 
@@ -258,7 +268,7 @@ TEST_F(OutputGolden, PhotoPreviews)
         {"wide.jpg", "08e10269961cc65d", 1920, 1080, "JPEG"},
         {"odd.jpg", "be4716e64fe1226e", 1601, 1199, "JPEG"},
         {"tiny.jpg", "33e67368b95e6246", 300, 200, "JPEG"},
-        {"alpha.png", "38e889dd7fe56584", 1000, 700, "PNG"},
+        {"alpha.png", "4688cc6c05566efe", 1000, 700, "PNG"},
         {"grey.jpg", "e7bc6e6eb335a2e9", 1000, 800, "JPEG"},
     };
     for (const Case& c : cases) {
@@ -334,7 +344,7 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     dumpGolden(QStringLiteral("thumb-alpha"), thumbAlpha.qimage());
     dumpGolden(QStringLiteral("preview-alpha"), previewAlpha.qimage());
     checkGolden("thumb-alpha", PixelHash(thumbAlpha), "e3620d32bb06395e");
-    checkGolden("preview-alpha", PixelHash(previewAlpha), "fcb07fffdbac5201");
+    checkGolden("preview-alpha", PixelHash(previewAlpha), "424d95e8d2f3fe5a");
 
     // From files: JPEG pictures decoded at a reduced scale, others as from the loaded picture.
     const QString png = install.path(QStringLiteral("alpha.png"));
@@ -364,11 +374,13 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     }
 }
 
+// The border file's figure was recorded again when the sample border's overlay came to be painted
+// premultiplied (samplepage.h): painted straight, its bytes depended on the processor.
 TEST_F(OutputGolden, MaterialFileBytes)
 {
     checkGolden("mask-file", fileHash(install.path(QStringLiteral("masks/oval.lkk"))), "2bc8dc8ce1d27514");
     checkGolden("border-file", fileHash(install.path(QStringLiteral("borders/gold.lkk"))),
-                "bd5677cf38691dc6");
+                "42ddacf5e5a8fa0e");
 }
 
 TEST_F(OutputGolden, DesignFileOfFortyPages)

@@ -111,8 +111,10 @@ inline void WriteMaterials(const QString& root, int w, int h, QString* maskPath,
     *maskPath = theApp.GetMaskFolder() + QStringLiteral("oval.lkk");
 
     CBorderDrawObj border;
-    // Overlay: a gold frame with a translucent inner line, transparent inside.
-    QImage overlay(w, h, QImage::Format_ARGB32);
+    // Overlay: a gold frame with a translucent inner line, transparent inside. Painted premultiplied:
+    // Qt would un-premultiply a painting onto straight pixels with code that rounds differently on
+    // different processors; the image kit does it the same everywhere.
+    QImage overlay(w, h, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     {
         QPainter p(&overlay);
