@@ -5,6 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/imagefilters_internal.h"
 #include "platform/pixelmemory.h"
 
@@ -48,7 +52,32 @@ template <class Src, class Dst, class Row> void eachRow(const QImage& src, QImag
 
 void PremultiplyRow(const QRgb* src, QRgb* dst, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each byte widened to 16 bits: t = c x a stays below 65536 with the
+    // rounding terms added, so the lanes give the bytes of the pixel-by-pixel arithmetic below.
+    // Alpha is multiplied by 255, which the same rounding turns back into alpha.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0); // lanes B, G, R, A of two pixels
+    const __m128i alpha255 = _mm_and_si128(alphaLanes, _mm_set1_epi16(255));
+    // Each pixel's alpha in its colour lanes, 255 in its alpha lane.
+    const auto factors = [&](__m128i v) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, a), alpha255);
+    };
+    const auto divide255 = [&](__m128i t) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        const __m128i out = _mm_packus_epi16(divide255(_mm_mullo_epi16(lo, factors(lo))),
+                                             divide255(_mm_mullo_epi16(hi, factors(hi))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < count; ++i) {
         const uint32_t p = src[i];
         const uint32_t a = p >> 24;
         // Red and blue side by side, then green: t / 255 as (t + t / 256 + 128) / 256.

@@ -166,3 +166,23 @@ TEST(AlphaForms, BandsOfRowsGiveWhatOneThreadGives)
                                  big.width());
     EXPECT_EQ(std::memcmp(row.data(), many.constScanLine(777), row.size() * 4), 0);
 }
+
+// Whole rows (several pixels at a time) give the bytes of one pixel at a time, at any length.
+TEST(AlphaForms, RowsGiveWhatPixelByPixelGives)
+{
+    std::vector<QRgb> pixels(65536 + 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = qRgba(int(i & 0xFF), int((i * 7) & 0xFF), int((i >> 3) & 0xFF), int((i >> 8) & 0xFF));
+    std::vector<QRgb> rows(pixels.size()), one(pixels.size());
+    for (const int length : {65536 + 3, 7, 4, 1}) {
+        SCOPED_TRACE(length);
+        alphaforms::PremultiplyRow(pixels.data(), rows.data(), length);
+        for (int i = 0; i < length; ++i)
+            alphaforms::PremultiplyRow(&pixels[i], &one[i], 1);
+        EXPECT_EQ(std::memcmp(rows.data(), one.data(), size_t(length) * 4), 0);
+        alphaforms::UnpremultiplyRow(pixels.data(), rows.data(), length);
+        for (int i = 0; i < length; ++i)
+            alphaforms::UnpremultiplyRow(&pixels[i], &one[i], 1);
+        EXPECT_EQ(std::memcmp(rows.data(), one.data(), size_t(length) * 4), 0);
+    }
+}
