@@ -69,8 +69,13 @@ void PremultiplyRow(const QRgb* src, QRgb* dst, int count)
     const auto divide255 = [&](__m128i t) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), p); // at alpha 255 nothing changes
+            continue;
+        }
         const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
         const __m128i out = _mm_packus_epi16(divide255(_mm_mullo_epi16(lo, factors(lo))),
                                              divide255(_mm_mullo_epi16(hi, factors(hi))));
