@@ -64,10 +64,14 @@ public:
     int32_t m_yPos = 0;
 
     // Resizing keeps the depth; sizes not above 0 (or beyond kMaxPixels) leave the image unchanged
-    // and return false.
-    /// Nearest-neighbour resize.
+    // and return false. Every resize gives the same pixels on every processor.
+    /// Nearest-neighbour resize: each pixel copied whole, alpha and colour, from the pixel under the
+    /// target pixel's centre (as Qt picks it).
     bool Stretch(int width, int height);
-    /// High-quality (smooth) resize.
+    /// High-quality (smooth) resize. Colours are weighed by alpha: where a side shrinks below half
+    /// or the picture has 2^20 pixels or more, an area average of premultiplied 8-bit colours;
+    /// otherwise bilinear sampling at 16 bits per channel, which keeps the colours of nearly
+    /// transparent pixels.
     bool SmoothStretch(int width, int height);
     /// The smooth resize of pictures on their way to print: opaque 24- and 32-bit pictures (photos)
     /// are resized at 8 bits per channel over several threads, several times faster than
