@@ -17,10 +17,6 @@ bool usableSize(int w, int h)
     return w > 0 && h > 0 && int64_t(w) * h <= Image::kMaxPixels;
 }
 
-} // namespace
-
-namespace {
-
 // Qt's resizing rounds differently on different processors where it converts between straight and
 // premultiplied alpha, or between 8 and 16 bits per channel. Those conversions are done here (see
 // alphaforms.h), and Qt is given only formats whose resizing it does in the same integer arithmetic
