@@ -13,6 +13,8 @@ packages=(
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core
   poppler-utils cups cups-bsd cups-client printer-driver-cups-pdf libcups2-dev python3
   locales-all
+  # Runs the output checks as other processors run them (scripts/test-processors.sh).
+  qemu-user
   # References of the speed benchmarks only (bench/*_bench.cpp); the program never links them.
   libturbojpeg0-dev libvips-dev
 )

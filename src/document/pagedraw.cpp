@@ -19,6 +19,7 @@
 #include "objects/drawobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/printrendercache.h"
+#include "platform/alphaforms.h"
 #include "platform/checkedfile.h"
 #include "platform/fspath.h"
 #include "platform/threadpool.h"
@@ -251,7 +252,7 @@ bool CPageObj::RenderPrintImage(Image& image)
     if (Image::AllOpaque(bitmap))
         bitmap.reinterpretAsFormat(QImage::Format_ARGB32);
     else
-        bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
+        bitmap = alphaforms::Straight(bitmap);
     image = Image::FromQImage(bitmap, 32);
     return image.IsValid();
 }

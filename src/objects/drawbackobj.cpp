@@ -114,18 +114,8 @@ void CDrawBackObj::DrawOnView(QPainter& painter, int originX, int originY, CCanv
     CRect r = CRect::FromSize(SaturateInt(int64_t(originX) + m_xoffset),
                               SaturateInt(int64_t(originY) + m_yoffset), m_wi, m_hei);
     canvas->PageToClient(r);
-    const QRect target = r.toQRect();
-    if (bits == 32) {
-        m_imgPreview.AlphaBlendOn(painter, target, 100);
-        return;
-    }
     // A JPEG preview (24 bits) has no alpha: the canvas shows it opaque, as it prints.
-    if (target.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_imgPreview.qimage().size());
-    painter.drawImage(target, m_imgPreview.qimage());
-    painter.restore();
+    m_imgPreview.AlphaBlendOn(painter, r.toQRect(), 100);
 }
 
 void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
@@ -143,12 +133,7 @@ void CDrawBackObj::DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas)
                                         std::clamp(page->m_bb, 0, 255))
                                : QColor(Qt::white);
     painter.fillRect(target, colour);
-    if (!m_imgPreview.IsValid())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, m_imgPreview.qimage());
-    painter.restore();
+    m_imgPreview.AlphaBlendOn(painter, target, 100);
 }
 
 void CDrawBackObj::LoadFullImage()

@@ -38,7 +38,8 @@ QSize DisplaySizeOnView(const CDrawObj& obj, const Image& display)
     const float f = obj.m_fDisplayScale;
     if (!(f < 1.0f) || !(f > 0.0f))
         return QSize(display.Width(), display.Height());
-    return QSize(CCanvas::TruncToInt(display.Width() / double(f)), CCanvas::TruncToInt(display.Height() / double(f)));
+    return QSize(CCanvas::TruncToInt(display.Width() / double(f)),
+                 CCanvas::TruncToInt(display.Height() / double(f)));
 }
 
 void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x, int y)
@@ -49,12 +50,7 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     const QRect target = ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset),
                                       int64_t(y) + scaledPos(z, obj.m_syoffset), scaledPos(z, obj.m_swi),
                                       scaledPos(z, obj.m_shei));
-    if (target.width() <= 0 || target.height() <= 0)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(target, display.qimage());
-    painter.restore();
+    display.AlphaBlendOn(painter, target, 100);
 }
 
 void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin,

@@ -17,6 +17,7 @@
 #include "panels/photothumb.h"
 #include "platform/dialogtemplate_gui.h"
 #include "platform/fspath.h"
+#include "platform/image.h"
 #include "platform/prompts.h"
 #include "platform/threadpool.h"
 #include "res/dialogresource.h"
@@ -126,9 +127,9 @@ QImage CDlgChildPhoto::CellWithMark(const QImage& cell, const CellGeometry& geom
     const QString markPath = theApp.GetArrowImagePath();
     if (markPath != m_strMarkPath) {
         m_strMarkPath = markPath;
-        m_imgMark = QImage(fspath::toFs(markPath));
-        if (!m_imgMark.isNull())
-            m_imgMark = m_imgMark.scaled(kMark, kMark, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Resized by the image kit, which resizes pictures with alpha alike on every processor.
+        Image mark = Image::FromQImage(QImage(fspath::toFs(markPath)));
+        m_imgMark = mark.SmoothStretch(kMark, kMark) ? mark.qimage() : QImage();
     }
     QImage marked = cell.isNull() ? greyCell() : cell;
     if (!m_imgMark.isNull()) {

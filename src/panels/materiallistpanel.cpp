@@ -270,11 +270,10 @@ QImage CMaterialListPanel::MakeMaterialTile(const Image& thumbnail)
         const int top = static_cast<int>(50 - h * 0.25);
         const int width = static_cast<int>(w * 0.5);
         const int height = static_cast<int>(h * 0.5);
-        if (width > 0 && height > 0) {
+        Image half = thumbnail;
+        if (width > 0 && height > 0 && half.SmoothStretch(width, height)) {
             QPainter painter(&tile);
-            painter.drawImage(
-                QPoint(left, top),
-                thumbnail.qimage().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.drawImage(QPoint(left, top), half.qimage());
         }
     }
     makeBlackTransparent(tile);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/alphaforms.h"
 #include "platform/decodebudget.h"
 #include "platform/fileset.h"
 #include "platform/fspath.h"
@@ -189,7 +190,7 @@ Image Image::FromQImage(const QImage& image, int bpp)
         if (bpp == 0)
             bpp = 8;
     } else {
-        result.m_img = image.convertToFormat(QImage::Format_ARGB32);
+        result.m_img = alphaforms::Straight(image);
         result.m_bpp = 32;
         if (bpp == 0)
             bpp = image.hasAlphaChannel() ? 32 : 24;
@@ -256,7 +257,7 @@ bool Image::ConvertTo24Bit()
         m_img = out;
     } else if (!m_opaque || m_img.format() != QImage::Format_ARGB32) {
         if (m_img.format() != QImage::Format_ARGB32)
-            m_img = m_img.convertToFormat(QImage::Format_ARGB32);
+            m_img = alphaforms::Straight(m_img);
         if (m_img.isNull())
             return false;
         forceOpaque(m_img);
@@ -277,7 +278,7 @@ bool Image::ConvertToGray()
     QImage out = pixelmemory::NewZeroed(w, h, QImage::Format_Grayscale8);
     if (out.isNull())
         return false;
-    const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
+    const QImage src = alphaforms::Straight(m_img);
     uint8_t* outBits = out.bits();
     const int64_t outStride = out.bytesPerLine();
     filters::detail::ForBands(h, w, [&](int begin, int end) {
@@ -344,7 +345,8 @@ QByteArray Image::ToPayload() const
     // Colours used, important colours and the three masks are 0: masks only mean something for
     // 16-bit images, which are never written.
 
-    const QImage src = m_img.convertToFormat(bpp == 8 ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    const QImage src =
+        bpp == 8 ? m_img.convertToFormat(QImage::Format_Grayscale8) : alphaforms::Straight(m_img);
     if (src.isNull())
         return QByteArray();
     for (int y = 0; y < h; ++y) {
@@ -642,10 +644,15 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
                 out.setText(key, m_img.text(key));
         }
     } else if (m_bpp == 24) {
-        out = m_img.convertToFormat(QImage::Format_RGB32);
+        // A 24-bit image has no alpha: it is dropped, not laid onto anything.
+        out = alphaforms::Straight(m_img);
+        if (out.isNull())
+            return false;
+        forceOpaque(out);
+        out.reinterpretAsFormat(QImage::Format_RGB32);
     } else if (jpeg) {
         // JPEG has no alpha: lay the picture onto white.
-        const QImage src = m_img.convertToFormat(QImage::Format_ARGB32);
+        const QImage src = alphaforms::Straight(m_img);
         out = QImage(src.width(), src.height(), QImage::Format_RGB32);
         if (src.isNull() || out.isNull())
             return false;
@@ -668,7 +675,7 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
         });
     } else {
         // Never premultiplied: the colour of partly transparent pixels must survive unchanged.
-        out = m_img.convertToFormat(QImage::Format_ARGB32);
+        out = alphaforms::Straight(m_img);
     }
     if (out.isNull())
         return false;

@@ -64,10 +64,14 @@ public:
     int32_t m_yPos = 0;
 
     // Resizing keeps the depth; sizes not above 0 (or beyond kMaxPixels) leave the image unchanged
-    // and return false.
-    /// Nearest-neighbour resize.
+    // and return false. Every resize gives the same pixels on every processor.
+    /// Nearest-neighbour resize: each pixel copied whole, alpha and colour, from the pixel under the
+    /// target pixel's centre (as Qt picks it).
     bool Stretch(int width, int height);
-    /// High-quality (smooth) resize.
+    /// High-quality (smooth) resize. Colours are weighed by alpha: where a side shrinks below half
+    /// or the picture has 2^20 pixels or more, an area average of premultiplied 8-bit colours;
+    /// otherwise bilinear sampling at 16 bits per channel, which keeps the colours of nearly
+    /// transparent pixels.
     bool SmoothStretch(int width, int height);
     /// The smooth resize of pictures on their way to print: opaque 24- and 32-bit pictures (photos)
     /// are resized at 8 bits per channel over several threads, several times faster than
@@ -83,10 +87,13 @@ public:
     bool AlphaFromGrayImage(const Image& gray);
     /// Sets every pixel's alpha of a 32-bit image.
     bool SetAlphaChannel(int alpha);
-    /// Draws a 32-bit image stretched into `target` (device pixels) over what the painter holds,
-    /// each pixel's alpha scaled by `percent` / 100. Other depths draw nothing. The premultiplied
-    /// form that drawing needs is kept with the image until its pixels change, so an image drawn
-    /// again (the canvas repaints) is not converted again.
+    /// Draws the image stretched into `target` (device pixels) over what the painter holds, each
+    /// pixel's alpha scaled by `percent` / 100 (8- and 24-bit images are opaque). An image
+    /// shrunk below half its width or height is first resized smoothly to the target (as
+    /// SmoothStretch does), the same on every processor, where Qt's drawing would sample it
+    /// bilinearly with code that differs between processors; other sizes are sampled bilinearly by
+    /// Qt. The premultiplied form that drawing needs (at that size) is kept with the image until its
+    /// pixels change, so an image drawn again (the canvas repaints) is not converted again.
     void AlphaBlendOn(QPainter& painter, const QRect& target, int percent = 100) const;
     /// Makes the premultiplied form AlphaBlendOn draws from now, so that drawing later (on a
     /// thread that others wait for) only blends.
@@ -150,14 +157,15 @@ public:
     static constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 private:
-    QImage premultipliedForDrawing() const;
+    QImage premultipliedForDrawing(QSize target) const;
 
     QImage m_img;
     int m_bpp = 0;
     // Every alpha byte is 255, known without looking: lets 24 -> 32 conversions, resizing and
     // saving skip work whose result would not change. Cleared by any writable access.
     bool m_opaque = false;
-    // The premultiplied form of the pixels last drawn, and the pixels' cache key at that time.
+    // The premultiplied form of the pixels last drawn (at their size, or shrunk to the target), and
+    // the pixels' cache key at that time.
     mutable QImage m_premultiplied;
     mutable qint64 m_premultipliedKey = 0;
 };

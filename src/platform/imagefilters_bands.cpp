@@ -1,6 +1,7 @@
 // Pixel access and the splitting of filter work over the cores.
 #include <algorithm>
 
+#include "platform/alphaforms.h"
 #include "platform/image.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/threadpool.h"
@@ -31,7 +32,8 @@ bool ensureFormat(Image& image, QImage::Format format)
 {
     QImage& q = image.qimage();
     if (q.format() != format) {
-        QImage converted = q.convertToFormat(format);
+        QImage converted =
+            format == QImage::Format_ARGB32 ? alphaforms::Straight(q) : q.convertToFormat(format);
         if (converted.isNull())
             return false;
         q = std::move(converted);

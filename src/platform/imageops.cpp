@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/alphaforms.h"
 #include "platform/image.h"
 #include "platform/imagefilters_internal.h"
 
@@ -16,6 +17,41 @@ bool usableSize(int w, int h)
     return w > 0 && h > 0 && int64_t(w) * h <= Image::kMaxPixels;
 }
 
+// Qt's resizing rounds differently on different processors where it converts between straight and
+// premultiplied alpha, or between 8 and 16 bits per channel. Those conversions are done here (see
+// alphaforms.h), and Qt is given only formats whose resizing it does in the same integer arithmetic
+// on every processor: ARGB32_Premultiplied, and RGBA64 for pictures below kHighPrecisionPixels.
+// Which of the two takes a picture is what Qt itself chose for straight alpha, so that the results
+// stay what they were on processors where its conversions round as these do: premultiplied 8-bit
+// colours where a side shrinks below half (an area average) or the picture is large, otherwise
+// straight colours at 16 bits per channel (bilinear).
+constexpr int64_t kHighPrecisionPixels = int64_t(1) << 20;
+
+QImage smoothStraight(const QImage& argb32, int width, int height, bool opaque)
+{
+    const int64_t pixels = int64_t(argb32.width()) * argb32.height();
+    if (2 * width < argb32.width() || 2 * height < argb32.height() || pixels >= kHighPrecisionPixels) {
+        if (opaque) {
+            // Opaque pixels premultiplied are the same bytes: resized in place, read as they are.
+            const QImage view(argb32.constBits(), argb32.width(), argb32.height(), argb32.bytesPerLine(),
+                              QImage::Format_ARGB32_Premultiplied);
+            QImage scaled = view.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (scaled.format() != QImage::Format_ARGB32_Premultiplied ||
+                !scaled.reinterpretAsFormat(QImage::Format_ARGB32))
+                return QImage();
+            alphaforms::CopyMetadata(argb32, scaled);
+            return scaled;
+        }
+        const QImage premultiplied = alphaforms::Premultiplied(argb32);
+        return alphaforms::Straight(
+            premultiplied.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const QImage scaled =
+        alphaforms::Widened(argb32).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.format() == QImage::Format_RGBA64 ? alphaforms::Narrowed(scaled)
+                                                    : alphaforms::Straight(scaled);
+}
+
 } // namespace
 
 bool Image::Stretch(int width, int height)
@@ -24,6 +60,23 @@ bool Image::Stretch(int width, int height)
         return false;
     if (width == Width() && height == Height())
         return true;
+    if (m_img.format() != QImage::Format_Grayscale8) {
+        const QImage straight = alphaforms::Straight(m_img);
+        if (straight.isNull())
+            return false;
+        // Read as premultiplied pixels, which Qt copies whole (as the same bytes on every processor):
+        // straight pixels would be premultiplied and back, which loses colours and rounds
+        // differently on different processors.
+        const QImage view(straight.constBits(), straight.width(), straight.height(), straight.bytesPerLine(),
+                          QImage::Format_ARGB32_Premultiplied);
+        QImage scaled = view.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (scaled.format() != QImage::Format_ARGB32_Premultiplied ||
+            !scaled.reinterpretAsFormat(QImage::Format_ARGB32))
+            return false;
+        alphaforms::CopyMetadata(straight, scaled);
+        m_img = std::move(scaled);
+        return true;
+    }
     m_img = m_img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return !m_img.isNull();
 }
@@ -34,11 +87,17 @@ bool Image::SmoothStretch(int width, int height)
         return false;
     if (width == Width() && height == Height())
         return true;
-    const QImage::Format format = m_img.format();
-    m_img = m_img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (m_img.format() != format)
-        m_img = m_img.convertToFormat(format);
-    return !m_img.isNull();
+    if (m_img.format() == QImage::Format_Grayscale8) {
+        m_img = m_img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return !m_img.isNull();
+    }
+    const bool opaque = m_opaque;
+    QImage scaled = smoothStraight(alphaforms::Straight(m_img), width, height, opaque);
+    if (scaled.isNull())
+        return false;
+    m_img = std::move(scaled);
+    m_opaque = opaque;
+    return true;
 }
 
 bool Image::SmoothStretchQuick(int width, int height)
@@ -156,15 +215,24 @@ std::mutex g_premultipliedMutex;
 
 } // namespace
 
-QImage Image::premultipliedForDrawing() const
+QImage Image::premultipliedForDrawing(QSize target) const
 {
     const qint64 key = m_img.cacheKey();
+    const bool shrink = 2 * target.width() < Width() || 2 * target.height() < Height();
+    const QSize size = shrink ? target : m_img.size();
     {
         std::lock_guard lock(g_premultipliedMutex);
-        if (!m_premultiplied.isNull() && m_premultipliedKey == key)
+        if (!m_premultiplied.isNull() && m_premultipliedKey == key && m_premultiplied.size() == size)
             return m_premultiplied;
     }
-    QImage premultiplied = m_img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage premultiplied;
+    if (shrink) {
+        Image shrunk = *this;
+        if (shrunk.SmoothStretch(size.width(), size.height()))
+            premultiplied = alphaforms::Premultiplied(shrunk.m_img);
+    } else {
+        premultiplied = alphaforms::Premultiplied(m_img);
+    }
     std::lock_guard lock(g_premultipliedMutex);
     m_premultiplied = premultiplied;
     m_premultipliedKey = key;
@@ -173,18 +241,20 @@ QImage Image::premultipliedForDrawing() const
 
 void Image::PrepareAlphaBlend() const
 {
-    if (ColorBits() == 32)
-        premultipliedForDrawing();
+    if (IsValid())
+        premultipliedForDrawing(m_img.size());
 }
 
 void Image::AlphaBlendOn(QPainter& painter, const QRect& target, int percent) const
 {
-    if (ColorBits() != 32 || target.isEmpty())
+    if (!IsValid() || target.isEmpty())
         return;
-    const QImage premultiplied = premultipliedForDrawing();
+    const QImage premultiplied = premultipliedForDrawing(target.size());
+    if (premultiplied.isNull())
+        return;
     painter.save();
     painter.setOpacity(std::clamp(percent, 0, 100) / 100.0);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != m_img.size());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != premultiplied.size());
     painter.drawImage(target, premultiplied);
     painter.restore();
 }

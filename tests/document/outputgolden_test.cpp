@@ -1,7 +1,15 @@
 // Output identity: the pixels and bytes that the program's main outputs held when their speed work
 // began. Each figure is a SHA-1 of the pixels (or of the file bytes); a change of any of them means
 // that an optimisation changed what users get, which must be a deliberate, tested decision.
-// RONDIX_DUMP_GOLDEN=<folder> writes every output checked here into that folder for inspection.
+//
+// Every figure here is exact, and the same on every x86-64 processor: the pixels come from the
+// program's own integer arithmetic and from Qt and libjpeg paths that compute alike on every
+// processor (resizing premultiplied, opaque, grey and straight 16-bit pixels; drawing at the image's
+// own size or above half of it; JPEG coding). Where Qt's run-time SIMD choice changes the rounding
+// (un-premultiplying, straight 8-bit pixels, drawing shrunk below half) the image kit does the work
+// itself (platform/alphaforms.h, Image::AlphaBlendOn). scripts/test-processors.sh runs these checks
+// on emulated processors from SSE2 only to AVX2. The figures that had come from those Qt paths were
+// recorded again then: they are what the earlier code gave on a processor with SSE2 only.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -26,13 +34,6 @@
 using samplepage::PixelHash;
 
 namespace {
-
-void dump(const QString& name, const QImage& img)
-{
-    const QByteArray folder = qgetenv("RONDIX_DUMP_GOLDEN");
-    if (!folder.isEmpty())
-        img.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 // Largest and mean difference of the colour channels of two 32-bit images of the same size.
 struct Difference {
@@ -118,8 +119,9 @@ protected:
         fourth->m_grayscale = 1;
         fourth->m_g = 30;
 
-        // A seal with alpha and a background from a JPEG material.
-        QImage stamp(500, 400, QImage::Format_ARGB32);
+        // A seal with alpha and a background from a JPEG material. Painted premultiplied, as the
+        // sample materials are (samplepage.h).
+        QImage stamp(500, 400, QImage::Format_ARGB32_Premultiplied);
         stamp.fill(Qt::transparent);
         {
             QPainter p(&stamp);
@@ -168,12 +170,13 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
         const ReferencePaths slower;
         ASSERT_TRUE(page.RenderPrintImage(reference));
     }
-    checkGolden("print-full-reference", PixelHash(reference), "012c5939b4185d8b");
+    dumpGolden(QStringLiteral("print-full-reference"), reference.qimage());
+    checkGolden("print-full-reference", PixelHash(reference), "7de51ca082b3df8b");
 
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
-    dump(QStringLiteral("print-full"), print.qimage());
-    checkGolden("print-full", PixelHash(print), "5b1aa8b8af274560");
+    dumpGolden(QStringLiteral("print-full"), print.qimage());
+    checkGolden("print-full", PixelHash(print), "3c29af8b7f597aa3");
     const PixelDifference d = ComparePixels(print.qimage(), reference.qimage());
     EXPECT_LE(d.max, 4) << ::testing::PrintToString(d);
     EXPECT_LE(d.mean, 0.1) << ::testing::PrintToString(d);
@@ -183,7 +186,7 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
     QDir().mkpath(folder);
     ASSERT_TRUE(page.ExportJpeg(folder));
     const QString exported = folder + QStringLiteral("/golden.jpg");
-    checkGolden("export-full", fileHash(exported), "23f3dde844d50f48");
+    checkGolden("export-full", fileHash(exported), "eee19a2f28b891fc");
 
     // The page is encoded in bands joined by restart markers: the file the whole page encoded at
     // once gave is still what the writer gives, and the exported file decodes to its pixels.
@@ -191,7 +194,7 @@ TEST_F(OutputGolden, PrintImageAndExportedJpegOfTheFullPage)
     ASSERT_TRUE(jpegstrips::EncodeWhole(print.qimage().convertToFormat(QImage::Format_RGB32), 100, whole));
     whole.replace(13, 5, QByteArray("\x01\x01\x2C\x01\x2C", 5));
     checkGolden("export-full-whole", QCryptographicHash::hash(whole, QCryptographicHash::Sha1).toHex(),
-                "895e015535277555");
+                "5200da065c706d0a");
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -211,7 +214,7 @@ TEST_F(OutputGolden, PrintImageWithoutEffects)
     checkGolden("print-plain-reference", PixelHash(reference), "65b7dce2268e0d2f");
     Image print;
     ASSERT_TRUE(page.RenderPrintImage(print));
-    dump(QStringLiteral("print-plain"), print.qimage());
+    dumpGolden(QStringLiteral("print-plain"), print.qimage());
     checkGolden("print-plain", PixelHash(print), "65b7dce2268e0d2f");
 }
 
@@ -227,22 +230,23 @@ TEST_F(OutputGolden, DisplayImagesAndThumbnailOfTheFullPage)
     const struct {
         const char* name;
         const char* hash;
-    } expected[] = {{"display-0", "64d3c8ee0a1daa16"},
-                    {"display-1", "593c8beaa6bc69c4"},
+    } expected[] = {{"display-0", "c569af242b80afdf"},
+                    {"display-1", "bc5baeab1a67ccd8"},
                     {"display-2", "324661e2a73da350"},
                     {"display-3", "e89a83bcf2e41f0c"},
-                    {"display-4", "13243f9767e33a0a"}};
+                    {"display-4", "1a02df0394577faf"}};
     ASSERT_EQ(page.m_listObjects.size(), 5);
     for (int i = 0; i < 5; ++i) {
         const Image& display = i < 4 ? static_cast<CDrawPhotoObj*>(page.m_listObjects[i])->m_imgDisplay
                                      : static_cast<CDrawSealObj*>(page.m_listObjects[i])->m_imgDisplay;
-        dump(QStringLiteral("display-%1").arg(i), display.qimage());
+        dumpGolden(QStringLiteral("display-%1").arg(i), display.qimage());
         checkGolden(expected[i].name, PixelHash(display), expected[i].hash);
     }
     page.UpdateThumbnail(&canvas);
-    dump(QStringLiteral("thumb"), page.m_imgListThumb.qimage());
+    dumpGolden(QStringLiteral("list-thumb"), page.m_imgListThumb.qimage());
+    dumpGolden(QStringLiteral("scaled-thumb"), page.m_imgScaledThumb.qimage());
     checkGolden("list-thumb", PixelHash(page.m_imgListThumb), "0eb5b99a5cd90da6");
-    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "aa36c164e8696263");
+    checkGolden("scaled-thumb", PixelHash(page.m_imgScaledThumb), "3030e636874fd512");
     page.FreeResources();
 }
 
@@ -264,7 +268,7 @@ TEST_F(OutputGolden, PhotoPreviews)
         {"wide.jpg", "08e10269961cc65d", 1920, 1080, "JPEG"},
         {"odd.jpg", "be4716e64fe1226e", 1601, 1199, "JPEG"},
         {"tiny.jpg", "33e67368b95e6246", 300, 200, "JPEG"},
-        {"alpha.png", "38e889dd7fe56584", 1000, 700, "PNG"},
+        {"alpha.png", "4688cc6c05566efe", 1000, 700, "PNG"},
         {"grey.jpg", "e7bc6e6eb335a2e9", 1000, 800, "JPEG"},
     };
     for (const Case& c : cases) {
@@ -288,7 +292,7 @@ TEST_F(OutputGolden, PhotoPreviews)
         photo.m_wi = 800;
         photo.m_hei = 600;
         photo.ReplacePhotoFile(theApp.GetPhotoFolder() + name);
-        dump(QStringLiteral("preview-") + name, photo.m_imgPreview.qimage());
+        dumpGolden(QString::fromLatin1(c.name), photo.m_imgPreview.qimage());
         checkGolden(c.name, PixelHash(photo.m_imgPreview), c.hash);
         EXPECT_FLOAT_EQ(photo.m_photo_scale, static_cast<float>(c.w) / static_cast<float>(c.h)) << c.name;
 
@@ -323,8 +327,11 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     for (const auto& f : files) {
         Image full;
         ASSERT_TRUE(full.Load(install.path(QString::fromLatin1(f.file))));
-        checkGolden(f.thumbName, PixelHash(material::MakeThumbnail(full)), f.thumbHash);
-        checkGolden(f.previewName, PixelHash(material::MakePreview(full)), f.previewHash);
+        const Image thumb = material::MakeThumbnail(full), preview = material::MakePreview(full);
+        dumpGolden(QString::fromLatin1(f.thumbName), thumb.qimage());
+        dumpGolden(QString::fromLatin1(f.previewName), preview.qimage());
+        checkGolden(f.thumbName, PixelHash(thumb), f.thumbHash);
+        checkGolden(f.previewName, PixelHash(preview), f.previewHash);
     }
     QImage alpha = samplepage::PhotoPicture(1100, 650, 3).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < alpha.height(); ++y) {
@@ -333,8 +340,11 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
             row[x] = (row[x] & 0x00FFFFFFu) | (static_cast<uint32_t>((y * 255) / alpha.height()) << 24);
     }
     const Image full = Image::FromQImage(alpha, 32);
-    checkGolden("thumb-alpha", PixelHash(material::MakeThumbnail(full)), "e3620d32bb06395e");
-    checkGolden("preview-alpha", PixelHash(material::MakePreview(full)), "fcb07fffdbac5201");
+    const Image thumbAlpha = material::MakeThumbnail(full), previewAlpha = material::MakePreview(full);
+    dumpGolden(QStringLiteral("thumb-alpha"), thumbAlpha.qimage());
+    dumpGolden(QStringLiteral("preview-alpha"), previewAlpha.qimage());
+    checkGolden("thumb-alpha", PixelHash(thumbAlpha), "e3620d32bb06395e");
+    checkGolden("preview-alpha", PixelHash(previewAlpha), "424d95e8d2f3fe5a");
 
     // From files: JPEG pictures decoded at a reduced scale, others as from the loaded picture.
     const QString png = install.path(QStringLiteral("alpha.png"));
@@ -364,11 +374,13 @@ TEST_F(OutputGolden, MaterialThumbnailsAndPreviews)
     }
 }
 
+// The border file's figure was recorded again when the sample border's overlay came to be painted
+// premultiplied (samplepage.h): painted straight, its bytes depended on the processor.
 TEST_F(OutputGolden, MaterialFileBytes)
 {
     checkGolden("mask-file", fileHash(install.path(QStringLiteral("masks/oval.lkk"))), "2bc8dc8ce1d27514");
     checkGolden("border-file", fileHash(install.path(QStringLiteral("borders/gold.lkk"))),
-                "bd5677cf38691dc6");
+                "42ddacf5e5a8fa0e");
 }
 
 TEST_F(OutputGolden, DesignFileOfFortyPages)

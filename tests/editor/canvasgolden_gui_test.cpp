@@ -1,6 +1,11 @@
 // Output identity of the canvas: what a repaint of a page with twenty real photo objects shows
 // (SHA-1 of the pixels; the figures follow the photos' previews, which are decoded at a reduced
 // scale), and that a damaged part repaints as the whole does.
+//
+// The figures are exact on every x86-64 processor: the display images are the image kit's own
+// arithmetic, and Qt blends them at their own size in integer arithmetic that is alike on every
+// processor (scripts/test-processors.sh runs this check on emulated processors). They were recorded
+// again when the display images stopped depending on the processor.
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -88,9 +93,13 @@ protected:
 
 TEST_F(CanvasGolden, RepaintOfTwentyPhotos)
 {
-    checkGolden("canvas", PixelHash(paint()), "43c726420919e6d1");
+    const QImage canvas = paint();
+    dumpGolden(QStringLiteral("canvas"), canvas);
+    checkGolden("canvas", PixelHash(canvas), "05b0ca295eae935a");
     theApp.m_bCropMode = 1;
-    checkGolden("canvas-crop", PixelHash(paint()), "a22420cf04e62a7f");
+    const QImage crop = paint();
+    dumpGolden(QStringLiteral("canvas-crop"), crop);
+    checkGolden("canvas-crop", PixelHash(crop), "14a5fb625b398975");
 }
 
 // A repaint of a damaged part shows there exactly what a whole repaint shows.

@@ -1,6 +1,11 @@
 // Output identity of every pixel filter, the effect chain and the image operations the pipelines
 // use: SHA-1 figures of their results when their speed work began. A changed figure means an
 // optimisation changed pixels.
+//
+// Every figure is exact and the same on every x86-64 processor: the filters are the program's own
+// integer arithmetic (the byte-permuting path of CPUs with AVX-512 gives the bytes of the portable
+// one), and the resizing leaves Qt only the formats it resizes alike on every processor (see
+// Image::SmoothStretch). scripts/test-processors.sh runs these checks on emulated processors.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -86,6 +91,7 @@ TEST(FilterGolden, EveryFilter)
     for (const Case& c : cases) {
         Image img = source;
         EXPECT_TRUE(c.run(img)) << c.name;
+        dumpGolden(QString::fromLatin1(c.name), img.qimage());
         checkGolden(c.name, PixelHash(img), c.hash);
     }
     // 24-bit images: the rotation fills with opaque white.
@@ -113,16 +119,21 @@ TEST(FilterGolden, ImageOperations)
             return i.Stretch(w, h);
         };
     };
+    // The straight-alpha resizes were recorded again when the image kit took over the conversions
+    // around Qt's resizing (they are what Qt gave on a processor with SSE2 only), the
+    // nearest-neighbour ones when it stopped premultiplying pixels and back, which had lost the
+    // colours of nearly transparent pixels. The effect chain's display and print pipelines below
+    // follow the straight-alpha resizes.
     const Case cases[] = {
-        {"smooth-down", "eedeede889c5796f", smooth(233, 170, 32)},
-        {"smooth-up", "c8d548aa9c2a846c", smooth(1402, 1018, 32)},
-        {"smooth-mixed", "dcf1b3d4cdd823a6", smooth(350, 1000, 32)},
+        {"smooth-down", "1af9cf084672a1e9", smooth(233, 170, 32)},
+        {"smooth-up", "7f1af4fb1fc8522e", smooth(1402, 1018, 32)},
+        {"smooth-mixed", "4428f0a749e39d0f", smooth(350, 1000, 32)},
         {"smooth24-down", "4b9d0d04a56a6eb8", smooth(233, 170, 24)},
         {"smooth24-up", "01eb3991b81a505f", smooth(1402, 1018, 24)},
         {"smoothGrey-down", "5ba891cd596c571b", smooth(233, 170, 8)},
         {"smoothGrey-up", "92288e104b8f3a5b", smooth(1402, 1018, 8)},
-        {"nearest-down", "10967738545008ec", nearest(233, 170, 32)},
-        {"nearest-up", "d2e85ab51996ca68", nearest(1402, 1018, 32)},
+        {"nearest-down", "91935b4b82c1af51", nearest(233, 170, 32)},
+        {"nearest-up", "fb8578ef0642f1dc", nearest(1402, 1018, 32)},
         {"nearestGrey-mixed", "60426925c487189f", nearest(350, 1000, 8)},
         {"to24", "b1b64326aaaa836e", [](Image& i) { return i.ConvertTo24Bit(); }},
         {"to24to32", "b1b64326aaaa836e", [](Image& i) { return i.ConvertTo24Bit() && i.ConvertTo32Bit(); }},
@@ -146,6 +157,7 @@ TEST(FilterGolden, ImageOperations)
     for (const Case& c : cases) {
         Image img = source;
         EXPECT_TRUE(c.run(img)) << c.name;
+        dumpGolden(QString::fromLatin1(c.name), img.qimage());
         checkGolden(c.name, PixelHash(img), c.hash);
     }
 }
@@ -162,9 +174,9 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
     };
     // Names of the four results: <chain>, <chain>-print, <chain>-display, <chain>-printed.
     const Chain chains[] = {
-        {"chain-none", "ea44cc25328cdb46", "ea44cc25328cdb46", "ecbc292b8aa47fec", "5f5045cfcfca11a4",
+        {"chain-none", "ea44cc25328cdb46", "ea44cc25328cdb46", "33670089fc90b067", "9e5bcc520eac1fd1",
          [](CDrawObj&) {}},
-        {"chain-colour", "159da6e3a2ad6566", "159da6e3a2ad6566", "62191347a13772e6", "b56b968a4874d170",
+        {"chain-colour", "159da6e3a2ad6566", "159da6e3a2ad6566", "67dae327df6f2153", "3ee5d1b3631e46fc",
          [](CDrawObj& o) {
              o.m_contrast = 130;
              o.m_brightness = 90;
@@ -173,18 +185,18 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
              o.m_g = -20;
          }},
         // As "tone": the dark greys of the tone changed.
-        {"chain-tone", "372a9763aafc283a", "372a9763aafc283a", "2db7fcbd5ec844cb", "9dd91290da9fb8ac",
+        {"chain-tone", "372a9763aafc283a", "372a9763aafc283a", "9375abf2d1e5e42e", "0b9f09525a4770ae",
          [](CDrawObj& o) {
              o.m_contrast = 70;
              o.m_grayscale = 1;
              o.m_r = 40;
          }},
-        {"chain-grey", "b8a11e0eb7b25183", "b8a11e0eb7b25183", "bcd91976a2f2233f", "d29541f3ff6c3294",
+        {"chain-grey", "b8a11e0eb7b25183", "b8a11e0eb7b25183", "5d4043eb371cb48c", "a3fdeb46aa020470",
          [](CDrawObj& o) {
              o.m_brightness = 150;
              o.m_grayscale = 1;
          }},
-        {"chain-all", "6fa409d42a9284f7", "461df94b90ba0109", "c6800c26650ec350", "35182b0d8dcd0cc7",
+        {"chain-all", "6fa409d42a9284f7", "461df94b90ba0109", "7dbbc36709a541ce", "8780d32366b2bb79",
          [](CDrawObj& o) {
              o.m_blur_sharp = -40;
              o.m_smoothedge = 8;
@@ -196,12 +208,12 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
              o.m_gamma = 0.8;
              o.m_r = 5;
          }},
-        {"chain-sharpen", "324fd7e5d1c02498", "324fd7e5d1c02498", "ccce7cdab8781fbf", "c4e935cde959861a",
+        {"chain-sharpen", "324fd7e5d1c02498", "324fd7e5d1c02498", "0eeca7e616b82557", "c6c226f6116f013a",
          [](CDrawObj& o) {
              o.m_blur_sharp = 3;
              o.m_gamma = 2.2;
          }},
-        {"chain-turned", "ea44cc25328cdb46", "ea44cc25328cdb46", "81af9f61589dd591", "0949f89b95d4a4c4",
+        {"chain-turned", "ea44cc25328cdb46", "ea44cc25328cdb46", "07d20f0dca992b01", "74826c24df56e4ae",
          [](CDrawObj& o) {
              o.m_rotate = 33;
              o.m_shadow_offset = 15;
@@ -228,6 +240,10 @@ TEST(FilterGolden, EffectChainAtScreenAndPrint)
         RenderDisplayPipeline(o, source, display, &canvas);
         RenderPrintPipeline(o, source, printed);
         const std::string name = c.name;
+        dumpGolden(QString::fromStdString(name), screen.qimage());
+        dumpGolden(QString::fromStdString(name + "-print"), print.qimage());
+        dumpGolden(QString::fromStdString(name + "-display"), display.qimage());
+        dumpGolden(QString::fromStdString(name + "-printed"), printed.qimage());
         checkGolden(name.c_str(), PixelHash(screen), c.screen);
         checkGolden((name + "-print").c_str(), PixelHash(print), c.print);
         checkGolden((name + "-display").c_str(), PixelHash(display), c.display);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <tuple>
+
+#include "platform/threadpool.h"
 
 namespace {
 
@@ -615,5 +618,177 @@ TEST(ImageResize, QuickSmoothStretch)
         reference.SmoothStretchQuick(c.to.width(), c.to.height());
         Image::SetReferencePathsForTesting(false);
         EXPECT_EQ(reference.qimage(), smooth.qimage());
+    }
+}
+
+namespace {
+
+// Pixels with every alpha, colours at alpha 0 and 1 included: the colours of nearly transparent
+// pixels are what a premultiplied detour would lose.
+QImage everyAlpha(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = state;
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+// The nearest-neighbour resize copies straight pixels whole, whatever their alpha, from the pixel
+// under each target pixel's centre as Qt picks it (found here by resizing an opaque picture whose
+// pixels hold their own position, which Qt copies exactly).
+TEST(ImageResize, NearestCopiesStraightPixelsWhole)
+{
+    const QImage source = everyAlpha(97, 61);
+    QImage positions(97, 61, QImage::Format_RGB32);
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            positions.setPixel(x, y, 0xFF000000u | uint32_t(x) << 8 | uint32_t(y));
+    for (const QSize to : {QSize(40, 30), QSize(250, 131), QSize(33, 200), QSize(1, 1), QSize(97, 60)}) {
+        SCOPED_TRACE(testing::Message() << to.width() << "x" << to.height());
+        Image img = Image::FromQImage(source, 32);
+        ASSERT_TRUE(img.Stretch(to.width(), to.height()));
+        ASSERT_EQ(img.qimage().format(), QImage::Format_ARGB32);
+        ASSERT_EQ(img.qimage().size(), to);
+        const QImage picked = positions.scaled(to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        int wrong = 0;
+        for (int y = 0; y < to.height(); ++y)
+            for (int x = 0; x < to.width(); ++x) {
+                const QRgb at = picked.pixel(x, y);
+                const QRgb expected = source.pixel(int(at >> 8 & 0xFF), int(at & 0xFF));
+                if (img.qimage().pixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << img.qimage().pixel(x, y)
+                                  << " != " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The smooth resize weighs colours by their alpha (a transparent pixel's colour never shows) and
+// keeps the colours of nearly transparent pixels where it works at 16 bits per channel.
+TEST(ImageResize, SmoothWeighsColoursByAlpha)
+{
+    // Shrunk below half: opaque red beside transparent blue averages to half-transparent red.
+    QImage stripes(4, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            stripes.setPixel(x, y, x % 2 ? qRgba(0, 0, 255, 0) : qRgba(255, 0, 0, 255));
+    Image down = Image::FromQImage(stripes, 32);
+    ASSERT_TRUE(down.SmoothStretch(1, 1));
+    const QRgb half = down.qimage().pixel(0, 0);
+    EXPECT_EQ(half & 0x00FFFFFFu, 0x00FF0000u);
+    EXPECT_NEAR(qAlpha(half), 128, 1);
+
+    // Sampled between pixels: the transparent green pixel lends only its transparency.
+    QImage pair(2, 1, QImage::Format_ARGB32);
+    pair.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    pair.setPixel(1, 0, qRgba(0, 255, 0, 0));
+    Image up = Image::FromQImage(pair, 32);
+    ASSERT_TRUE(up.SmoothStretch(4, 1));
+    // Sample positions -0.25, 0.25, 0.75 and 1.25 (the ends held at the edge pixels).
+    const int alphas[] = {255, 191, 64, 0};
+    for (int x = 0; x < 4; ++x) {
+        const QRgb p = up.qimage().pixel(x, 0);
+        EXPECT_NEAR(qAlpha(p), alphas[x], 1) << x;
+        if (qAlpha(p) > 0) {
+            EXPECT_EQ(p & 0x00FFFFFFu, 0x00FF0000u) << x;
+        }
+    }
+
+    // A uniform colour at alpha 3 keeps its colour within a level (premultiplied at 8 bits, red
+    // would come back as 170).
+    QImage faint(3, 3, QImage::Format_ARGB32);
+    faint.fill(qRgba(200, 100, 50, 3));
+    for (const QSize to : {QSize(7, 7), QSize(2, 2), QSize(3, 5)}) {
+        SCOPED_TRACE(testing::Message() << to.width() << "x" << to.height());
+        Image img = Image::FromQImage(faint, 32);
+        ASSERT_TRUE(img.SmoothStretch(to.width(), to.height()));
+        int farthest = 0;
+        for (int y = 0; y < to.height(); ++y)
+            for (int x = 0; x < to.width(); ++x) {
+                const QRgb p = img.qimage().pixel(x, y);
+                ASSERT_EQ(qAlpha(p), 3);
+                farthest = std::max(
+                    {farthest, std::abs(qRed(p) - 200), std::abs(qGreen(p) - 100), std::abs(qBlue(p) - 50)});
+            }
+        EXPECT_LE(farthest, 1);
+    }
+
+    // Opaque grey steps sampled between pixels: 0.25 x 255 = 63.75, 0.75 x 255 = 191.25.
+    QImage steps(2, 1, QImage::Format_ARGB32);
+    steps.setPixel(0, 0, qRgb(0, 0, 0));
+    steps.setPixel(1, 0, qRgb(255, 255, 255));
+    Image grey = Image::FromQImage(steps, 24);
+    ASSERT_TRUE(grey.SmoothStretch(4, 1));
+    const int levels[] = {0, 64, 191, 255};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_NEAR(qRed(grey.qimage().pixel(x, 0)), levels[x], 1) << x;
+    EXPECT_TRUE(allAlpha255(grey.qimage()));
+}
+
+// Large pictures are converted in bands of rows over the thread pool: the same pixels as on one
+// thread, and the picture's metadata goes along.
+TEST(ImageResize, SmoothResizeOfLargePicturesOnAnyNumberOfThreads)
+{
+    QImage big = everyAlpha(1300, 1000);
+    big.setDotsPerMeterX(11811);
+    big.setText(QStringLiteral("k"), QStringLiteral("v"));
+    for (const QSize to : {QSize(1000, 800), QSize(1500, 1100), QSize(200, 150)}) {
+        Image one = Image::FromQImage(big, 32), many = one;
+        threads::SetPoolSizeForTesting(1);
+        ASSERT_TRUE(one.SmoothStretch(to.width(), to.height()));
+        threads::SetPoolSizeForTesting(0);
+        ASSERT_TRUE(many.SmoothStretch(to.width(), to.height()));
+        EXPECT_TRUE(one.qimage() == many.qimage());
+        EXPECT_EQ(many.qimage().format(), QImage::Format_ARGB32);
+        EXPECT_EQ(many.qimage().dotsPerMeterX(), 11811);
+        EXPECT_EQ(many.qimage().text(QStringLiteral("k")), QStringLiteral("v"));
+    }
+}
+
+// Drawing blends premultiplied colours over what lies below; an image shrunk below half its size is
+// averaged over every pixel (as SmoothStretch shrinks), not sampled between a few of them.
+TEST(ImageDraw, BlendsAndAveragesWhenShrunk)
+{
+    const auto drawn = [](const Image& img, QSize canvas, const QRect& target, int percent) {
+        QImage out(canvas, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        img.AlphaBlendOn(painter, target, percent);
+        painter.end();
+        return out;
+    };
+    Image half(1, 1, 32);
+    half.qimage().setPixel(0, 0, qRgba(200, 100, 50, 128));
+    // Premultiplied (100, 50, 25) plus white x 127 / 255.
+    EXPECT_EQ(drawn(half, QSize(1, 1), QRect(0, 0, 1, 1), 100).pixel(0, 0), qRgb(227, 177, 152));
+    // At 60 percent the alpha is 77: (60, 30, 15) plus white x 178 / 255.
+    const QRgb faded = drawn(half, QSize(1, 1), QRect(0, 0, 1, 1), 60).pixel(0, 0);
+    EXPECT_NEAR(qRed(faded), 238, 1);
+    EXPECT_NEAR(qGreen(faded), 208, 1);
+    EXPECT_NEAR(qBlue(faded), 193, 1);
+
+    // One white pixel in each four: shrunk to a quarter, each target pixel is their mean.
+    QImage line(8, 2, QImage::Format_RGB32);
+    line.fill(Qt::black);
+    for (int y = 0; y < 2; ++y) {
+        line.setPixel(0, y, qRgb(255, 255, 255));
+        line.setPixel(7, y, qRgb(255, 255, 255));
+    }
+    for (int bpp : {8, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        const Image img = Image::FromQImage(line, bpp);
+        const QImage out = drawn(img, QSize(2, 1), QRect(0, 0, 2, 1), 100);
+        EXPECT_NEAR(qRed(out.pixel(0, 0)), 64, 1);
+        EXPECT_NEAR(qRed(out.pixel(1, 0)), 64, 1);
+        // At its own size every depth draws as it is.
+        EXPECT_TRUE(drawn(img, QSize(8, 2), QRect(0, 0, 8, 2), 100) == line);
     }
 }

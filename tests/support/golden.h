@@ -1,10 +1,12 @@
 #pragma once
 // Checks of output identity against recorded figures (short SHA-1 hashes of pixels or bytes).
 // With RONDIX_GOLDEN_PRINT set, each check also prints "GOLDEN <name> <figure>", which is how the
-// figures were recorded from the code as it stood.
+// figures were recorded from the code as it stood. RONDIX_DUMP_GOLDEN=<folder> writes the checked
+// images into that folder as PNG files (see dumpGolden), to look at or to compare two builds.
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,14 @@ inline void checkGolden(const char* name, const QByteArray& actual, const char* 
     if (qEnvironmentVariableIsSet("RONDIX_GOLDEN_PRINT"))
         std::printf("GOLDEN %s %s\n", name, got.c_str());
     EXPECT_EQ(got, expected) << name;
+}
+
+/// Writes `img` as <name>.png into the folder RONDIX_DUMP_GOLDEN names, when it is set.
+inline void dumpGolden(const QString& name, const QImage& img)
+{
+    const QByteArray folder = qgetenv("RONDIX_DUMP_GOLDEN");
+    if (!folder.isEmpty())
+        img.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 /// How far two images of the same size and format (32-bit ARGB32, or 8-bit grey) lie apart, over

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
@@ -35,12 +36,16 @@ inline QImage PhotoPicture(int w, int h, int seed)
     uint32_t state = 0x9E3779B9u * static_cast<uint32_t>(seed + 1);
     const double sunX = w * (0.25 + 0.1 * (seed % 3)), sunY = h * 0.3, sunR = std::min(w, h) * 0.12;
     const double hill = h * (0.62 + 0.08 * std::sin(static_cast<double>(seed)));
+    // The skyline of each column, worked out once (the checks run on emulated processors too).
+    std::vector<double> ridges(w);
+    for (int x = 0; x < w; ++x)
+        ridges[x] = hill + h * 0.05 * std::sin(x * 6.0 / w + seed);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             state = state * 1664525u + 1013904223u;
             const int noise = static_cast<int>(state >> 29) - 4; // -4..3
-            const double ridge = hill + h * 0.05 * std::sin(x * 6.0 / w + seed);
+            const double ridge = ridges[x];
             int r, g, b;
             if (y < ridge) {
                 const double dx = x - sunX, dy = y - sunY;
@@ -111,8 +116,10 @@ inline void WriteMaterials(const QString& root, int w, int h, QString* maskPath,
     *maskPath = theApp.GetMaskFolder() + QStringLiteral("oval.lkk");
 
     CBorderDrawObj border;
-    // Overlay: a gold frame with a translucent inner line, transparent inside.
-    QImage overlay(w, h, QImage::Format_ARGB32);
+    // Overlay: a gold frame with a translucent inner line, transparent inside. Painted premultiplied:
+    // Qt would un-premultiply a painting onto straight pixels with code that rounds differently on
+    // different processors; the image kit does it the same everywhere.
+    QImage overlay(w, h, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     {
         QPainter p(&overlay);
