@@ -35,7 +35,6 @@ for check in "${checks[@]}"; do
 done
 
 export QT_QPA_PLATFORM=offscreen
-export RONDIX_TEST_DATA="$PWD/tests/data"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
