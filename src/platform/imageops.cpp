@@ -218,7 +218,8 @@ std::mutex g_premultipliedMutex;
 QImage Image::premultipliedForDrawing(QSize target) const
 {
     const qint64 key = m_img.cacheKey();
-    const bool shrink = 2 * target.width() < Width() || 2 * target.height() < Height();
+    // A target may span up to 2^30 pixels (rectangles reaching off every device are clamped there).
+    const bool shrink = 2 * int64_t(target.width()) < Width() || 2 * int64_t(target.height()) < Height();
     const QSize size = shrink ? target : m_img.size();
     {
         std::lock_guard lock(g_premultipliedMutex);

@@ -28,15 +28,10 @@ void ignoreWarning(png_structp, png_const_charp) {}
     png_longjmp(png, 1);
 }
 
-// Sums of one row of the result: colour weighted by alpha, alpha, and the number of pixels.
+// Sums of one row of the result, per result column: colour weighted by alpha, alpha, and the
+// number of pixels.
 struct Sums {
-    std::vector<uint64_t> r, g, b, a, n;
-    explicit Sums(int width) : r(width), g(width), b(width), a(width), n(width) {}
-    void clear()
-    {
-        for (auto* v : {&r, &g, &b, &a, &n})
-            std::fill(v->begin(), v->end(), 0);
-    }
+    uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
 };
 
 // Everything the decoding touches lives here, behind one pointer, so that a jump back from the
@@ -44,24 +39,24 @@ struct Sums {
 struct Work {
     QImage out;
     std::vector<png_byte> row;
-    std::vector<int> column; // result column of each file column
-    Sums sums{0};
+    std::vector<png_uint_32> start; // first file column of each result column, and the width
+    std::vector<Sums> sums;
     bool done = false;
 };
 
 void flushRow(Work& w, int y)
 {
     auto* dest = reinterpret_cast<QRgb*>(w.out.scanLine(y));
-    const Sums& s = w.sums;
     for (int x = 0; x < w.out.width(); ++x) {
-        const uint64_t n = std::max<uint64_t>(1, s.n[x]);
-        const uint64_t a = s.a[x];
+        const Sums& s = w.sums[x];
+        const uint64_t n = std::max<uint64_t>(1, s.n);
+        const uint64_t a = s.a;
         if (a == 0) {
             dest[x] = 0;
             continue;
         }
         const auto mean = [&](uint64_t sum) { return static_cast<int>((sum + a / 2) / a); };
-        dest[x] = qRgba(mean(s.r[x]), mean(s.g[x]), mean(s.b[x]), static_cast<int>((a + n / 2) / n));
+        dest[x] = qRgba(mean(s.r), mean(s.g), mean(s.b), static_cast<int>((a + n / 2) / n));
     }
 }
 
@@ -120,28 +115,42 @@ QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int
                 work->out = QImage(target, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
                 if (!work->out.isNull()) {
                     work->row.resize(png_size_t(width) * 4);
-                    work->column.resize(width);
-                    for (png_uint_32 x = 0; x < width; ++x)
-                        work->column[x] = static_cast<int>(int64_t(x) * target.width() / width);
-                    work->sums = Sums(target.width());
+                    // File column x falls on result column x * tw / width: result column tx
+                    // takes the run from ceil(tx * width / tw) up to the next one's start.
+                    const int tw = target.width();
+                    work->start.resize(size_t(tw) + 1);
+                    for (int tx = 0; tx <= tw; ++tx)
+                        work->start[tx] = static_cast<png_uint_32>((uint64_t(tx) * width + tw - 1) / tw);
+                    work->sums.assign(size_t(tw), Sums());
                     int current = 0;
                     for (png_uint_32 y = 0; y < height; ++y) {
                         png_read_row(png, work->row.data(), nullptr);
                         const int ty = static_cast<int>(int64_t(y) * target.height() / height);
                         if (ty != current) {
                             flushRow(*work, current);
-                            work->sums.clear();
+                            work->sums.assign(size_t(tw), Sums());
                             current = ty;
                         }
+                        // Each run is summed in registers and added to its column once.
                         const png_byte* p = work->row.data();
-                        Sums& s = work->sums;
-                        for (png_uint_32 x = 0; x < width; ++x, p += 4) {
-                            const int tx = work->column[x];
-                            s.r[tx] += uint64_t(p[0]) * p[3];
-                            s.g[tx] += uint64_t(p[1]) * p[3];
-                            s.b[tx] += uint64_t(p[2]) * p[3];
-                            s.a[tx] += p[3];
-                            ++s.n[tx];
+                        const png_uint_32* start = work->start.data();
+                        Sums* sums = work->sums.data();
+                        for (int tx = 0; tx < tw; ++tx) {
+                            const png_byte* const end = work->row.data() + size_t(start[tx + 1]) * 4;
+                            uint64_t r = 0, g = 0, b = 0, a = 0;
+                            for (; p < end; p += 4) {
+                                const unsigned alphaOf = p[3];
+                                r += p[0] * alphaOf;
+                                g += p[1] * alphaOf;
+                                b += p[2] * alphaOf;
+                                a += alphaOf;
+                            }
+                            Sums& s = sums[tx];
+                            s.r += r;
+                            s.g += g;
+                            s.b += b;
+                            s.a += a;
+                            s.n += start[tx + 1] - start[tx];
                         }
                     }
                     flushRow(*work, current);

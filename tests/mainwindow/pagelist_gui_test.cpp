@@ -401,7 +401,8 @@ TEST_F(PageList, PropertiesNarrowerPageKeepsTheBackgroundToTheEdge)
     CPageObj* page = album()->m_listPages[1];
     page->m_wi = 6200;
     page->m_hei = 2400;
-    page->m_listObjects.clear(); // the solid object is replaced by the frames below
+    qDeleteAll(page->m_listObjects); // the solid object is replaced by the frames below
+    page->m_listObjects.clear();
     for (int x : {372, 3348}) {
         CDrawObj* o = new SolidObj(Qt::red, 0, 0, 0, 0);
         o->m_xoffset = o->m_pxoffset = x;
