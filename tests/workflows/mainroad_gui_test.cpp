@@ -1,7 +1,8 @@
 // The program's main road, as a new user walks it with the mouse through the real main window on
 // the sample library: the empty window, the wizard building an album with photos (from the
 // catalogue, or of a custom size), decorating a page from the panels, saving, opening the file
-// again unchanged, exporting every page and printing through a private CUPS scheduler.
+// again unchanged, exporting every page and printing through a private CUPS scheduler; bold text,
+// a smaller window and a crop on the way.
 #include <QComboBox>
 #include <QDir>
 #include <QImageReader>
@@ -482,6 +483,117 @@ TEST_P(MainRoad, ThePanelsOnABuiltAlbum)
     EXPECT_EQ(CTALVORDlg::PageOfItem(Item<QListWidget>(1000)->item(0)), Page());
     Grab(QStringLiteral("15-template.png"));
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+}
+
+// Ink of a text layer: the sum of its alpha.
+int64_t Ink(const Image& image)
+{
+    int64_t sum = 0;
+    const QImage& q = image.qimage();
+    for (int y = 0; y < q.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(q.constScanLine(y));
+        for (int x = 0; x < q.width(); ++x)
+            sum += qAlpha(row[x]);
+    }
+    return sum;
+}
+
+TEST_P(MainRoad, BoldTextAResizeACropThenExportAndPrint)
+{
+    dlg->ShowPanel();
+    BuildAlbum();
+    QListWidget* pages = Item<QListWidget>(1000);
+    usermouse::DoubleClick(pages->viewport(), pages->visualItemRect(pages->item(1)).center());
+    ASSERT_EQ(Page(), View().m_pAlbum->m_listPages[1]);
+
+    // A Chinese text, set in bold from the style list.
+    Click(1078);
+    ClickButton(dlg->m_dlgText.GetDlgItem(1084));
+    Idle();
+    auto* text = dynamic_cast<CDrawTextObj*>(Page()->m_listSelected.value(0));
+    ASSERT_NE(text, nullptr);
+    dlg->m_dlgText.TextEdit()->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("我们的婚礼"));
+    QApplication::sendEvent(dlg->m_dlgText.TextEdit(), &typed);
+    Idle();
+    const int64_t regular = Ink(text->m_imgDisplay);
+    ASSERT_GT(regular, 0);
+    QComboBox* style = dlg->m_dlgText.m_comboStyle;
+    ASSERT_TRUE(usermouse::Choose(style, style->findText(QStringLiteral("粗体"))));
+    Idle();
+    EXPECT_EQ(text->m_bold, 1);
+    EXPECT_GT(Ink(text->m_imgDisplay), regular * 13 / 10);
+    Grab(QStringLiteral("16-bold.png"));
+
+    // The window made small: the panel and its tabs stay in reach, and the page is refitted.
+    const auto expectInReach = [&] {
+        QWidget* panel = dlg->ShownPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(usermouse::Reaches(panel, usermouse::CentreOf(panel))) << usermouse::Describe(panel);
+        EXPECT_TRUE(usermouse::Reaches(Item(1078), usermouse::CentreOf(Item(1078))));
+        CRect r = CRect::FromSize(Page()->m_ptOrigin.x(), Page()->m_ptOrigin.y(), Page()->m_wi, Page()->m_hei);
+        View().PageToClient(r);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, View().width());
+        EXPECT_LE(r.bottom, View().height());
+    };
+    dlg->resize(1100, 700);
+    Idle();
+    expectInReach();
+    Grab(QStringLiteral("17-small-window.png"));
+
+    // A photo cropped: selected on the canvas, the crop button, a corner handle dragged in, the
+    // crop view fitted from the canvas's menu, and the crop finished.
+    CDrawPhotoObj* photo = FirstPhoto(Page());
+    ASSERT_NE(photo, nullptr);
+    ClickObject(photo);
+    ASSERT_EQ(Page()->m_listSelected.value(0), photo);
+    Click(1100);
+    ASSERT_EQ(theApp.m_bCropMode, 1);
+    const int pictureWidth = View().m_cropObj.m_rcPhoto.width;
+    const CRect handle = View().m_cropObj.GetHandleRect(5);
+    const QPoint corner((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    ASSERT_TRUE(usermouse::Reaches(&View(), corner));
+    usermouse::Drag(&View(), corner, corner - QPoint(20, 20));
+    Idle();
+    const int croppedWidth = View().m_cropObj.m_rcPhoto.width;
+    EXPECT_LT(croppedWidth, pictureWidth);
+    usermouse::Click(&View(), QPoint(3, 3), Qt::RightButton);
+    QMenu* menu = nullptr;
+    for (QMenu* m : View().findChildren<QMenu*>())
+        if (m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    QAction* fit = menu->findChild<QAction*>(QStringLiteral("32841"));
+    ASSERT_NE(fit, nullptr);
+    usermouse::Click(menu, fit);
+    Idle();
+    Grab(QStringLiteral("18-crop.png"));
+    Click(1100);
+    ASSERT_EQ(theApp.m_bCropMode, 0);
+    EXPECT_EQ(photo->m_pwi, croppedWidth);
+    expectInReach();
+
+    // Large again, then every page exported and printed.
+    dlg->resize(1400, 900);
+    Idle();
+    expectInReach();
+    QTemporaryDir out;
+    prompts.messages.clear();
+    prompts.files.push_back({out.path()});
+    MenuButton(1326, 32859);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 9);
+    prompts.messages.clear();
+    ModalScript<CDlgPrintSet> options([](CDlgPrintSet* s) { ClickButton(s->GetDlgItem(1)); });
+    prompts.printAnswers.push_back([](QPrinter&) { return true; });
+    MenuButton(1326, 32861);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    ASSERT_TRUE(cupstest::SharedScheduler().waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(cupstest::SharedScheduler().jobFile()).pages, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, MainRoad, ::testing::Values(Road::Catalogue, Road::CustomSize),
