@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -15,6 +18,27 @@
 #include <QTreeView>
 
 namespace {
+
+// Qt's file list writes sizes and dates in the system's locale, which need not be the interface's:
+// here they are written in Chinese, as the rest of the dialog is.
+class ChineseFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kSizeColumn = 1, kDateColumn = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != kSizeColumn && index.column() != kDateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        if (index.column() == kDateColumn)
+            return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+        // Folders show no size, as in Qt's own list.
+        return files->isDir(source) ? QString() : chinese.formattedDataSize(files->size(source));
+    }
+};
 
 // A file dialog's size when it opens, in pixels: room for the side bar and for the detail view's
 // four columns, within the screen.
@@ -107,6 +131,7 @@ std::unique_ptr<QFileDialog> WidgetPrompts::MakeFileDialog(QWidget* parent,
 {
     auto dialog = std::make_unique<QFileDialog>(parent, request.caption, request.folder, request.filter);
     dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setProxyModel(new ChineseFileDetails(dialog.get()));
     switch (request.kind) {
     case prompts::FileRequest::Open:
         dialog->setFileMode(QFileDialog::ExistingFile);

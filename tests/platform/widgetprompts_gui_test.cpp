@@ -2,9 +2,11 @@
 // their captions, and file dialogs in Chinese that show every column of their detail view.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QImage>
@@ -133,9 +135,11 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
         const std::unique_ptr<QFileDialog> dialog = WidgetPrompts::MakeFileDialog(nullptr, request);
         auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(details, nullptr);
-        auto* model = qobject_cast<QFileSystemModel*>(details->model());
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        QAbstractItemModel* model = details->model(); // what the list shows
         ASSERT_NE(model, nullptr);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
         dialog->setViewMode(QFileDialog::Detail);
         dialog->show();
         if (loaded.isEmpty()) {
@@ -143,7 +147,8 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
         }
         QApplication::processEvents();
 
-        const QModelIndex root = model->index(dir.path());
+        const QModelIndex root = details->rootIndex();
+        ASSERT_EQ(root.data(QFileSystemModel::FilePathRole).toString(), QDir(dir.path()).absolutePath());
         ASSERT_EQ(model->rowCount(root), 4);
         QHash<QString, QStringList> rows;
         for (int row = 0; row < 4; ++row) {
@@ -154,6 +159,19 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
         }
         EXPECT_EQ(rows.value(QStringLiteral("我的相册")).value(2), QStringLiteral("文件夹"));
         EXPECT_EQ(rows.value(QStringLiteral("春日.jpg")).value(2), QStringLiteral("JPEG 图像"));
+        // Sizes and dates in Chinese too, whatever the system's locale.
+        EXPECT_EQ(rows.value(QStringLiteral("我的设计.lkc")).value(1), QStringLiteral("292.97 KiB"));
+        EXPECT_EQ(rows.value(QStringLiteral("我的相册")).value(1), QString());
+        const QDateTime modified = QFileInfo(dir.filePath(QStringLiteral("我的设计.lkc"))).lastModified();
+        EXPECT_EQ(rows.value(QStringLiteral("我的设计.lkc")).value(3),
+                  QStringLiteral("%1/%2/%3 %4")
+                      .arg(modified.date().year())
+                      .arg(modified.date().month())
+                      .arg(modified.date().day())
+                      .arg(modified.time().toString(QStringLiteral("hh:mm"))));
+        const QFileInfo small(dir.filePath(QStringLiteral("春日.jpg")));
+        EXPECT_EQ(rows.value(QStringLiteral("春日.jpg")).value(1),
+                  QStringLiteral("%1 字节").arg(small.size()));
 
         // Every column is as wide as its heading and the texts it shows, and together they fit the
         // view: nothing is cut and nothing needs scrolling.
