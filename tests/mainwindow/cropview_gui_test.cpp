@@ -73,17 +73,7 @@ protected:
 
     void CanvasMenu(int command)
     {
-        usermouse::Click(&view(), QPoint(3, 3), Qt::RightButton);
-        QMenu* menu = nullptr;
-        for (QMenu* m : view().findChildren<QMenu*>())
-            if (m->isVisible())
-                menu = m;
-        ASSERT_NE(menu, nullptr);
-        QAction* action = menu->findChild<QAction*>(QString::number(command));
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(usermouse::ChooseFromContextMenu(&view(), QPoint(3, 3), QString::number(command)));
     }
 
     /// Clicks the photo on the canvas, then the crop button.

@@ -52,18 +52,7 @@ protected:
     /// Chooses a command of the canvas menu: a right click on the canvas at `at`, then the item.
     void CanvasMenu(int command, QPoint at = QPoint(4, 4))
     {
-        usermouse::Click(&view(), at, Qt::RightButton);
-        QMenu* menu = nullptr;
-        for (QMenu* m : view().findChildren<QMenu*>())
-            if (m->isVisible())
-                menu = m;
-        ASSERT_NE(menu, nullptr);
-        QAction* action = menu->findChild<QAction*>(QString::number(command));
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        action->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(usermouse::ChooseFromContextMenu(&view(), at, QString::number(command)));
     }
 
     /// The page's rectangle on the canvas, in the canvas's pixels.

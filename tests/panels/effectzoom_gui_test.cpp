@@ -53,17 +53,7 @@ protected:
     /// when it is not selected yet).
     void CanvasMenu(int command)
     {
-        usermouse::Click(&view(), PhotoCentre(), Qt::RightButton);
-        QMenu* menu = nullptr;
-        for (QMenu* m : view().findChildren<QMenu*>())
-            if (m->isVisible())
-                menu = m;
-        ASSERT_NE(menu, nullptr);
-        QAction* action = menu->findChild<QAction*>(QString::number(command));
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        menu->close();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(usermouse::ChooseFromContextMenu(&view(), PhotoCentre(), QString::number(command)));
     }
 
     QPoint PhotoCentre()

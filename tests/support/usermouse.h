@@ -196,6 +196,31 @@ inline QWidget* Click(QMenu* menu, QAction* action)
     return Click(static_cast<QWidget*>(menu), menu->actionGeometry(action).center());
 }
 
+/// Chooses the item named `name` (its object name) of the context menu that a right click on
+/// `target` at its local point `at` opens, as a user does. Returns whether the menu opened and the
+/// item was there, enabled and clicked.
+inline bool ChooseFromContextMenu(QWidget* target, QPoint at, const QString& name)
+{
+    Click(target, at, Qt::RightButton);
+    QMenu* menu = nullptr;
+    for (QMenu* m : target->findChildren<QMenu*>())
+        if (m->isVisible())
+            menu = m;
+    if (!menu) {
+        ADD_FAILURE() << "no context menu opened on " << Describe(target);
+        return false;
+    }
+    QAction* action = menu->findChild<QAction*>(name);
+    if (!action || !action->isEnabled()) {
+        ADD_FAILURE() << "no enabled item " << name.toStdString() << " in the context menu of " << Describe(target);
+        menu->close();
+        return false;
+    }
+    Click(menu, action);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 /// Chooses item `action` of the menu of push button `button` as a user does: a click on the
 /// button drops the menu down (and waits in it), a click on the item chooses it. Returns whether
 /// the menu came down and the item was clicked.

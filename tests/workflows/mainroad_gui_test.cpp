@@ -560,15 +560,7 @@ TEST_P(MainRoad, BoldTextAResizeACropThenExportAndPrint)
     Idle();
     const int croppedWidth = View().m_cropObj.m_rcPhoto.width;
     EXPECT_LT(croppedWidth, pictureWidth);
-    usermouse::Click(&View(), QPoint(3, 3), Qt::RightButton);
-    QMenu* menu = nullptr;
-    for (QMenu* m : View().findChildren<QMenu*>())
-        if (m->isVisible())
-            menu = m;
-    ASSERT_NE(menu, nullptr);
-    QAction* fit = menu->findChild<QAction*>(QStringLiteral("32841"));
-    ASSERT_NE(fit, nullptr);
-    usermouse::Click(menu, fit);
+    ASSERT_TRUE(usermouse::ChooseFromContextMenu(&View(), QPoint(3, 3), QStringLiteral("32841")));
     Idle();
     Grab(QStringLiteral("18-crop.png"));
     Click(1100);
