@@ -191,6 +191,25 @@ protected:
         EXPECT_FALSE(menu->isVisible());
     }
 
+    /// The album's nine pages exported into `folder`, then printed, from the print button's menu.
+    void ExportAndPrintEveryPage(const QString& folder)
+    {
+        prompts.messages.clear();
+        prompts.files.push_back({folder});
+        MenuButton(1326, 32859);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 9);
+
+        prompts.messages.clear();
+        ModalScript<CDlgPrintSet> options([](CDlgPrintSet* s) { ClickButton(s->GetDlgItem(1)); });
+        prompts.printAnswers.push_back([](QPrinter&) { return true; });
+        MenuButton(1326, 32861);
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+        ASSERT_TRUE(cupstest::SharedScheduler().waitForJob());
+        EXPECT_EQ(cupstest::ReadPdfInfo(cupstest::SharedScheduler().jobFile()).pages, 9);
+    }
+
     /// Clicks the canvas on the centre of an object, as the user selects it.
     void ClickObject(const CDrawObj* o)
     {
@@ -359,24 +378,10 @@ TEST_P(MainRoad, WizardDecorateSaveReopenExportPrint)
     EXPECT_EQ(Dump(), before);
     Grab(QStringLiteral("08-reopened.png"));
 
-    // Every page exported.
+    // Every page exported, then printed.
     const QString folder = out.filePath(QStringLiteral("导出"));
     QDir().mkpath(folder);
-    prompts.messages.clear();
-    prompts.files.push_back({folder});
-    MenuButton(1326, 32859);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 9);
-
-    // Every page printed.
-    prompts.messages.clear();
-    ModalScript<CDlgPrintSet> options([](CDlgPrintSet* s) { ClickButton(s->GetDlgItem(1)); });
-    prompts.printAnswers.push_back([](QPrinter&) { return true; });
-    MenuButton(1326, 32861);
-    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
-    ASSERT_TRUE(cupstest::SharedScheduler().waitForJob());
-    EXPECT_EQ(cupstest::ReadPdfInfo(cupstest::SharedScheduler().jobFile()).pages, 9);
+    ExportAndPrintEveryPage(folder);
 
     // One sheet composed of the cover, double clicked in the composer, and printed.
     cupstest::SharedScheduler().clearOutput();
@@ -573,19 +578,7 @@ TEST_P(MainRoad, BoldTextAResizeACropThenExportAndPrint)
     Idle();
     expectInReach();
     QTemporaryDir out;
-    prompts.messages.clear();
-    prompts.files.push_back({out.path()});
-    MenuButton(1326, 32859);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
-    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 9);
-    prompts.messages.clear();
-    ModalScript<CDlgPrintSet> options([](CDlgPrintSet* s) { ClickButton(s->GetDlgItem(1)); });
-    prompts.printAnswers.push_back([](QPrinter&) { return true; });
-    MenuButton(1326, 32861);
-    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
-    ASSERT_TRUE(cupstest::SharedScheduler().waitForJob());
-    EXPECT_EQ(cupstest::ReadPdfInfo(cupstest::SharedScheduler().jobFile()).pages, 9);
+    ExportAndPrintEveryPage(out.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, MainRoad, ::testing::Values(Road::Catalogue, Road::CustomSize),
