@@ -191,8 +191,15 @@ double DisplayScale(const CCanvas* view, int w, int h)
         return 1.0;
     double side = kMinDisplaySide;
     if (view && view->m_pPage) {
+        // Of an object the canvas shows what lies on the page (the surround covers the rest) and
+        // within its client area. A fixed floor instead would let an object many times its page
+        // (from a file) build millions of pixels on a small canvas, each run through the filters.
         const double page = std::max(view->m_pPage->m_wi, view->m_pPage->m_hei) * double(view->m_fZoom);
-        side = std::max(side, 2.0 * page);
+        CRect client = view->GetClientRect();
+        client.NormalizeRect();
+        const double shown = std::max({2.0 * page, double(client.Width()), double(client.Height())});
+        if (shown >= 1.0) // else a page without size on a canvas without area: no measure at all
+            side = shown;
     }
     double f = std::min({1.0, side / w, side / h});
     const double pixels = double(w) * f * double(h) * f;

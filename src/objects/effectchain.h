@@ -41,8 +41,8 @@ int ToPrintPixels(int value);
 /// The factor (at most 1) by which the display image of an object w x h client pixels large is
 /// rendered smaller, so that no display image exceeds what the canvas can show: a side at most
 /// twice the current page's longer side on the canvas (what lies beyond the page is covered by the
-/// surround; kMinDisplaySide at least) and never more than kMaxDisplayPixels pixels. 1 for every
-/// object of a usual size.
+/// surround) or the canvas's longer client side, whichever is larger (kMinDisplaySide without a
+/// page), and never more than kMaxDisplayPixels pixels. 1 for every object of a usual size.
 double DisplayScale(const CCanvas* view, int w, int h);
 constexpr int kMinDisplaySide = 2048;
 constexpr int64_t kMaxDisplayPixels = int64_t(1) << 25;
