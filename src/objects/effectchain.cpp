@@ -143,6 +143,23 @@ void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
     filters::AddShadow(image, dx, dy, s, opacity, color);
 }
 
+// Whether an image of the rectangle's size can be made.
+bool usableArea(const CRect& r)
+{
+    return r.Width() > 0 && r.Height() > 0 && int64_t(r.Width()) * r.Height() <= Image::kMaxPixels;
+}
+
+// The object and photo rectangles of the print pipeline, each length converted on its own.
+void printRects(const CDrawObj& obj, CRect& object, CRect& photo)
+{
+    object = CRect(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
+    object.NormalizeRect();
+    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
+    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
+    photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
+    photo.NormalizeRect();
+}
+
 // Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
 // the object's top-left corner.
 template <class Chain, class Rotate>
@@ -150,13 +167,12 @@ void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRec
                  Chain chain, Rotate rotate)
 {
     out.Destroy();
+    if (!usableArea(objectRect))
+        return;
     const int w = objectRect.Width();
     const int h = objectRect.Height();
-    if (w <= 0 || h <= 0 || int64_t(w) * h > Image::kMaxPixels)
-        return;
     Image canvas(w, h, 32);
-    if (source.IsValid() && photoRect.Width() > 0 && photoRect.Height() > 0 &&
-        int64_t(photoRect.Width()) * photoRect.Height() <= Image::kMaxPixels) {
+    if (source.IsValid() && usableArea(photoRect)) {
         Image picture = source;
         if (picture.SmoothStretch(photoRect.Width(), photoRect.Height()))
             canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top,
@@ -302,16 +318,19 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
 }
 
+bool PrintPipelineUsesSource(const CDrawObj& obj)
+{
+    CRect object, photo;
+    printRects(obj, object, photo);
+    return usableArea(object) && usableArea(photo);
+}
+
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
 {
     frameFromObject(obj);
 
-    CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
-    object.NormalizeRect();
-    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
-    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
-    CRect photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
-    photo.NormalizeRect();
+    CRect object, photo;
+    printRects(obj, object, photo);
     runPipeline(
         obj, source, print, object, photo, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
         [&](Image& img) { ApplyRotationAndShadowForPrint(obj, img); });

@@ -34,6 +34,10 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
                          const CCanvas* zoomView);
 /// Print pipeline: the same at 300 dpi, every size and position converted on its own.
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
+/// Whether the print pipeline lays the source picture at all: its object and photo rectangles at
+/// 300 dpi have area and lie within the image limit. A source made only for print is not worth
+/// making otherwise.
+bool PrintPipelineUsesSource(const CDrawObj& obj);
 
 /// Page units (0.1 mm) to 300-dpi pixels: (int)(float)(value / 254 x 300); saturates.
 int ToPrintPixels(int value);
