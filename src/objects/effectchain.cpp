@@ -1,5 +1,7 @@
 #include "objects/effectchain.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,11 +162,49 @@ void printRects(const CDrawObj& obj, CRect& object, CRect& photo)
     photo.NormalizeRect();
 }
 
+} // namespace
+
+QSize LayStretchedPicture(Image& canvas, Image picture, const CRect& placed, int64_t wholeLimit, bool quick)
+{
+    if (!picture.IsValid() || picture.ColorBits() != 32 || placed.Width() <= 0 || placed.Height() <= 0)
+        return QSize();
+    if (int64_t(placed.Width()) * placed.Height() <= wholeLimit) {
+        if (!(quick ? picture.SmoothStretchQuick(placed.Width(), placed.Height())
+                    : picture.SmoothStretch(placed.Width(), placed.Height())) ||
+            !canvas.CombineImage(picture, placed.left, placed.top, 100))
+            return QSize();
+        return QSize(picture.Width(), picture.Height());
+    }
+    // Only the part over the canvas is drawn, through a transform: the work follows the canvas.
+    const int left = std::max(placed.left, 0), top = std::max(placed.top, 0);
+    const int right = std::min(placed.right, canvas.Width()),
+              bottom = std::min(placed.bottom, canvas.Height());
+    if (left >= right || top >= bottom)
+        return QSize();
+    Image part(right - left, bottom - top, 32);
+    if (!part.IsValid())
+        return QSize();
+    {
+        QPainter painter(&part.qimage());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(
+            QRectF(double(placed.left) - left, double(placed.top) - top, placed.Width(), placed.Height()),
+            picture.qimage());
+    }
+    if (!canvas.CombineImage(part, left, top, 100))
+        return QSize();
+    return QSize(part.Width(), part.Height());
+}
+
+namespace {
+
 // Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
-// the object's top-left corner.
+// the object's top-left corner. `print`: a photo rectangle beyond the image limit lays no picture;
+// on the canvas a photo rectangle beyond the display limit lays the part that the object shows.
 template <class Chain, class Rotate>
 void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRect, CRect photoRect,
-                 Chain chain, Rotate rotate)
+                 bool print, Chain chain, Rotate rotate)
 {
     out.Destroy();
     if (!usableArea(objectRect))
@@ -172,11 +212,11 @@ void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRec
     const int w = objectRect.Width();
     const int h = objectRect.Height();
     Image canvas(w, h, 32);
-    if (source.IsValid() && usableArea(photoRect)) {
-        Image picture = source;
-        if (picture.SmoothStretch(photoRect.Width(), photoRect.Height()))
-            canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top,
-                                100);
+    if (!print || usableArea(photoRect)) {
+        const CRect placed = CRect::FromSize(SaturateInt(int64_t(photoRect.left) - objectRect.left),
+                                             SaturateInt(int64_t(photoRect.top) - objectRect.top),
+                                             photoRect.Width(), photoRect.Height());
+        LayStretchedPicture(canvas, source, placed, print ? Image::kMaxPixels : kMaxDisplayPixels, false);
     }
     chain(canvas);
     out.Create(w, h, 32);
@@ -298,7 +338,8 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
     }
     const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        obj, source, display, object, photo, false,
+        [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
         [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
@@ -314,7 +355,7 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
     view.SheetToClient(object);
     obj.m_fDisplayScale = 1.0f;
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
+        obj, source, display, object, photo, false, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
 }
 
@@ -332,6 +373,6 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
     CRect object, photo;
     printRects(obj, object, photo);
     runPipeline(
-        obj, source, print, object, photo, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
+        obj, source, print, object, photo, true, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
         [&](Image& img) { ApplyRotationAndShadowForPrint(obj, img); });
 }

@@ -3,6 +3,8 @@
 // with its recomputed frame rectangle and the drop shadow, at canvas and at print (300 dpi)
 // resolution, and the two pipelines that turn a source picture into a display or print image.
 
+#include <QSize>
+
 #include <cstdint>
 
 #include "platform/rect.h"
@@ -38,6 +40,14 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 /// 300 dpi have area and lie within the image limit. A source made only for print is not worth
 /// making otherwise.
 bool PrintPipelineUsesSource(const CDrawObj& obj);
+
+/// Lays `picture` (32 bits), smooth-stretched over `placed` (pixels of `canvas`; it may reach far
+/// beyond it), onto `canvas` at full strength. A placement of at most `wholeLimit` pixels is
+/// stretched whole (`quick`: SmoothStretchQuick); a larger one, which only a file makes, is drawn
+/// only where it covers the canvas, so that the work follows the canvas, not the placement.
+/// Returns the size of the stretched picture it made: the placement's, the part's over the canvas,
+/// or empty when nothing was laid.
+QSize LayStretchedPicture(Image& canvas, Image picture, const CRect& placed, int64_t wholeLimit, bool quick);
 
 /// Page units (0.1 mm) to 300-dpi pixels: (int)(float)(value / 254 x 300); saturates.
 int ToPrintPixels(int value);

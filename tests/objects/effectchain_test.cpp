@@ -36,7 +36,7 @@ TEST(EffectChain, RotationSetsTheFrameThroughRotatePoint)
     } cases[] = {
         {90, 101, 200, 49, -50}, // single-precision sine and cosine, truncated: 149.99999 becomes 149
         {180, 200, 100, 0, 0},
-        {0, 11, 12, 13, 14},     // no rotation: the frame stays as the caller set it
+        {0, 11, 12, 13, 14}, // no rotation: the frame stays as the caller set it
     };
     for (const Case& c : cases) {
         CDrawObj o;
@@ -59,9 +59,17 @@ TEST(EffectChain, PrintPixels)
 {
     struct Case {
         int units, pixels;
-    } cases[] = {{2100, 2480}, {2970, 3507}, {254, 300}, {1, 1}, {0, 0}, {-254, -300}, {100, 118},
+    } cases[] = {{2100, 2480},
+                 {2970, 3507},
+                 {254, 300},
+                 {1, 1},
+                 {0, 0},
+                 {-254, -300},
+                 {100, 118},
                  // Values from files beyond what 300-dpi pixels can count saturate.
-                 {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {1900000000, INT_MAX}};
+                 {INT_MAX, INT_MAX},
+                 {INT_MIN, INT_MIN},
+                 {1900000000, INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(ToPrintPixels(c.units), c.pixels) << c.units;
 }
@@ -102,8 +110,9 @@ TEST(EffectChain, ExtremeValuesFromFilesSaturate)
     struct Case {
         int x, y, w, h, rotate;
     } cases[] = {
-        {INT_MAX - 100, 0, 1000, 10, 90}, {INT_MIN, INT_MIN, 20, 10, 180}, {0, 0, INT_MAX, INT_MAX, 45},
-        {INT_MIN, INT_MAX, INT_MAX, INT_MIN, 270}, {1500000000, 0, 1000000000, 10, 180},
+        {INT_MAX - 100, 0, 1000, 10, 90},     {INT_MIN, INT_MIN, 20, 10, 180},
+        {0, 0, INT_MAX, INT_MAX, 45},         {INT_MIN, INT_MAX, INT_MAX, INT_MIN, 270},
+        {1500000000, 0, 1000000000, 10, 180},
     };
     for (const Case& c : cases) {
         CDrawObj t;
@@ -130,19 +139,19 @@ TEST(EffectChain, DisplayPipelinePlacesTheStretchedSource)
 {
     FakeCanvas canvas(0.5f, 7, 9); // scroll must not move the picture inside the object
     CDrawObj o;
-    objectRect(o, 100, 100, 200, 100);       // 100 x 50 client pixels
-    o.m_pxoffset = 140;                      // picture 20 px right of the object's left edge
-    o.m_pwi = 80;                            // 40 px wide
+    objectRect(o, 100, 100, 200, 100); // 100 x 50 client pixels
+    o.m_pxoffset = 140;                // picture 20 px right of the object's left edge
+    o.m_pwi = 80;                      // 40 px wide
     o.m_swi = 1;
     Image display;
     RenderDisplayPipeline(o, solid(4, 4, qRgba(200, 0, 0, 255)), display, &canvas);
     ASSERT_EQ(display.Width(), 100);
     EXPECT_EQ(display.Height(), 50);
     EXPECT_EQ(display.ColorBits(), 32);
-    EXPECT_EQ(qAlpha(display.qimage().pixel(10, 25)), 0);   // left of the picture: transparent
+    EXPECT_EQ(qAlpha(display.qimage().pixel(10, 25)), 0); // left of the picture: transparent
     EXPECT_EQ(display.qimage().pixel(30, 25), qRgba(200, 0, 0, 255));
-    EXPECT_EQ(qAlpha(display.qimage().pixel(70, 25)), 0);   // right of it
-    EXPECT_EQ(o.m_swi, 200);                                // frame := object rectangle
+    EXPECT_EQ(qAlpha(display.qimage().pixel(70, 25)), 0); // right of it
+    EXPECT_EQ(o.m_swi, 200);                              // frame := object rectangle
     EXPECT_EQ(o.m_sxoffset, 100);
 }
 
@@ -197,6 +206,49 @@ TEST(EffectChain, SizesWithoutAreaBuildNothingHugeOnesStayWithinTheDisplayLimit)
         RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
         EXPECT_EQ(QSize(display.Width(), display.Height()), c.display) << c.w << "x" << c.h;
         EXPECT_EQ(qAlpha(display.qimage().pixel(0, 0)), 255) << c.w << "x" << c.h;
+    }
+}
+
+TEST(EffectChain, PhotoRectangleFarBeyondTheObjectLaysOnlyThePartItShows)
+{
+    // A photo rectangle from a file 20000 units square over an object of 100 x 50: the canvas
+    // shows the part of the photo under the object (left half red, right half blue), stretched no
+    // larger than the object. Whole, the stretched picture would hold 4 * 10^8 pixels.
+    Image source(200, 200, 32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            source.qimage().setPixel(x, y, x < 100 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 255));
+    struct Case {
+        int photoX; // the photo rectangle's left edge, object at 0
+        QRgb colour;
+    } cases[] = {{-2000, qRgba(255, 0, 0, 255)}, {-15000, qRgba(0, 0, 255, 255)}};
+    for (const Case& c : cases) {
+        CDrawObj o;
+        objectRect(o, 0, 0, 100, 50);
+        o.m_pxoffset = c.photoX;
+        o.m_pyoffset = -5000;
+        o.m_pwi = o.m_phei = 20000;
+        Image display;
+        RenderDisplayPipeline(o, source, display, nullptr);
+        ASSERT_EQ(QSize(display.Width(), display.Height()), QSize(100, 50));
+        for (const QPoint p : {QPoint(0, 0), QPoint(50, 25), QPoint(99, 49)})
+            EXPECT_EQ(display.qimage().pixel(p), c.colour) << c.photoX << " " << p.x() << "," << p.y();
+    }
+
+    // What is stretched: the placement within the limit, else only the part over the canvas.
+    struct Lay {
+        CRect placed;
+        QSize made;
+    } lays[] = {
+        {CRect::FromSize(-10, -10, 300, 200), QSize(300, 200)},
+        {CRect::FromSize(-15000, -5000, 20000, 20000), QSize(100, 50)},
+        {CRect::FromSize(60, 20, 20000, 20000), QSize(40, 30)},
+        {CRect::FromSize(200, 0, 20000, 20000), QSize()}, // beside the canvas
+    };
+    for (const Lay& l : lays) {
+        Image canvas(100, 50, 32);
+        EXPECT_EQ(LayStretchedPicture(canvas, source, l.placed, kMaxDisplayPixels / 256, false), l.made)
+            << l.placed.left << "," << l.placed.top;
     }
 }
 

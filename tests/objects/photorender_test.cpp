@@ -305,6 +305,19 @@ TEST_F(PhotoRender, FrameManyTimesItsPageRendersNoLargerThanTheCanvasShows)
     }
 }
 
+TEST_F(PhotoRender, PhotoFarLargerThanItsFrameShowsThePartInTheFrame)
+{
+    // A photo rectangle from a file of 20000 units square, beyond what any image may hold, over a
+    // frame of 100: the frame shows the photo, stretched only over the frame.
+    CDrawPhotoObj o;
+    setUp(o, CRect::FromSize(0, 0, 100, 100), CRect::FromSize(-10000, -10000, 20000, 20000));
+    o.RenderImage();
+    ASSERT_TRUE(o.m_imgDisplay.IsValid());
+    EXPECT_EQ(o.m_imgDisplay.Width(), 100);
+    EXPECT_EQ(o.m_imgDisplay.qimage().pixel(0, 0), kPhoto);
+    EXPECT_EQ(o.m_imgDisplay.qimage().pixel(99, 99), kPhoto);
+}
+
 TEST_F(PhotoRender, DrawOnViewPlacesTheImageAndDimsItInCropMode)
 {
     canvas.m_fZoom = 0.5f;
