@@ -168,7 +168,12 @@ QSize LayStretchedPicture(Image& canvas, Image picture, const CRect& placed, int
 {
     if (!picture.IsValid() || picture.ColorBits() != 32 || placed.Width() <= 0 || placed.Height() <= 0)
         return QSize();
-    if (int64_t(placed.Width()) * placed.Height() <= wholeLimit) {
+    // A smooth stretch reads every source pixel of the area each target pixel covers: its work
+    // grows with the larger width times the larger height of picture and placement (a picture
+    // squeezed into one row millions of pixels long reads each column's whole height per pixel).
+    const int64_t work =
+        int64_t(std::max(placed.Width(), picture.Width())) * std::max(placed.Height(), picture.Height());
+    if (work <= wholeLimit) {
         if (!(quick ? picture.SmoothStretchQuick(placed.Width(), placed.Height())
                     : picture.SmoothStretch(placed.Width(), placed.Height())) ||
             !canvas.CombineImage(picture, placed.left, placed.top, 100))
@@ -250,7 +255,11 @@ double DisplayScale(const CCanvas* view, int w, int h)
         // Of an object the canvas shows what lies on the page (the surround covers the rest) and
         // within its client area. A fixed floor instead would let an object many times its page
         // (from a file) build millions of pixels on a small canvas, each run through the filters.
-        const double page = std::max(view->m_pPage->m_wi, view->m_pPage->m_hei) * double(view->m_fZoom);
+        // A page without area (only a file makes one) shows nothing: the client area alone measures.
+        const CPageObj& shownPage = *view->m_pPage;
+        const double page = shownPage.m_wi > 0 && shownPage.m_hei > 0
+                                ? std::max(shownPage.m_wi, shownPage.m_hei) * double(view->m_fZoom)
+                                : 0.0;
         CRect client = view->GetClientRect();
         client.NormalizeRect();
         const double shown = std::max({2.0 * page, double(client.Width()), double(client.Height())});
@@ -261,6 +270,12 @@ double DisplayScale(const CCanvas* view, int w, int h)
     const double pixels = double(w) * f * double(h) * f;
     if (pixels > double(kMaxDisplayPixels))
         f *= std::sqrt(double(kMaxDisplayPixels) / pixels);
+    // A side scaled below one pixel still renders one pixel wide: the other side alone then holds
+    // the pixels (an object one unit wide and two billion high would render at 2^28).
+    if (double(w) * f < 1.0)
+        f = std::min(f, double(kMaxDisplayPixels) / h);
+    if (double(h) * f < 1.0)
+        f = std::min(f, double(kMaxDisplayPixels) / w);
     return f;
 }
 

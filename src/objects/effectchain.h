@@ -42,7 +42,8 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 bool PrintPipelineUsesSource(const CDrawObj& obj);
 
 /// Lays `picture` (32 bits), smooth-stretched over `placed` (pixels of `canvas`; it may reach far
-/// beyond it), onto `canvas` at full strength. A placement of at most `wholeLimit` pixels is
+/// beyond it), onto `canvas` at full strength. A placement whose stretch reads and writes at most
+/// `wholeLimit` pixels (the larger width of picture and placement times the larger height) is
 /// stretched whole (`quick`: SmoothStretchQuick); a larger one, which only a file makes, is drawn
 /// only where it covers the canvas, so that the work follows the canvas, not the placement.
 /// Returns the size of the stretched picture it made: the placement's, the part's over the canvas,

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "document/pageobj.h"
 #include "objects/drawobj.h"
 #include "objects/effectchain.h"
 #include "platform/image.h"
@@ -209,6 +210,36 @@ TEST(EffectChain, SizesWithoutAreaBuildNothingHugeOnesStayWithinTheDisplayLimit)
     }
 }
 
+TEST(EffectChain, ThinObjectsStayWithinTheDisplayPixelLimit)
+{
+    // A page of two billion units at zoom 1 puts no bound on a side; the pixel limit still holds
+    // when the thin side of an object cannot shrink below one pixel.
+    FakeCanvas canvas(1.0f);
+    canvas.m_client = CRect(0, 0, 240, 180);
+    CPageObj page;
+    page.m_wi = page.m_hei = 2000000000;
+    canvas.m_pPage = &page;
+    struct Case {
+        int w, h;
+        QSize display;
+    } cases[] = {
+        {1, INT_MAX, QSize(1, int(kMaxDisplayPixels))},
+        {INT_MAX, 1, QSize(int(kMaxDisplayPixels), 1)},
+        {3, 2000000000, QSize(1, int(kMaxDisplayPixels))},
+        {2000, 1000, QSize(2000, 1000)},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        CRect object = CRect::FromSize(0, 0, c.w, c.h);
+        CRect picture = object;
+        FitDisplayRects(o, &canvas, object, picture);
+        const QSize display(object.Width(), object.Height());
+        EXPECT_EQ(display, c.display) << c.w << "x" << c.h;
+        EXPECT_LE(int64_t(display.width()) * display.height(), kMaxDisplayPixels) << c.w << "x" << c.h;
+    }
+    canvas.m_pPage = nullptr;
+}
+
 TEST(EffectChain, PhotoRectangleFarBeyondTheObjectLaysOnlyThePartItShows)
 {
     // A photo rectangle from a file 20000 units square over an object of 100 x 50: the canvas
@@ -235,7 +266,8 @@ TEST(EffectChain, PhotoRectangleFarBeyondTheObjectLaysOnlyThePartItShows)
             EXPECT_EQ(display.qimage().pixel(p), c.colour) << c.photoX << " " << p.x() << "," << p.y();
     }
 
-    // What is stretched: the placement within the limit, else only the part over the canvas.
+    // What is stretched: the placement within the limit of work, else only the part over the
+    // canvas.
     struct Lay {
         CRect placed;
         QSize made;
@@ -244,6 +276,9 @@ TEST(EffectChain, PhotoRectangleFarBeyondTheObjectLaysOnlyThePartItShows)
         {CRect::FromSize(-15000, -5000, 20000, 20000), QSize(100, 50)},
         {CRect::FromSize(60, 20, 20000, 20000), QSize(40, 30)},
         {CRect::FromSize(200, 0, 20000, 20000), QSize()}, // beside the canvas
+        // Small as an image, but each of its pixels would read a whole column of the picture.
+        {CRect::FromSize(-50, 10, 20000, 1), QSize(100, 1)},
+        {CRect::FromSize(-50, 10, 600, 1), QSize(600, 1)},
     };
     for (const Lay& l : lays) {
         Image canvas(100, 50, 32);

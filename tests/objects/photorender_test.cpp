@@ -275,6 +275,9 @@ TEST_F(PhotoRender, FrameManyTimesItsPageRendersNoLargerThanTheCanvasShows)
         {"far beyond a fitted page", 2000, 1500, CRect(0, 0, 240, 180), true, 16384, 480},
         // A page without size from a file: fitting falls back to zoom 1, the client area bounds.
         {"page of negative size", INT_MIN, INT_MIN, CRect(0, 0, 240, 180), true, 2048, 240},
+        // One side negative: fitting falls back to zoom 1, the other side would be a page two
+        // billion pixels long on the canvas.
+        {"page of one negative side", INT_MIN, 2000000000, CRect(0, 0, 240, 180), true, 2048, 240},
         // Within the client area an object renders whole, however small the page.
         {"small page, large canvas", 100, 80, CRect(0, 0, 800, 600), false, 700, 700},
         {"within twice the page", 2000, 1500, CRect(0, 0, 240, 180), true, 4000, 480},
