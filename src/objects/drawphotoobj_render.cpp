@@ -213,8 +213,8 @@ void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
     m_imgPrint.Destroy();
     if (!print.IsValid())
         return;
-    const QRect target = ClampedQRect(int64_t(x) + ToPrintPixels(m_sxoffset),
-                                      int64_t(y) + ToPrintPixels(m_syoffset), print.Width(), print.Height());
+    const QRect target = ClampedQRect(int64_t(x) + ToPrintPixels(m_sxoffset), int64_t(y) + ToPrintPixels(m_syoffset),
+                                      print.Width(), print.Height());
     print.AlphaBlendOn(painter, target, 100);
     threads::Dispose([print = std::move(print)] {});
 }
