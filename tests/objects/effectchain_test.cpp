@@ -37,7 +37,7 @@ TEST(EffectChain, RotationSetsTheFrameThroughRotatePoint)
     } cases[] = {
         {90, 101, 200, 49, -50}, // single-precision sine and cosine, truncated: 149.99999 becomes 149
         {180, 200, 100, 0, 0},
-        {0, 11, 12, 13, 14}, // no rotation: the frame stays as the caller set it
+        {0, 11, 12, 13, 14},     // no rotation: the frame stays as the caller set it
     };
     for (const Case& c : cases) {
         CDrawObj o;
@@ -60,17 +60,9 @@ TEST(EffectChain, PrintPixels)
 {
     struct Case {
         int units, pixels;
-    } cases[] = {{2100, 2480},
-                 {2970, 3507},
-                 {254, 300},
-                 {1, 1},
-                 {0, 0},
-                 {-254, -300},
-                 {100, 118},
+    } cases[] = {{2100, 2480}, {2970, 3507}, {254, 300}, {1, 1}, {0, 0}, {-254, -300}, {100, 118},
                  // Values from files beyond what 300-dpi pixels can count saturate.
-                 {INT_MAX, INT_MAX},
-                 {INT_MIN, INT_MIN},
-                 {1900000000, INT_MAX}};
+                 {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {1900000000, INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(ToPrintPixels(c.units), c.pixels) << c.units;
 }
@@ -111,9 +103,8 @@ TEST(EffectChain, ExtremeValuesFromFilesSaturate)
     struct Case {
         int x, y, w, h, rotate;
     } cases[] = {
-        {INT_MAX - 100, 0, 1000, 10, 90},     {INT_MIN, INT_MIN, 20, 10, 180},
-        {0, 0, INT_MAX, INT_MAX, 45},         {INT_MIN, INT_MAX, INT_MAX, INT_MIN, 270},
-        {1500000000, 0, 1000000000, 10, 180},
+        {INT_MAX - 100, 0, 1000, 10, 90}, {INT_MIN, INT_MIN, 20, 10, 180}, {0, 0, INT_MAX, INT_MAX, 45},
+        {INT_MIN, INT_MAX, INT_MAX, INT_MIN, 270}, {1500000000, 0, 1000000000, 10, 180},
     };
     for (const Case& c : cases) {
         CDrawObj t;
@@ -140,19 +131,19 @@ TEST(EffectChain, DisplayPipelinePlacesTheStretchedSource)
 {
     FakeCanvas canvas(0.5f, 7, 9); // scroll must not move the picture inside the object
     CDrawObj o;
-    objectRect(o, 100, 100, 200, 100); // 100 x 50 client pixels
-    o.m_pxoffset = 140;                // picture 20 px right of the object's left edge
-    o.m_pwi = 80;                      // 40 px wide
+    objectRect(o, 100, 100, 200, 100);       // 100 x 50 client pixels
+    o.m_pxoffset = 140;                      // picture 20 px right of the object's left edge
+    o.m_pwi = 80;                            // 40 px wide
     o.m_swi = 1;
     Image display;
     RenderDisplayPipeline(o, solid(4, 4, qRgba(200, 0, 0, 255)), display, &canvas);
     ASSERT_EQ(display.Width(), 100);
     EXPECT_EQ(display.Height(), 50);
     EXPECT_EQ(display.ColorBits(), 32);
-    EXPECT_EQ(qAlpha(display.qimage().pixel(10, 25)), 0); // left of the picture: transparent
+    EXPECT_EQ(qAlpha(display.qimage().pixel(10, 25)), 0);   // left of the picture: transparent
     EXPECT_EQ(display.qimage().pixel(30, 25), qRgba(200, 0, 0, 255));
-    EXPECT_EQ(qAlpha(display.qimage().pixel(70, 25)), 0); // right of it
-    EXPECT_EQ(o.m_swi, 200);                              // frame := object rectangle
+    EXPECT_EQ(qAlpha(display.qimage().pixel(70, 25)), 0);   // right of it
+    EXPECT_EQ(o.m_swi, 200);                                // frame := object rectangle
     EXPECT_EQ(o.m_sxoffset, 100);
 }
 
