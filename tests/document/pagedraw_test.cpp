@@ -16,8 +16,10 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/pageobj.h"
-#include "objects/drawfontobj.h"
+#include "support/fakecanvas.h"
+#include "support/fakecrop.h"
 #include "objects/drawmaskobj.h"
+#include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/drawsealobj.h"
 #include "objects/drawtextobj.h"
@@ -25,8 +27,6 @@
 #include "platform/descriptor.h"
 #include "platform/lzmablock.h"
 #include "support/archivebytes.h"
-#include "support/fakecanvas.h"
-#include "support/fakecrop.h"
 #include "support/samplepage.h"
 #include "support/solidobj.h"
 #include "support/testsupport.h"
@@ -522,14 +522,10 @@ struct ExtremeDesign {
         const Image picture = Image::FromQImage(samplepage::PhotoPicture(60, 40, 3), 32);
         for (const char* folder : {"seal", "font", "back", "years", "pattern"})
             QDir().mkpath(install.path(QString::fromLatin1(folder)));
-        material::WriteMaterialSet(theApp.GetSealFolder() + QStringLiteral("s.lkk"), QStringLiteral(".png"),
-                                   picture);
-        material::WriteMaterialSet(theApp.GetFontFolder() + QStringLiteral("f.lkk"), QStringLiteral(".png"),
-                                   picture);
-        material::WriteMaterialSet(theApp.GetBackFolder() + QStringLiteral("b.lkk"), QStringLiteral(".jpg"),
-                                   picture);
-        material::WriteMaterialSet(theApp.GetYearsFolder() + QStringLiteral("y.lkk"), QStringLiteral(".png"),
-                                   picture);
+        material::WriteMaterialSet(theApp.GetSealFolder() + QStringLiteral("s.lkk"), QStringLiteral(".png"), picture);
+        material::WriteMaterialSet(theApp.GetFontFolder() + QStringLiteral("f.lkk"), QStringLiteral(".png"), picture);
+        material::WriteMaterialSet(theApp.GetBackFolder() + QStringLiteral("b.lkk"), QStringLiteral(".jpg"), picture);
+        material::WriteMaterialSet(theApp.GetYearsFolder() + QStringLiteral("y.lkk"), QStringLiteral(".png"), picture);
         const auto place = [](CDrawObj* o, int x, int y) {
             o->m_xoffset = o->m_pxoffset = o->m_sxoffset = x;
             o->m_yoffset = o->m_pyoffset = o->m_syoffset = y;
@@ -590,8 +586,8 @@ void exercise(const QString& path)
                     o->DrawTracker(painter, &canvas, state);
         }
         page->UpdateThumbnail(&canvas);
-        for (const QPoint point : {QPoint(0, 0), QPoint(100, 100), QPoint(INT_MAX, INT_MIN),
-                                   QPoint(INT_MIN, INT_MAX), QPoint(INT_MAX, INT_MAX)}) {
+        for (const QPoint point : {QPoint(0, 0), QPoint(100, 100), QPoint(INT_MAX, INT_MIN), QPoint(INT_MIN, INT_MAX),
+                                   QPoint(INT_MAX, INT_MAX)}) {
             page->ObjectAt(point);
             for (const CDrawObj* o : std::as_const(page->m_listObjects)) {
                 o->HitTestHandle(&canvas, point);
