@@ -83,11 +83,16 @@ void compose(Image picture, int angle, const CRect& frame, const CRect& placed, 
     if (!usableSize(w, h))
         return;
     Image canvas(w, h, 32);
-    if (picture.IsValid() && usableSize(placed.Width(), placed.Height())) {
+    // In print a placement beyond the image limit lays no picture; on the canvas one beyond the
+    // display limit lays the part that the frame shows.
+    const bool lay = layers.print ? usableSize(placed.Width(), placed.Height())
+                                  : placed.Width() > 0 && placed.Height() > 0;
+    if (picture.IsValid() && lay) {
         if (angle % 360 != 0)
             filters::Rotate(picture, (angle % 360 + 360) % 360);
-        if (smoothStretch(picture, placed.Width(), placed.Height(), layers.print))
-            canvas.CombineImage(picture, at.x(), at.y(), 100);
+        LayStretchedPicture(canvas, std::move(picture),
+                            CRect::FromSize(at.x(), at.y(), placed.Width(), placed.Height()),
+                            layers.print ? Image::kMaxPixels : kMaxDisplayPixels, layers.print);
     }
     picture.Destroy();
     chain(canvas);

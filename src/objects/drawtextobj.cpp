@@ -210,23 +210,28 @@ void CDrawTextObj::RenderImage()
 
 void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    // The layer is rasterised at the size it is printed at, so the glyphs keep their edges at
-    // 300 dpi; the stored fields are not touched.
-    const TextParams params = MakeParams();
-    const QSize base = TextLayer::Measure(params);
-    double scale = 1.0;
-    if (!base.isEmpty()) {
-        const double sx = std::abs(double(ToPrintPixels(m_pwi))) / base.width();
-        const double sy = std::abs(double(ToPrintPixels(m_phei))) / base.height();
-        scale = std::max(sx, sy);
+    if (PrintPipelineUsesSource(*this)) {
+        // The layer is rasterised at the size it is printed at, so the glyphs keep their edges at
+        // 300 dpi; the stored fields are not touched.
+        const TextParams params = MakeParams();
+        const QSize base = TextLayer::Measure(params);
+        double scale = 1.0;
+        if (!base.isEmpty()) {
+            const double sx = std::abs(double(ToPrintPixels(m_pwi))) / base.width();
+            const double sy = std::abs(double(ToPrintPixels(m_phei))) / base.height();
+            scale = std::max(sx, sy);
+        }
+        // An object stretched far beyond its text would ask for a layer beyond the image limit:
+        // halve the scale until the layer fits, the pipeline stretches the rest.
+        while (scale > 1.0 && TextLayer::Measure(params, scale).isEmpty())
+            scale /= 2.0;
+        m_printLayer.Render(params, std::max(scale, 1.0));
+        ApplyFill(m_printLayer, true);
+    } else {
+        // A frame or photo rectangle (from a file) beyond the image limit prints no text: the
+        // layer, up to 16384 pixels wide, would be rasterised in vain.
+        m_printLayer.m_image.Destroy();
     }
-    // An object stretched far beyond its text would ask for a layer beyond the image limit: halve
-    // the scale until the layer fits, the pipeline stretches the rest.
-    while (scale > 1.0 && TextLayer::Measure(params, scale).isEmpty())
-        scale /= 2.0;
-    m_printLayer.Render(params, std::max(scale, 1.0));
-    ApplyFill(m_printLayer, true);
-
     RenderPrintPipeline(*this, m_printLayer.m_image, m_imgPrint);
     pictureobject::ForPrint(*this, m_imgPrint, painter, x, y);
     m_imgPrint.Destroy();

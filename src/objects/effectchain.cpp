@@ -1,5 +1,7 @@
 #include "objects/effectchain.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,24 +145,83 @@ void rotateAndShadow(CDrawObj& o, Image& image, int distance, int softness)
     filters::AddShadow(image, dx, dy, s, opacity, color);
 }
 
+// Whether an image of the rectangle's size can be made.
+bool usableArea(const CRect& r)
+{
+    return r.Width() > 0 && r.Height() > 0 && int64_t(r.Width()) * r.Height() <= Image::kMaxPixels;
+}
+
+// The object and photo rectangles of the print pipeline, each length converted on its own.
+void printRects(const CDrawObj& obj, CRect& object, CRect& photo)
+{
+    object = CRect(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
+    object.NormalizeRect();
+    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
+    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
+    photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
+    photo.NormalizeRect();
+}
+
+} // namespace
+
+QSize LayStretchedPicture(Image& canvas, Image picture, const CRect& placed, int64_t wholeLimit, bool quick)
+{
+    if (!picture.IsValid() || picture.ColorBits() != 32 || placed.Width() <= 0 || placed.Height() <= 0)
+        return QSize();
+    // A smooth stretch reads every source pixel of the area each target pixel covers: its work
+    // grows with the larger width times the larger height of picture and placement (a picture
+    // squeezed into one row millions of pixels long reads each column's whole height per pixel).
+    const int64_t work =
+        int64_t(std::max(placed.Width(), picture.Width())) * std::max(placed.Height(), picture.Height());
+    if (work <= wholeLimit) {
+        if (!(quick ? picture.SmoothStretchQuick(placed.Width(), placed.Height())
+                    : picture.SmoothStretch(placed.Width(), placed.Height())) ||
+            !canvas.CombineImage(picture, placed.left, placed.top, 100))
+            return QSize();
+        return QSize(picture.Width(), picture.Height());
+    }
+    // Only the part over the canvas is drawn, through a transform: the work follows the canvas.
+    const int left = std::max(placed.left, 0), top = std::max(placed.top, 0);
+    const int right = std::min(placed.right, canvas.Width()),
+              bottom = std::min(placed.bottom, canvas.Height());
+    if (left >= right || top >= bottom)
+        return QSize();
+    Image part(right - left, bottom - top, 32);
+    if (!part.IsValid())
+        return QSize();
+    {
+        QPainter painter(&part.qimage());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(
+            QRectF(double(placed.left) - left, double(placed.top) - top, placed.Width(), placed.Height()),
+            picture.qimage());
+    }
+    if (!canvas.CombineImage(part, left, top, 100))
+        return QSize();
+    return QSize(part.Width(), part.Height());
+}
+
+namespace {
+
 // Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
-// the object's top-left corner.
+// the object's top-left corner. `print`: a photo rectangle beyond the image limit lays no picture;
+// on the canvas a photo rectangle beyond the display limit lays the part that the object shows.
 template <class Chain, class Rotate>
 void runPipeline(CDrawObj& obj, const Image& source, Image& out, CRect objectRect, CRect photoRect,
-                 Chain chain, Rotate rotate)
+                 bool print, Chain chain, Rotate rotate)
 {
     out.Destroy();
+    if (!usableArea(objectRect))
+        return;
     const int w = objectRect.Width();
     const int h = objectRect.Height();
-    if (w <= 0 || h <= 0 || int64_t(w) * h > Image::kMaxPixels)
-        return;
     Image canvas(w, h, 32);
-    if (source.IsValid() && photoRect.Width() > 0 && photoRect.Height() > 0 &&
-        int64_t(photoRect.Width()) * photoRect.Height() <= Image::kMaxPixels) {
-        Image picture = source;
-        if (picture.SmoothStretch(photoRect.Width(), photoRect.Height()))
-            canvas.CombineImage(picture, photoRect.left - objectRect.left, photoRect.top - objectRect.top,
-                                100);
+    if (!print || usableArea(photoRect)) {
+        const CRect placed = CRect::FromSize(SaturateInt(int64_t(photoRect.left) - objectRect.left),
+                                             SaturateInt(int64_t(photoRect.top) - objectRect.top),
+                                             photoRect.Width(), photoRect.Height());
+        LayStretchedPicture(canvas, source, placed, print ? Image::kMaxPixels : kMaxDisplayPixels, false);
     }
     chain(canvas);
     out.Create(w, h, 32);
@@ -191,13 +252,30 @@ double DisplayScale(const CCanvas* view, int w, int h)
         return 1.0;
     double side = kMinDisplaySide;
     if (view && view->m_pPage) {
-        const double page = std::max(view->m_pPage->m_wi, view->m_pPage->m_hei) * double(view->m_fZoom);
-        side = std::max(side, 2.0 * page);
+        // Of an object the canvas shows what lies on the page (the surround covers the rest) and
+        // within its client area. A fixed floor instead would let an object many times its page
+        // (from a file) build millions of pixels on a small canvas, each run through the filters.
+        // A page without area (only a file makes one) shows nothing: the client area alone measures.
+        const CPageObj& shownPage = *view->m_pPage;
+        const double page = shownPage.m_wi > 0 && shownPage.m_hei > 0
+                                ? std::max(shownPage.m_wi, shownPage.m_hei) * double(view->m_fZoom)
+                                : 0.0;
+        CRect client = view->GetClientRect();
+        client.NormalizeRect();
+        const double shown = std::max({2.0 * page, double(client.Width()), double(client.Height())});
+        if (shown >= 1.0) // else a page without size on a canvas without area: no measure at all
+            side = shown;
     }
     double f = std::min({1.0, side / w, side / h});
     const double pixels = double(w) * f * double(h) * f;
     if (pixels > double(kMaxDisplayPixels))
         f *= std::sqrt(double(kMaxDisplayPixels) / pixels);
+    // A side scaled below one pixel still renders one pixel wide: the other side alone then holds
+    // the pixels (an object one unit wide and two billion high would render at 2^28).
+    if (double(w) * f < 1.0)
+        f = std::min(f, double(kMaxDisplayPixels) / h);
+    if (double(h) * f < 1.0)
+        f = std::min(f, double(kMaxDisplayPixels) / w);
     return f;
 }
 
@@ -275,7 +353,8 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
     }
     const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        obj, source, display, object, photo, false,
+        [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
         [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
@@ -291,21 +370,24 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
     view.SheetToClient(object);
     obj.m_fDisplayScale = 1.0f;
     runPipeline(
-        obj, source, display, object, photo, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
+        obj, source, display, object, photo, false, [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
+}
+
+bool PrintPipelineUsesSource(const CDrawObj& obj)
+{
+    CRect object, photo;
+    printRects(obj, object, photo);
+    return usableArea(object) && usableArea(photo);
 }
 
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print)
 {
     frameFromObject(obj);
 
-    CRect object(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
-    object.NormalizeRect();
-    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
-    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
-    CRect photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
-    photo.NormalizeRect();
+    CRect object, photo;
+    printRects(obj, object, photo);
     runPipeline(
-        obj, source, print, object, photo, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
+        obj, source, print, object, photo, true, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
         [&](Image& img) { ApplyRotationAndShadowForPrint(obj, img); });
 }

@@ -635,33 +635,54 @@ struct NumberFilterGuard {
 
 } // namespace
 
-TEST(ExtremeValues, EveryNumberOfADesignAtTheEndsOfItsRangeDrawsPrintsAndHitTests)
+namespace {
+
+// The ends of int and values near them; for floating-point fields the largest doubles, numbers that
+// read as infinities, and one just past the int range.
+const QStringList kInts = {QStringLiteral("2147483647"), QStringLiteral("-2147483648"),
+                           QStringLiteral("2147483600"), QStringLiteral("-2147483600")};
+const QStringList kFloats = {QStringLiteral("1e308"), QStringLiteral("-1e400"), QStringLiteral("1e400"),
+                             QStringLiteral("-2147483649")};
+
+// The numeric fields of every record, as the readers ask for them while the design is exercised
+// as written: name -> read as floating point.
+std::map<std::string, bool> numericFields(const QString& path)
+{
+    std::map<std::string, bool> fields;
+    DescriptorReader::SetNumberFilterForTesting([&](const char* name, const QString& text, bool floating) {
+        fields[name] = floating;
+        return text;
+    });
+    exercise(path);
+    return fields;
+}
+
+// The fields are shared out over this many tests, which ctest runs on their own.
+constexpr int kFieldShares = 8;
+
+class ExtremeValues : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(ExtremeValues, EveryNumberOfADesignAtTheEndsOfItsRangeDrawsPrintsAndHitTests)
 {
     ExtremeDesign d;
     ASSERT_FALSE(HasFailure());
     NumberFilterGuard guard;
 
-    // The numeric fields of every record, as the readers ask for them.
-    std::map<std::string, bool> fields; // name -> read as floating point
-    DescriptorReader::SetNumberFilterForTesting([&](const char* name, const QString& text, bool floating) {
-        fields[name] = floating;
-        return text;
-    });
-    exercise(d.path);
+    const std::map<std::string, bool> fields = numericFields(d.path);
     ASSERT_GE(fields.size(), 60u);
-    for (const char* name : {"m_xoffset", "m_pxoffset", "m_syoffset", "m_rotate", "m_shadow_offset", "m_cutline_l",
-                             "m_spine_wi", "m_fontsize", "m_gradientstyle", "m_photo_scale", "m_gamma"})
+    for (const char* name :
+         {"m_xoffset", "m_pxoffset", "m_syoffset", "m_rotate", "m_shadow_offset", "m_cutline_l", "m_spine_wi",
+          "m_fontsize", "m_gradientstyle", "m_photo_scale", "m_gamma"})
         EXPECT_EQ(fields.count(name), 1u) << name;
 
-    // The ends of int and values near them; for floating-point fields the largest doubles, numbers
-    // that read as infinities, and one just past the int range.
-    const QStringList ints = {QStringLiteral("2147483647"), QStringLiteral("-2147483648"),
-                              QStringLiteral("2147483600"), QStringLiteral("-2147483600")};
-    const QStringList floats = {QStringLiteral("1e308"), QStringLiteral("-1e400"), QStringLiteral("1e400"),
-                                QStringLiteral("-2147483649")};
-    // Every field alone at either end, the others as written.
+    // Every field of this share alone at either end, the others as written.
+    int index = 0;
     for (const auto& [field, floating] : fields) {
-        for (const QString& value : (floating ? floats : ints).mid(0, 2)) {
+        if (index++ % kFieldShares != GetParam())
+            continue;
+        for (const QString& value : (floating ? kFloats : kInts).mid(0, 2)) {
             SCOPED_TRACE(field + " = " + value.toStdString());
             DescriptorReader::SetNumberFilterForTesting(
                 [&, field = field](const char* name, const QString& text, bool) {
@@ -670,11 +691,19 @@ TEST(ExtremeValues, EveryNumberOfADesignAtTheEndsOfItsRangeDrawsPrintsAndHitTest
             exercise(d.path);
         }
     }
-    // Every field at once, and the offsets alone with alternating signs.
-    for (qsizetype i = 0; i < ints.size(); ++i) {
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldShares, ExtremeValues, ::testing::Range(0, kFieldShares));
+
+TEST(ExtremeValuesTogether, EveryFieldAtOnceAndTheOffsetsWithAlternatingSigns)
+{
+    ExtremeDesign d;
+    ASSERT_FALSE(HasFailure());
+    NumberFilterGuard guard;
+    for (qsizetype i = 0; i < kInts.size(); ++i) {
         SCOPED_TRACE(i);
         DescriptorReader::SetNumberFilterForTesting([&](const char*, const QString&, bool floating) {
-            return floating ? floats[i % floats.size()] : ints[i];
+            return floating ? kFloats[i % kFloats.size()] : kInts[i];
         });
         exercise(d.path);
     }

@@ -631,6 +631,57 @@ TEST(TextObj, PrintRasterisesAtThePrintSize)
     EXPECT_FALSE(o.m_imgPrint.IsValid());
 }
 
+TEST(TextObj, PrintLayerIsRasterisedOnlyWhenThePrintCanHoldIt)
+{
+    // A frame or photo rectangle from a file whose 300-dpi size lies beyond the image limit prints
+    // nothing; the text layer, which would be up to 16384 pixels wide, is then not made at all.
+    TempInstall install;
+    PageCanvas pc(0.25f);
+    struct Case {
+        const char* what;
+        int wi, hei, pwi, phei;
+        bool layer;
+    } cases[] = {
+        {"usual", 400, 100, 400, 100, true},
+        {"photo rectangle two billion units wide", 400, 100, 2000000000, 100, false},
+        {"photo rectangle beyond the limit by its area", 400, 100, 20000, 20000, false},
+        {"frame two billion units high", 400, 2000000000, 400, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawTextObj o;
+        o.m_text = QStringLiteral("Ab");
+        o.m_font = QStringLiteral("Arial");
+        o.m_fontsize = 24;
+        o.BuildTextImage();
+        o.m_xoffset = o.m_pxoffset = 100;
+        o.m_yoffset = o.m_pyoffset = 100;
+        o.m_wi = c.wi;
+        o.m_hei = c.hei;
+        o.m_pwi = c.pwi;
+        o.m_phei = c.phei;
+        QImage sheet(600, 400, QImage::Format_ARGB32);
+        sheet.fill(Qt::transparent);
+        {
+            QPainter p(&sheet);
+            o.DrawForPrint(p, 0, 0);
+        }
+        int drawn = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                drawn += qAlpha(sheet.pixel(x, y)) != 0;
+        EXPECT_EQ(o.m_printLayer.m_image.IsValid(), c.layer);
+        if (c.layer) {
+            // Rasterised at the print size: as wide as the 472-pixel rectangle it fills, or as high.
+            EXPECT_TRUE(o.m_printLayer.m_image.Width() >= ToPrintPixels(c.pwi) ||
+                        o.m_printLayer.m_image.Height() >= ToPrintPixels(c.phei));
+            EXPECT_GT(drawn, 1000);
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+    }
+}
+
 TEST(TextObj, BoldChineseTextOnTheCanvasAndInTheExportedPage)
 {
     // What the user sees: the canvas's display image and the page exported at 300 dpi, for a

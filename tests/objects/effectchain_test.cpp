@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "document/pageobj.h"
 #include "objects/drawobj.h"
 #include "objects/effectchain.h"
 #include "platform/image.h"
@@ -197,6 +198,83 @@ TEST(EffectChain, SizesWithoutAreaBuildNothingHugeOnesStayWithinTheDisplayLimit)
         RenderDisplayPipeline(o, solid(2, 2, qRgba(0, 0, 255, 255)), display, nullptr);
         EXPECT_EQ(QSize(display.Width(), display.Height()), c.display) << c.w << "x" << c.h;
         EXPECT_EQ(qAlpha(display.qimage().pixel(0, 0)), 255) << c.w << "x" << c.h;
+    }
+}
+
+TEST(EffectChain, ThinObjectsStayWithinTheDisplayPixelLimit)
+{
+    // A page of two billion units at zoom 1 puts no bound on a side; the pixel limit still holds
+    // when the thin side of an object cannot shrink below one pixel.
+    FakeCanvas canvas(1.0f);
+    canvas.m_client = CRect(0, 0, 240, 180);
+    CPageObj page;
+    page.m_wi = page.m_hei = 2000000000;
+    canvas.m_pPage = &page;
+    struct Case {
+        int w, h;
+        QSize display;
+    } cases[] = {
+        {1, INT_MAX, QSize(1, int(kMaxDisplayPixels))},
+        {INT_MAX, 1, QSize(int(kMaxDisplayPixels), 1)},
+        {3, 2000000000, QSize(1, int(kMaxDisplayPixels))},
+        {2000, 1000, QSize(2000, 1000)},
+    };
+    for (const Case& c : cases) {
+        CDrawObj o;
+        CRect object = CRect::FromSize(0, 0, c.w, c.h);
+        CRect picture = object;
+        FitDisplayRects(o, &canvas, object, picture);
+        const QSize display(object.Width(), object.Height());
+        EXPECT_EQ(display, c.display) << c.w << "x" << c.h;
+        EXPECT_LE(int64_t(display.width()) * display.height(), kMaxDisplayPixels) << c.w << "x" << c.h;
+    }
+    canvas.m_pPage = nullptr;
+}
+
+TEST(EffectChain, PhotoRectangleFarBeyondTheObjectLaysOnlyThePartItShows)
+{
+    // A photo rectangle from a file 20000 units square over an object of 100 x 50: the canvas
+    // shows the part of the photo under the object (left half red, right half blue), stretched no
+    // larger than the object. Whole, the stretched picture would hold 4 * 10^8 pixels.
+    Image source(200, 200, 32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            source.qimage().setPixel(x, y, x < 100 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 255));
+    struct Case {
+        int photoX; // the photo rectangle's left edge, object at 0
+        QRgb colour;
+    } cases[] = {{-2000, qRgba(255, 0, 0, 255)}, {-15000, qRgba(0, 0, 255, 255)}};
+    for (const Case& c : cases) {
+        CDrawObj o;
+        objectRect(o, 0, 0, 100, 50);
+        o.m_pxoffset = c.photoX;
+        o.m_pyoffset = -5000;
+        o.m_pwi = o.m_phei = 20000;
+        Image display;
+        RenderDisplayPipeline(o, source, display, nullptr);
+        ASSERT_EQ(QSize(display.Width(), display.Height()), QSize(100, 50));
+        for (const QPoint p : {QPoint(0, 0), QPoint(50, 25), QPoint(99, 49)})
+            EXPECT_EQ(display.qimage().pixel(p), c.colour) << c.photoX << " " << p.x() << "," << p.y();
+    }
+
+    // What is stretched: the placement within the limit of work, else only the part over the
+    // canvas.
+    struct Lay {
+        CRect placed;
+        QSize made;
+    } lays[] = {
+        {CRect::FromSize(-10, -10, 300, 200), QSize(300, 200)},
+        {CRect::FromSize(-15000, -5000, 20000, 20000), QSize(100, 50)},
+        {CRect::FromSize(60, 20, 20000, 20000), QSize(40, 30)},
+        {CRect::FromSize(200, 0, 20000, 20000), QSize()}, // beside the canvas
+        // Small as an image, but each of its pixels would read a whole column of the picture.
+        {CRect::FromSize(-50, 10, 20000, 1), QSize(100, 1)},
+        {CRect::FromSize(-50, 10, 600, 1), QSize(600, 1)},
+    };
+    for (const Lay& l : lays) {
+        Image canvas(100, 50, 32);
+        EXPECT_EQ(LayStretchedPicture(canvas, source, l.placed, kMaxDisplayPixels / 256, false), l.made)
+            << l.placed.left << "," << l.placed.top;
     }
 }
 

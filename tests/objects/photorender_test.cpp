@@ -1,6 +1,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "document/pageobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/effectchain.h"
@@ -254,6 +256,69 @@ TEST_F(PhotoRender, HugeFrameFromAFileRendersNoLargerThanTheCanvasCanShow)
     EXPECT_EQ(huge.m_imgDisplay.Width(), 6000);
     EXPECT_EQ(huge.m_imgDisplay.Height(), 600);
     canvas.m_pPage = nullptr;
+}
+
+TEST_F(PhotoRender, FrameManyTimesItsPageRendersNoLargerThanTheCanvasShows)
+{
+    // A display image is no larger than twice the page on the canvas or the canvas's client area,
+    // whichever is larger: every filter of the chain then runs over what the canvas can show, not
+    // over millions of pixels of an object from a file that reaches far beyond its page.
+    struct Case {
+        const char* what;
+        int pageW, pageH;
+        CRect client;
+        bool fit;    // else zoom 1
+        int frame;   // square, page units
+        int display; // the display image's side
+    } cases[] = {
+        // Fitted at zoom 0.12 the page is 240 pixels wide: the object of 1966 pixels renders at 480.
+        {"far beyond a fitted page", 2000, 1500, CRect(0, 0, 240, 180), true, 16384, 480},
+        // A page without size from a file: fitting falls back to zoom 1, the client area bounds.
+        {"page of negative size", INT_MIN, INT_MIN, CRect(0, 0, 240, 180), true, 2048, 240},
+        // One side negative: fitting falls back to zoom 1, the other side would be a page two
+        // billion pixels long on the canvas.
+        {"page of one negative side", INT_MIN, 2000000000, CRect(0, 0, 240, 180), true, 2048, 240},
+        // Within the client area an object renders whole, however small the page.
+        {"small page, large canvas", 100, 80, CRect(0, 0, 800, 600), false, 700, 700},
+        {"within twice the page", 2000, 1500, CRect(0, 0, 240, 180), true, 4000, 480},
+        // Neither the page nor the client area gives a measure.
+        {"no measure", 0, 0, CRect(), false, 100000, kMinDisplaySide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPageObj page;
+        page.m_wi = c.pageW;
+        page.m_hei = c.pageH;
+        canvas.m_client = c.client;
+        canvas.m_pPage = &page;
+        canvas.m_fZoom = 1.0f;
+        if (c.fit)
+            canvas.FitPage(1);
+        CDrawPhotoObj o;
+        setUp(o, CRect::FromSize(0, 0, c.frame, c.frame), CRect::FromSize(0, 0, c.frame, c.frame));
+        o.m_softglow = 100;
+        o.RenderImage();
+        canvas.m_pPage = nullptr;
+        ASSERT_TRUE(o.m_imgDisplay.IsValid());
+        EXPECT_EQ(o.m_imgDisplay.Width(), c.display);
+        EXPECT_EQ(o.m_imgDisplay.Height(), c.display);
+        // Drawn stretched over the whole frame on the canvas.
+        const int onCanvas = CCanvas::TruncToInt(c.frame * double(canvas.m_fZoom));
+        EXPECT_NEAR(pictureobject::DisplaySizeOnView(o, o.m_imgDisplay).width(), onCanvas, 10);
+    }
+}
+
+TEST_F(PhotoRender, PhotoFarLargerThanItsFrameShowsThePartInTheFrame)
+{
+    // A photo rectangle from a file of 20000 units square, beyond what any image may hold, over a
+    // frame of 100: the frame shows the photo, stretched only over the frame.
+    CDrawPhotoObj o;
+    setUp(o, CRect::FromSize(0, 0, 100, 100), CRect::FromSize(-10000, -10000, 20000, 20000));
+    o.RenderImage();
+    ASSERT_TRUE(o.m_imgDisplay.IsValid());
+    EXPECT_EQ(o.m_imgDisplay.Width(), 100);
+    EXPECT_EQ(o.m_imgDisplay.qimage().pixel(0, 0), kPhoto);
+    EXPECT_EQ(o.m_imgDisplay.qimage().pixel(99, 99), kPhoto);
 }
 
 TEST_F(PhotoRender, DrawOnViewPlacesTheImageAndDimsItInCropMode)
