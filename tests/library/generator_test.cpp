@@ -147,14 +147,10 @@ TEST_F(GeneratedLibrary, InstallFolderFiles)
 TEST_F(GeneratedLibrary, ProductsReadBackWithTheirSizes)
 {
     for (const SampleProduct& product : SampleProducts()) {
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        QString error;
-        ASSERT_TRUE(LoadDesignFile(
-            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design,
-            &error))
-            << product.tag.toStdString() << ": " << error.toStdString();
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CDesignObj& design = loaded.design;
+        CAlbumObj& album = loaded.album;
         EXPECT_EQ(design.m_dsgtypetag, product.kind);
         ASSERT_FALSE(album.m_listPages.isEmpty());
         const SampleSize* inner = FindSampleSize(product.sizeTag);
@@ -246,11 +242,9 @@ TEST_F(GeneratedLibrary, ProductPagesCarryDecorationsThatLoad)
 {
     FakeCanvas canvas(0.1f);
     for (const SampleProduct& product : SampleProducts()) {
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(
-            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         const bool calendar = product.tag == QLatin1String("tl2115");
         for (CPageObj* page : album.m_listPages) {
             canvas.m_pPage = page;
@@ -345,11 +339,9 @@ TEST_F(GeneratedLibrary, ProductAndLibraryPagesHoldPhotoFrames)
     theApp.m_strDesignSource = QStringLiteral("system");
     int masks = 0, borders = 0;
     for (const SampleProduct& product : SampleProducts()) {
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(
-            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         for (const CPageObj* page : album.m_listPages)
             checkPhotoFrames(*page, &masks, &borders);
 
@@ -403,11 +395,9 @@ TEST_F(GeneratedLibrary, ProductsAndLibraryPagesCarryDrawnThumbnails)
 {
     // Every list that shows products and library pages shows their stored thumbnails.
     for (const SampleProduct& product : SampleProducts()) {
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")),
-                                   design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         expectDrawnThumbnail(album.m_imgThumb, 200, product.tag.toStdString());
         for (const CPageObj* page : album.m_listPages)
             expectDrawnThumbnail(page->m_imgListThumb, 100, product.tag.toStdString() + " " + page->m_name.toStdString());
@@ -428,11 +418,9 @@ TEST_F(GeneratedLibrary, ProductPagesLeaveTitlesAndMonthsInViewAndCarryThumbnail
 {
     for (const SampleProduct& product : SampleProducts()) {
         SCOPED_TRACE(product.tag.toStdString());
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(
-            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         for (const CPageObj* page : album.m_listPages) {
             SCOPED_TRACE(page->m_name.toStdString());
             QList<QRect> frames, keepClear;
@@ -539,11 +527,9 @@ TEST_F(GeneratedLibrary, NoTwoObjectsOfAPageOverlap)
 
     for (const SampleProduct& product : SampleProducts()) {
         SCOPED_TRACE(product.tag.toStdString());
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(
-            s_install->path(QStringLiteral("product/") + product.tag + QStringLiteral(".lkks")), design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << product.tag.toStdString() << ": " << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         for (const CPageObj* base : album.m_listPages) {
             SCOPED_TRACE(base->m_name.toStdString());
             EXPECT_EQ(overlaps(*base), "");

@@ -6,6 +6,7 @@
 #include "editor/pageview.h"
 #include "mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
+#include "support/flatphoto.h"
 
 using namespace mwtest;
 
@@ -93,17 +94,7 @@ TEST_F(CropCommand, DraggingTheRealCropObjectMovesThePhotoInItsFrame)
     dlg->m_view.resize(400, 200);
     dlg->m_view.m_fZoom = 0.2f; // 2000 x 1000 units show as 400 x 200 pixels
     dlg->m_view.m_pPage->m_ptOrigin = QPoint(0, 0);
-    auto* photo = new CDrawPhotoObj;
-    photo->m_xoffset = photo->m_sxoffset = 500;
-    photo->m_yoffset = photo->m_syoffset = 250;
-    photo->m_wi = photo->m_swi = 1000;
-    photo->m_hei = photo->m_shei = 500;
-    photo->m_pxoffset = 500;
-    photo->m_pyoffset = 250;
-    photo->m_pwi = 1000;
-    photo->m_phei = 500;
-    photo->m_imgPreview.Create(100, 50, 32);
-    photo->m_imgPreview.qimage().fill(qRgba(0, 0, 255, 255));
+    auto* photo = FlatPhoto({500, 250, 1000, 500}, {100, 50}, qRgba(0, 0, 255, 255));
     Select({photo});
     click(true);
     ASSERT_EQ(theApp.m_bCropMode, 1);
@@ -126,13 +117,7 @@ TEST_F(CropCommand, ZoomingInCropModeKeepsTheRedFrameAndTheCropPictureInStep)
     CPageView& view = dlg->m_view;
     view.resize(400, 200);
     view.FitPage(1);
-    auto* photo = new CDrawPhotoObj;
-    photo->m_xoffset = photo->m_sxoffset = photo->m_pxoffset = 500;
-    photo->m_yoffset = photo->m_syoffset = photo->m_pyoffset = 250;
-    photo->m_wi = photo->m_swi = photo->m_pwi = 1000;
-    photo->m_hei = photo->m_shei = photo->m_phei = 500;
-    photo->m_imgPreview.Create(100, 50, 32);
-    photo->m_imgPreview.qimage().fill(qRgba(0, 0, 255, 255));
+    auto* photo = FlatPhoto({500, 250, 1000, 500}, {100, 50}, qRgba(0, 0, 255, 255));
     Select({photo});
     photo->RenderImage();
     click(true);

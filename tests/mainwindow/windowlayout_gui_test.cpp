@@ -11,6 +11,7 @@
 #include "objects/drawphotoobj.h"
 #include "platform/dialogtemplate_gui.h"
 #include "res/dialogresource.h"
+#include "support/flatphoto.h"
 #include "support/usermouse.h"
 
 using namespace mwtest;
@@ -25,13 +26,7 @@ protected:
     {
         MainWindowTest::SetUp();
         OpenDesign(); // one 2000 x 1000 page
-        photo = new CDrawPhotoObj;
-        photo->m_xoffset = photo->m_sxoffset = photo->m_pxoffset = 200;
-        photo->m_yoffset = photo->m_syoffset = photo->m_pyoffset = 200;
-        photo->m_wi = photo->m_swi = photo->m_pwi = 600;
-        photo->m_hei = photo->m_shei = photo->m_phei = 400;
-        photo->m_imgPreview.Create(60, 40, 32);
-        photo->m_imgPreview.qimage().fill(qRgba(40, 90, 200, 255));
+        photo = FlatPhoto({200, 200, 600, 400}, {60, 40}, qRgba(40, 90, 200, 255));
         dlg->m_view.m_pPage->m_listObjects.append(photo);
         dlg->resize(1400, 900);
         dlg->show();

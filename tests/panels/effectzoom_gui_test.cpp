@@ -13,6 +13,7 @@
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
 #include "panels/effectmapping.h"
+#include "support/flatphoto.h"
 #include "support/usermouse.h"
 
 using namespace mwtest;
@@ -30,13 +31,7 @@ protected:
         // the second at 590 / 2500 = 0.236.
         first = album->AddPage(QStringLiteral("一"), 5000, 3000);
         second = album->AddPage(QStringLiteral("二"), 2500, 1500);
-        photo = new CDrawPhotoObj;
-        photo->m_xoffset = photo->m_sxoffset = photo->m_pxoffset = 1000;
-        photo->m_yoffset = photo->m_syoffset = photo->m_pyoffset = 800;
-        photo->m_wi = photo->m_swi = photo->m_pwi = 2000;
-        photo->m_hei = photo->m_shei = photo->m_phei = 1200;
-        photo->m_imgPreview.Create(50, 30, 32);
-        photo->m_imgPreview.qimage().fill(qRgba(180, 60, 60, 255));
+        photo = FlatPhoto({1000, 800, 2000, 1200}, {50, 30}, qRgba(180, 60, 60, 255));
         first->m_listObjects.append(photo);
         dlg->m_view.m_pPage = first;
         dlg->RebuildPageList();

@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "app/talvorapp.h"
+#include "document/designfile.h"
+#include "platform/fspath.h"
 
 namespace samplelib {
 
@@ -108,4 +110,10 @@ SampleInstall::SampleInstall()
     m_ok = samplelib::CopyTo(root());
     if (m_ok)
         theApp.LoadContentXml();
+}
+
+ProductDesign::ProductDesign(const QString& tag)
+{
+    design.m_pAlbum = &album;
+    ok = LoadDesignFile(fspath::toFs(theApp.GetProductFolder() + tag + QStringLiteral(".lkks")), design, &error);
 }

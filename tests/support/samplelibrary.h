@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "document/albumobj.h"
+#include "document/designobj.h"
 #include "support/testsupport.h"
 
 namespace samplelib {
@@ -55,4 +57,17 @@ protected:
     }
 
     static inline SampleInstall* s_install = nullptr;
+};
+
+/// The design of a product of the installed library (`<product folder><tag>.lkks`) as the program
+/// reads it, with its album. `ok` is false, and `error` says why, when the file could not be read.
+struct ProductDesign {
+    explicit ProductDesign(const QString& tag);
+    ProductDesign(const ProductDesign&) = delete;
+    ProductDesign& operator=(const ProductDesign&) = delete;
+
+    CDesignObj design;
+    CAlbumObj album;
+    QString error;
+    bool ok = false;
 };

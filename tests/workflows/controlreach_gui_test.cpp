@@ -32,16 +32,7 @@ class ControlReach : public SampleLibraryTest {
 protected:
     void TearDown() override { wizard.reset(); }
 
-    void Open(int mode, const QString& kind = QString())
-    {
-        wizard = std::make_unique<CDlgNewDsgBase>();
-        wizard->m_nMode = mode;
-        wizard->m_strDesignKind = kind;
-        wizard->resize(1000, 700);
-        wizard->OnInitDialog();
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
+    void Open(int mode, const QString& kind = QString()) { OpenWizard(wizard, mode, kind, {1000, 700}); }
     /// Checks the step on show, then goes on to the next one (a template chosen, sizes typed).
     void CheckStepAndGoOn()
     {

@@ -145,11 +145,9 @@ TEST_F(SampleTemplates, AlbumAndPhotoBookProductsAreACoverAndOneInnerPage)
 {
     for (const SampleProduct& product : SampleProducts()) {
         SCOPED_TRACE(product.tag.toStdString());
-        CDesignObj design;
-        CAlbumObj album;
-        design.m_pAlbum = &album;
-        ASSERT_TRUE(LoadDesignFile(
-            fspath::toFs(theApp.GetProductFolder() + product.tag + QStringLiteral(".lkks")), design));
+        ProductDesign loaded(product.tag);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        CAlbumObj& album = loaded.album;
         if (product.kind == QLatin1String("album") || product.kind == QLatin1String("photobook")) {
             ASSERT_EQ(album.m_listPages.size(), 2);
             EXPECT_EQ(album.m_listPages[0]->m_pagetypetag, QStringLiteral("albumcover"));

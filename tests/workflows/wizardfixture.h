@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
@@ -25,6 +26,7 @@
 #include "support/samplelibrary.h"
 #include "support/testsupport.h"
 #include "support/usermouse.h"
+#include "workflows/dlgnewdsgbase.h"
 
 namespace wiztest {
 
@@ -35,6 +37,19 @@ inline bool WritePhoto(const QString& fsPath, int width, int height, QColor colo
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image.save(fsPath, nullptr, 90);
+}
+
+/// Opens the new-design wizard in `mode` (for mode 2, on the design kind `kind`) at `size`, shown
+/// and exposed, as the main window's command does.
+inline void OpenWizard(std::unique_ptr<CDlgNewDsgBase>& wizard, int mode, const QString& kind, QSize size)
+{
+    wizard = std::make_unique<CDlgNewDsgBase>();
+    wizard->m_nMode = mode;
+    wizard->m_strDesignKind = kind;
+    wizard->resize(size);
+    wizard->OnInitDialog();
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
 }
 
 /// Adds `<tag attr=...>text</tag>` at the end of a catalogue section (created when missing), in memory.

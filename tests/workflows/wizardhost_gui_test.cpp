@@ -25,17 +25,7 @@ public:
         theApp.m_pView = nullptr;
     }
 
-    void Open(int mode, const QString& kind = QString())
-    {
-        wizard = std::make_unique<CDlgNewDsgBase>();
-        wizard->m_nMode = mode;
-        if (mode == 2)
-            wizard->m_strDesignKind = kind;
-        wizard->resize(1000, 700);
-        wizard->OnInitDialog();
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
+    void Open(int mode, const QString& kind = QString()) { OpenWizard(wizard, mode, kind, {1000, 700}); }
     QAbstractButton* button(int id) const { return qobject_cast<QAbstractButton*>(wizard->GetDlgItem(id)); }
     void Click(int id)
     {

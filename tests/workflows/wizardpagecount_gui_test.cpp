@@ -13,16 +13,7 @@ using namespace wiztest;
 
 class PageCount : public SampleLibraryTest {
 protected:
-    void Open(int mode, const QString& kind = QString())
-    {
-        wizard = std::make_unique<CDlgNewDsgBase>();
-        wizard->m_nMode = mode;
-        wizard->m_strDesignKind = kind;
-        wizard->resize(1000, 700);
-        wizard->OnInitDialog();
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
+    void Open(int mode, const QString& kind = QString()) { OpenWizard(wizard, mode, kind, {1000, 700}); }
     // Step 1 with the category of this row, step 2 with the first template, on to step 3.
     void ToStep3(int category)
     {

@@ -26,14 +26,7 @@ const QString kCatalogue = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8
 class ProductPage : public ::testing::Test {
 protected:
     void SetUp() override { install.setCatalogue(kCatalogue); }
-    void Open()
-    {
-        wizard = std::make_unique<CDlgNewDsgBase>();
-        wizard->resize(900, 600);
-        wizard->OnInitDialog();
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
-    }
+    void Open() { OpenWizard(wizard, 0, QString(), {900, 600}); }
     CChildDlgNewDsgSelDsg& page() { return wizard->m_dlgSelDsg; }
     static QStringList Texts(const CListBoxMenuLike& list)
     {

@@ -99,14 +99,7 @@ protected:
     }
     void Open(int mode = 0)
     {
-        wizard = std::make_unique<CDlgNewDsgBase>();
-        wizard->m_nMode = mode;
-        if (mode == 2)
-            wizard->m_strDesignKind = QStringLiteral("album");
-        wizard->resize(1100, 700);
-        wizard->OnInitDialog();
-        wizard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+        OpenWizard(wizard, mode, mode == 2 ? QStringLiteral("album") : QString(), {1100, 700});
     }
     void ToStep2()
     {
