@@ -4,6 +4,8 @@
 // objects.
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,6 +47,28 @@ inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& 
     if (!height.isEmpty())
         qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
     qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+}
+
+/// Right-clicks row `row` of the page list (scrolled into view first) and chooses `command` of the
+/// page menu, as a user does.
+inline void ChoosePageMenu(CTALVORDlg& dlg, int row, int command)
+{
+    auto* list = qobject_cast<QListWidget*>(dlg.GetDlgItem(1000));
+    ASSERT_TRUE(list && row < list->count());
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    usermouse::Send(usermouse::Action::Press, list->viewport(), at, Qt::RightButton);
+    usermouse::Send(usermouse::Action::Release, list->viewport(), at, Qt::RightButton);
+    QMenu* menu = dlg.Menu(147);
+    ASSERT_TRUE(menu && menu->isVisible());
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == command) {
+            usermouse::Click(menu, action);
+            EXPECT_FALSE(menu->isVisible());
+            return;
+        }
+    }
+    FAIL() << "no page menu item " << command;
 }
 
 /// Registers the stand-in photo class unless the program's own one is there.
