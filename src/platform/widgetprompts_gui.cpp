@@ -86,12 +86,19 @@ constexpr int kFileDialogHeight = 600;
 
 int WidgetPrompts::TitleBarWidth(const QString& caption)
 {
-    // Window managers commonly set titles in a bold face; the icon and up to three buttons take
-    // about a title bar's height each, and the frame a little more.
+    // The window manager draws the title bar in a font of its own, which the program cannot ask
+    // for and which is often larger than the interface's: commonly a bold face of up to 11 points.
+    // The bar is about two lines of that font high; the window's icon and up to three buttons take
+    // about a bar's height each, and the frame's ends a little more.
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
-    return QFontMetrics(font).horizontalAdvance(caption) + 4 * bar + 16;
+    constexpr qreal kDesktopTitlePoints = 11;
+    if (font.pointSizeF() > 0 && font.pointSizeF() < kDesktopTitlePoints)
+        font.setPointSizeF(kDesktopTitlePoints);
+    const QFontMetrics metrics(font);
+    const int bar =
+        std::max({QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 2 * metrics.height(), 20});
+    return metrics.horizontalAdvance(caption) + 4 * bar + 16;
 }
 
 std::unique_ptr<QMessageBox> WidgetPrompts::MakeMessageBox(QWidget* parent, const prompts::Message& message,
@@ -143,10 +150,14 @@ std::unique_ptr<QMessageBox> WidgetPrompts::MakeMessageBox(QWidget* parent, cons
     for (const Choice& c : choices)
         answers->insert(box->addButton(QString::fromUtf8(c.text), c.role), c.answer);
     // The box sizes itself to its text and buttons; a short text under a long caption would leave
-    // the caption cut in the title bar. A spacer across the box's grid holds it wide enough.
+    // the caption cut in the title bar. A spacer across the box's grid holds it wide enough, within
+    // the screen.
+    int width = TitleBarWidth(message.caption);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-        grid->addItem(new QSpacerItem(TitleBarWidth(message.caption), 0, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     return box;
 }
 

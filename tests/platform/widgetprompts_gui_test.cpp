@@ -122,17 +122,24 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
     QFont bold = QApplication::font("QMdiSubWindowTitleBar");
     bold.setBold(true);
     const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+    // A window manager sets the caption in a title font of its own, often larger than the
+    // interface's: commonly a bold face of up to 11 points, beside an icon and up to three buttons
+    // of about 30 pixels each, within the frame's ends.
+    QFont desktop = bold;
+    desktop.setPointSize(11);
     const struct {
         const char* caption;
         const char* text;
     } cases[] = {
         {"Quillary", "请输入一个数字。"},
         {"Information!", "请选择照片!"},
+        {"Information!", "导出完成!"},
+        {"Information!", "尺寸不能小于等于0!"},
         {"照片设计与打印软件 Quillary 2.0 专业版", "请输入一个数字。"},
         {"错误!", "无法打开设计文件!\n/tmp/a.lkc\n文件已损坏，无法读取: 长度超出了文件末尾"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(std::string(c.caption) + " / " + c.text);
         prompts::Message message;
         message.caption = QString::fromUtf8(c.caption);
         message.text = QString::fromUtf8(c.text);
@@ -144,6 +151,9 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
         EXPECT_EQ(box->windowTitle(), message.caption);
         EXPECT_EQ(box->text(), message.text);
         EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(message.caption) + 3 * bar);
+        const int desktopBar = QFontMetrics(desktop).horizontalAdvance(message.caption) + 4 * 30 + 16;
+        EXPECT_GE(box->minimumWidth(), desktopBar);
+        EXPECT_GE(box->width(), desktopBar);
         ASSERT_EQ(answers.size(), 1);
         EXPECT_EQ(answers.begin().key()->text(), QStringLiteral("确定"));
         EXPECT_EQ(answers.begin().value(), prompts::IdOk);
