@@ -78,9 +78,22 @@ inline void TypeKeys(QWidget* widget, const QString& text)
 inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString& text, bool paste = false)
 {
     return mwtest::AnswerModal<QFileDialog>([text, paste](QFileDialog* dialog) {
+        QTimer::singleShot(60000, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            ADD_FAILURE() << "the file dialog is still up";
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* over = qobject_cast<QDialog*>(modal); over && over != dialog)
+                over->reject();
+            dialog->reject();
+        });
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(list && name);
+        if (!list || !name) {
+            ADD_FAILURE() << "a file dialog without its file list or name field";
+            dialog->reject();
+            return;
+        }
         QWindow* window = dialog->windowHandle();
         // The window system hands a new dialog the keyboard; a user sees the files before typing
         // their names.
@@ -97,16 +110,7 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString
         } else {
             TypeKeys(name, text);
         }
-        EXPECT_EQ(name->text(), text);
-        QTimer::singleShot(60000, dialog, [dialog] {
-            if (!dialog->isVisible())
-                return;
-            ADD_FAILURE() << "the file dialog stayed up after Enter";
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* over = qobject_cast<QDialog*>(modal); over && over != dialog)
-                over->reject();
-            dialog->reject();
-        });
+        EXPECT_EQ(name->text().toStdString(), text.toStdString());
         QTest::keyClick(window, Qt::Key_Return);
     });
 }
