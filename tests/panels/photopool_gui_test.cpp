@@ -13,6 +13,7 @@
 #include "document/orgphotoobj.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
+#include "support/realfiledialogs.h"
 
 using namespace mwtest;
 
@@ -201,6 +202,36 @@ TEST_F(PhotoPool, AddPhotosFillsTheListInTheirOrder)
     qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
     EXPECT_EQ(list()->count(), 5);
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
+{
+    OpenDesign();
+    const QStringList photos = {
+        writePicture(photoPath(QStringLiteral("landscape.jpg")), 80, 60, qRgb(200, 40, 40)),
+        writePicture(photoPath(QStringLiteral("portrait.jpg")), 60, 80, qRgb(40, 200, 40)),
+        writePicture(photoPath(QStringLiteral("square.jpg")), 60, 60, qRgb(40, 40, 200)),
+        writePicture(photoPath(QStringLiteral("wide.jpg")), 160, 60, qRgb(200, 200, 40)),
+    };
+    const QString savedFolder = theApp.m_strLastPhotoFolder;
+    theApp.m_strLastPhotoFolder = m_photos.path() + QLatin1Char('/');
+    {
+        realdialogs::RealPrompts real;
+        const auto answer = realdialogs::AnswerFileDialogByName(
+            QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    theApp.m_strLastPhotoFolder = savedFolder;
+    waitForCells();
+    QStringList pooled, listed;
+    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+        pooled << r->m_strPath;
+    for (int i = 0; i < list()->count(); ++i)
+        listed << list()->item(i)->text();
+    EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), photos.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(listed, pooled);
+    EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
 }
 
 TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)
