@@ -179,7 +179,8 @@ public:
     void NewDesignOfKind(const QString& kind);
     /// Replaces the run of the filled build progress dialog (tests); null restores it.
     static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
-    /// Empties and frees the open design and leaves the canvas without one.
+    /// Empties and frees the open design and leaves the canvas without one; the effect panels go back
+    /// to their defaults.
     void CloseDesign();
     /// Clicks the crop button when it is down, which runs the crop command's leaving branch: the
     /// photo takes the crop back. Whatever saves or replaces the design leaves crop mode first.
