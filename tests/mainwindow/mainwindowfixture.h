@@ -4,6 +4,7 @@
 // objects.
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,6 +46,25 @@ inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& 
     if (!height.isEmpty())
         qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
     qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+}
+
+/// Chooses a command of the open/save button's menu (open 32854, save 32855) as a user does: a click
+/// on the button drops the menu down, a click on the item chooses it.
+inline void ChooseOpenSaveCommand(CTALVORDlg& dlg, int command)
+{
+    auto* button = qobject_cast<QPushButton*>(dlg.GetDlgItem(1325));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QMenu* menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == command) {
+            ASSERT_TRUE(usermouse::Choose(button, action));
+            return;
+        }
+    }
+    FAIL() << "no menu item " << command;
 }
 
 /// Registers the stand-in photo class unless the program's own one is there.
