@@ -25,6 +25,7 @@
 #include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
 #include "panels/pagerescale.h"
 #include "platform/checkedfile.h"
 #include "platform/fspath.h"
@@ -293,6 +294,11 @@ void CTALVORDlg::OnPageDelete()
     if (row < m_imageListPages.size())
         m_imageListPages.removeAt(row);
     if (album->m_listPages.removeOne(page)) {
+        // The page's photos leave the design with it: the pool no longer counts them as used.
+        for (CDrawObj* o : std::as_const(page->m_listObjects)) {
+            if (o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)))
+                MarkPhotoUsed(static_cast<CDrawPhotoObj*>(o)->photopath, 0);
+        }
         page->DeleteAllObjects();
         delete page;
     }

@@ -4,6 +4,7 @@
 // objects.
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,6 +66,30 @@ inline void ChooseOpenSaveCommand(CTALVORDlg& dlg, int command)
         }
     }
     FAIL() << "no menu item " << command;
+}
+
+/// Right-clicks page `row` of the page list and chooses `command` of the page menu that opens, as a
+/// user does.
+inline void ChoosePageCommand(CTALVORDlg& dlg, int row, int command)
+{
+    auto* list = qobject_cast<QListWidget*>(dlg.GetDlgItem(1000));
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count());
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    usermouse::Send(usermouse::Action::Press, list->viewport(), at, Qt::RightButton);
+    usermouse::Send(usermouse::Action::Release, list->viewport(), at, Qt::RightButton);
+    QMenu* menu = dlg.Menu(147);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == command) {
+            usermouse::Click(menu, action);
+            EXPECT_FALSE(menu->isVisible());
+            return;
+        }
+    }
+    FAIL() << "no page menu item " << command;
 }
 
 /// Registers the stand-in photo class unless the program's own one is there.
