@@ -378,8 +378,10 @@ void CTALVORDlg::OnPageExport()
         CWaitCursor wait;
         const qsizetype cut = path.lastIndexOf(QDir::separator());
         theApp.m_strLastExportFolder = cut >= 0 ? path.left(cut + 1) : QString();
-        // Case-sensitive and anywhere in the path: "x.JPG" becomes "x.JPG.jpg".
-        if (!path.contains(QLatin1String(".jpg")))
+        // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
+        const QString name = path.mid(cut + 1);
+        if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) &&
+            !name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
             path += QLatin1String(".jpg");
 
         CPageObj* previous = m_view.m_pPage;

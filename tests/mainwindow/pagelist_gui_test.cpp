@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
+#include "platform/widgetprompts_gui.h"
 #include "printing/dlgprintpreview.h"
 #include "support/solidobj.h"
 #include "workflows/dlgnewcover.h"
@@ -506,7 +508,7 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
         const char* written;
     } cases[] = {
         {"p1", "p1.jpg"},
-        {"p2.JPG", "p2.JPG.jpg"},
+        {"p2.JPG", "p2.JPG"},
         {"p3.jpg", "p3.jpg"},
     };
     for (const auto& c : cases) {
@@ -539,6 +541,94 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
     dlg->RunCommand(32777, true);
     EXPECT_EQ(solidOf(shown)->loaded, loaded + 1);
     EXPECT_EQ(current(), shown);
+}
+
+namespace {
+
+// The program's real file dialogs; message boxes stay scripted.
+class RealFileDialogs : public prompts::Answerer {
+public:
+    explicit RealFileDialogs(ScriptedPrompts& scripted) : m_scripted(scripted) { prompts::setAnswerer(this); }
+    ~RealFileDialogs() override { prompts::setAnswerer(&m_scripted); }
+    int messageBox(QWidget* parent, const prompts::Message& message) override
+    {
+        return m_scripted.messageBox(parent, message);
+    }
+    QStringList file(QWidget* parent, const prompts::FileRequest& request) override
+    {
+        return m_real.file(parent, request);
+    }
+    QColor color(QWidget* parent, const QColor& initial) override
+    {
+        return m_scripted.color(parent, initial);
+    }
+
+private:
+    ScriptedPrompts& m_scripted;
+    WidgetPrompts m_real;
+};
+
+// Types text into a widget key by key, as the keyboard gives it (letters of any script).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        // Qt's key codes of the printable ASCII characters are their upper-case codes.
+        const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+// The name typed into the export's save dialog keeps a JPEG extension in any letter case; any other
+// name gets ".jpg".
+TEST_F(PageList, ExportKeepsTheJpegExtensionTypedInTheDialog)
+{
+    OpenPages({QStringLiteral("a")});
+    dlg->show();
+    QTemporaryDir dir;
+    theApp.m_strLastExportFolder = dir.path() + QLatin1Char('/'); // where the last export went
+    RealFileDialogs dialogs(prompts);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"单页 测试.JPG", "单页 测试.JPG"}, {"封面.jpeg", "封面.jpeg"},
+        {"内页.JpEg", "内页.JpEg"},         {"第二页.Jpg", "第二页.Jpg"},
+        {"无扩展名", "无扩展名.jpg"},       {"备份.jpg.bak", "备份.jpg.bak.jpg"},
+    };
+    QStringList written;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        SelectRow(0);
+        auto answer = AnswerModal<QFileDialog>([&](QFileDialog* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                EXPECT_EQ(name->text(), QStringLiteral("a")); // the page's name proposed
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                typeKeys(name, typed);
+                EXPECT_EQ(name->text(), typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take a typed name";
+                d->reject();
+            }
+        });
+        ChoosePageCommand(*dlg, 0, 32777);
+        ASSERT_TRUE(answer->answered);
+        EXPECT_EQ(prompts.messages.last().text.toStdString(), "导出完成!");
+        written << QString::fromUtf8(c.written);
+        const QString path = dir.filePath(written.last());
+        EXPECT_EQ(readAll(path).mid(13, 5), QByteArray::fromHex("01012c012c"));
+        EXPECT_EQ(QImageReader(path).size(), QSize(2362, 1181));
+    }
+    // Nothing else was written (no name with ".jpg" added after a typed extension).
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    written.sort();
+    EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(), written.join(QLatin1Char('|')).toStdString());
 }
 
 TEST_F(PageList, ExportFailureIsReported)

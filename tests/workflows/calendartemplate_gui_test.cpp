@@ -139,7 +139,8 @@ protected:
     };
     static Part PartOf(const CDrawSealObj& o)
     {
-        return {o.m_typemask, o.m_strFilePath,
+        return {o.m_typemask,
+                o.m_strFilePath,
                 {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei, o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei}};
     }
     /// The page's calendar parts in their order on the page.
