@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QThread>
 
 #include <algorithm>
@@ -55,6 +56,26 @@ QIcon cellIcon(const QImage& cell)
 {
     return QIcon(QPixmap::fromImage(cell));
 }
+
+// Every item of the page list is as wide as the list, whatever its label: a long label (the pages
+// a merge adds carry the build's name) is elided within it, where it would otherwise widen its
+// item, push the thumbnail out of view and make the list scroll sideways. All thumbnails thus stand
+// in one column.
+class PageItemDelegate : public QStyledItemDelegate {
+public:
+    explicit PageItemDelegate(QListView* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int width = m_list->viewport()->width() - 2 * m_list->spacing();
+        size.setWidth(std::max(width, m_list->iconSize().width()));
+        return size;
+    }
+
+private:
+    QListView* m_list;
+};
 
 // Loads the images of a page's objects and background, each object on whichever core is free. The
 // objects' loaders touch nothing but their own images and files. Meanwhile this (the window's)
@@ -148,6 +169,16 @@ QListWidgetItem* CTALVORDlg::SelectedPageItem() const
 {
     const QList<QListWidgetItem*> selected = m_listPages->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void CTALVORDlg::KeepPageItemsInTheList()
+{
+    m_listPages->setItemDelegate(new PageItemDelegate(m_listPages));
+    m_listPages->setTextElideMode(Qt::ElideRight);
+    m_listPages->setWordWrap(false);
+    // The items follow the list's width (a scroll bar coming or going included); there is nothing
+    // to scroll to sideways.
+    m_listPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void CTALVORDlg::ClearPageList()

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -195,6 +196,78 @@ TEST_F(PageList, MovingAnObjectWithTheMouseRefreshesTheCell)
     usermouse::Drag(&dlg->m_view, from, from + QPoint(60, 30), Qt::LeftButton, 1);
     EXPECT_NE(solidOf(current())->m_xoffset, 100);
     EXPECT_NE(dlg->m_imageListPages[0], before);
+}
+
+// The pages a merge adds are named after the build ("F_LL…", "1_LL…"): their items stay as wide as
+// the list, with the thumbnail in the column of the others and the label elided, and the list does
+// not scroll sideways.
+TEST_F(PageList, LongPageNamesStayInsideTheList)
+{
+    const QString build = QStringLiteral("_LL92FF3A1C4B2D4e5fA1B2C3D4E5F6A7B8E13");
+    QStringList names = {QStringLiteral("封面"), QStringLiteral("1"), QStringLiteral("F") + build};
+    for (int i = 1; i <= 6; ++i)
+        names << QString::number(i) + build;
+    OpenPages(names);
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* viewport = list()->viewport();
+    // The list lays its items out again once it has settled (its scroll bar has come).
+    const auto inside = [&] {
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->visualItemRect(list()->item(row)).right() >= viewport->width())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inside, 5000));
+    EXPECT_TRUE(list()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list()->horizontalScrollBar()->isVisible());
+
+    const int iconSize = list()->iconSize().height();
+    int column = -1;
+    for (int row = 1; row < names.size(); ++row) { // the first page's thumbnail is drawn afresh
+        SCOPED_TRACE(names[row].toStdString());
+        list()->scrollToItem(list()->item(row));
+        const QRect rect = list()->visualItemRect(list()->item(row));
+        EXPECT_GE(rect.left(), 0);
+        EXPECT_LT(rect.right(), viewport->width());
+        const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The thumbnail (100 x 50 of the page's colour) whole, where the others are.
+        const QRgb colour = qRgb(10 * row, 200, 30);
+        int left = shot.width(), right = -1;
+        for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == colour) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_EQ(right - left + 1, 100);
+        if (column < 0)
+            column = left;
+        EXPECT_EQ(left, column);
+
+        // The label's text lies inside the item, short of the list's edge: a long one is elided,
+        // not cut.
+        int textLeft = shot.width(), textRight = -1;
+        for (int y = rect.top() + iconSize + 4; y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != kGrey) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        ASSERT_GE(textRight, 0) << "no label drawn";
+        EXPECT_GE(textLeft, rect.left());
+        EXPECT_LT(textRight, std::min(rect.right(), viewport->width() - 2));
+        if (names[row].size() > 10) { // too wide for the list whole
+            EXPECT_GT(list()->fontMetrics().horizontalAdvance(names[row]), viewport->width());
+        }
+    }
 }
 
 TEST_F(PageList, ItemTextFollowsThePage)
