@@ -136,6 +136,7 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     // selected the page under the mouse.
     m_listPages->setContextMenuPolicy(Qt::PreventContextMenu);
     m_listPages->setSpacing(4);
+    KeepPageItemsInTheList();
     connect(m_listPages, &QListWidget::itemDoubleClicked, this, [this] {
         OnPageListDblClk();
         UpdateDialogControls();

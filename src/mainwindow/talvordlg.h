@@ -157,6 +157,9 @@ public:
     void RebuildPageList();
     /// Empties the page list (its pages are about to be freed).
     void ClearPageList();
+    /// Lays the page list's items out as wide as the list: thumbnails in one column, long labels
+    /// elided, no sideways scrolling.
+    void KeepPageItemsInTheList();
     /// The item whose item data is the page gets `text` as its label; nothing when none holds it.
     void SetPageItemText(CPageObj* page, const QString& text);
     /// The window title: the product tag, a blank, then `text`.

@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
+#include "platform/widgetprompts_gui.h"
 #include "printing/dlgprintpreview.h"
 #include "support/solidobj.h"
 #include "support/userkeys.h"
@@ -198,6 +201,78 @@ TEST_F(PageList, MovingAnObjectWithTheMouseRefreshesTheCell)
     usermouse::Drag(&dlg->m_view, from, from + QPoint(60, 30), Qt::LeftButton, 1);
     EXPECT_NE(solidOf(current())->m_xoffset, 100);
     EXPECT_NE(dlg->m_imageListPages[0], before);
+}
+
+// The pages a merge adds are named after the build ("F_LL…", "1_LL…"): their items stay as wide as
+// the list, with the thumbnail in the column of the others and the label elided, and the list does
+// not scroll sideways.
+TEST_F(PageList, LongPageNamesStayInsideTheList)
+{
+    const QString build = QStringLiteral("_LL92FF3A1C4B2D4e5fA1B2C3D4E5F6A7B8E13");
+    QStringList names = {QStringLiteral("封面"), QStringLiteral("1"), QStringLiteral("F") + build};
+    for (int i = 1; i <= 6; ++i)
+        names << QString::number(i) + build;
+    OpenPages(names);
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* viewport = list()->viewport();
+    // The list lays its items out again once it has settled (its scroll bar has come).
+    const auto inside = [&] {
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->visualItemRect(list()->item(row)).right() >= viewport->width())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inside, 5000));
+    EXPECT_TRUE(list()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list()->horizontalScrollBar()->isVisible());
+
+    const int iconSize = list()->iconSize().height();
+    int column = -1;
+    for (int row = 1; row < names.size(); ++row) { // the first page's thumbnail is drawn afresh
+        SCOPED_TRACE(names[row].toStdString());
+        list()->scrollToItem(list()->item(row));
+        const QRect rect = list()->visualItemRect(list()->item(row));
+        EXPECT_GE(rect.left(), 0);
+        EXPECT_LT(rect.right(), viewport->width());
+        const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The thumbnail (100 x 50 of the page's colour) whole, where the others are.
+        const QRgb colour = qRgb(10 * row, 200, 30);
+        int left = shot.width(), right = -1;
+        for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == colour) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_EQ(right - left + 1, 100);
+        if (column < 0)
+            column = left;
+        EXPECT_EQ(left, column);
+
+        // The label's text lies inside the item, short of the list's edge: a long one is elided,
+        // not cut.
+        int textLeft = shot.width(), textRight = -1;
+        for (int y = rect.top() + iconSize + 4; y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != kGrey) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        ASSERT_GE(textRight, 0) << "no label drawn";
+        EXPECT_GE(textLeft, rect.left());
+        EXPECT_LT(textRight, std::min(rect.right(), viewport->width() - 2));
+        if (names[row].size() > 10) { // too wide for the list whole
+            EXPECT_GT(list()->fontMetrics().horizontalAdvance(names[row]), viewport->width());
+        }
+    }
 }
 
 TEST_F(PageList, ItemTextFollowsThePage)
@@ -511,7 +586,7 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
         const char* written;
     } cases[] = {
         {"p1", "p1.jpg"},
-        {"p2.JPG", "p2.JPG.jpg"},
+        {"p2.JPG", "p2.JPG"},
         {"p3.jpg", "p3.jpg"},
     };
     for (const auto& c : cases) {
@@ -544,6 +619,94 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
     dlg->RunCommand(32777, true);
     EXPECT_EQ(solidOf(shown)->loaded, loaded + 1);
     EXPECT_EQ(current(), shown);
+}
+
+namespace {
+
+// The program's real file dialogs; message boxes stay scripted.
+class RealFileDialogs : public prompts::Answerer {
+public:
+    explicit RealFileDialogs(ScriptedPrompts& scripted) : m_scripted(scripted) { prompts::setAnswerer(this); }
+    ~RealFileDialogs() override { prompts::setAnswerer(&m_scripted); }
+    int messageBox(QWidget* parent, const prompts::Message& message) override
+    {
+        return m_scripted.messageBox(parent, message);
+    }
+    QStringList file(QWidget* parent, const prompts::FileRequest& request) override
+    {
+        return m_real.file(parent, request);
+    }
+    QColor color(QWidget* parent, const QColor& initial) override
+    {
+        return m_scripted.color(parent, initial);
+    }
+
+private:
+    ScriptedPrompts& m_scripted;
+    WidgetPrompts m_real;
+};
+
+// Types text into a widget key by key, as the keyboard gives it (letters of any script).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        // Qt's key codes of the printable ASCII characters are their upper-case codes.
+        const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+// The name typed into the export's save dialog keeps a JPEG extension in any letter case; any other
+// name gets ".jpg".
+TEST_F(PageList, ExportKeepsTheJpegExtensionTypedInTheDialog)
+{
+    OpenPages({QStringLiteral("a")});
+    dlg->show();
+    QTemporaryDir dir;
+    theApp.m_strLastExportFolder = dir.path() + QLatin1Char('/'); // where the last export went
+    RealFileDialogs dialogs(prompts);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"单页 测试.JPG", "单页 测试.JPG"}, {"封面.jpeg", "封面.jpeg"},
+        {"内页.JpEg", "内页.JpEg"},         {"第二页.Jpg", "第二页.Jpg"},
+        {"无扩展名", "无扩展名.jpg"},       {"备份.jpg.bak", "备份.jpg.bak.jpg"},
+    };
+    QStringList written;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        SelectRow(0);
+        auto answer = AnswerModal<QFileDialog>([&](QFileDialog* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                EXPECT_EQ(name->text(), QStringLiteral("a")); // the page's name proposed
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                typeKeys(name, typed);
+                EXPECT_EQ(name->text(), typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take a typed name";
+                d->reject();
+            }
+        });
+        ChoosePageMenu(*dlg, 0, 32777);
+        ASSERT_TRUE(answer->answered);
+        EXPECT_EQ(prompts.messages.last().text.toStdString(), "导出完成!");
+        written << QString::fromUtf8(c.written);
+        const QString path = dir.filePath(written.last());
+        EXPECT_EQ(readAll(path).mid(13, 5), QByteArray::fromHex("01012c012c"));
+        EXPECT_EQ(QImageReader(path).size(), QSize(2362, 1181));
+    }
+    // Nothing else was written (no name with ".jpg" added after a typed extension).
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    written.sort();
+    EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(), written.join(QLatin1Char('|')).toStdString());
 }
 
 TEST_F(PageList, ExportFailureIsReported)

@@ -352,6 +352,70 @@ TEST_F(PhotoPool, RemovingPhotos)
     EXPECT_EQ(prompts.messages.size(), asked);
 }
 
+// A page deleted through the page list takes its photos' uses with it: afterwards each photo's
+// count is the number of its photo objects on the pages left, and only those photos are marked.
+TEST_F(PhotoPool, DeletingAPageGivesBackTheUsesOfItsPhotos)
+{
+    OpenDesign();
+    CAlbumObj* album = dlg->m_view.m_pAlbum;
+    album->AddPage(QStringLiteral("p2"), 2000, 1000);
+    dlg->RebuildPageList();
+    auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+    ASSERT_NE(pages, nullptr);
+    // On both pages; twice on the last page only; on the first page only; on no page.
+    const QString both = writePicture(photoPath(QStringLiteral("both.jpg")), 400, 300, qRgb(200, 40, 40));
+    const QString twice = writePicture(photoPath(QStringLiteral("twice.jpg")), 400, 300, qRgb(40, 200, 40));
+    const QString first = writePicture(photoPath(QStringLiteral("first.jpg")), 400, 300, qRgb(40, 40, 200));
+    const QString none = writePicture(photoPath(QStringLiteral("none.jpg")), 400, 300, qRgb(200, 200, 40));
+    add({both, twice, first, none});
+
+    // Each photo goes onto the page shown as a new photo object: a click beside the photos first
+    // leaves nothing selected, so the double click does not replace the photo placed before.
+    auto place = [&](const QString& path) {
+        CRect corner = CRect::FromSize(dlg->m_view.m_pPage->m_ptOrigin.x() + 30,
+                                       dlg->m_view.m_pPage->m_ptOrigin.y() + 30, 1, 1);
+        dlg->m_view.PageToClient(corner);
+        usermouse::Click(&dlg->m_view, QPoint(corner.left, corner.top));
+        ASSERT_TRUE(dlg->m_view.m_pPage->m_listSelected.isEmpty());
+        doubleClick(path);
+    };
+    auto showPage = [&](int row) {
+        usermouse::DoubleClick(pages->viewport(), pages->visualItemRect(pages->item(row)).center());
+        ASSERT_EQ(dlg->m_view.m_pPage, album->m_listPages[row]);
+    };
+    showPage(0);
+    place(both);
+    place(first);
+    showPage(1);
+    place(both);
+    place(twice);
+    place(twice);
+    ASSERT_EQ(album->m_listPages[1]->m_listObjects.size(), 3);
+    ASSERT_EQ(record(both)->m_nUseCount, 2);
+    ASSERT_EQ(record(twice)->m_nUseCount, 2);
+
+    ChoosePageMenu(*dlg, 1, 32773);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定删除页面[p2]吗?"));
+    ASSERT_EQ(album->m_listPages.size(), 1);
+
+    const struct {
+        const QString& path;
+        int uses;
+    } expected[] = {{both, 1}, {twice, 0}, {first, 1}, {none, 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.path.toStdString());
+        int onPages = 0;
+        for (const CPageObj* page : album->m_listPages)
+            for (const CDrawObj* o : page->m_listObjects)
+                onPages += o->IsPhotoObject() && static_cast<const CDrawPhotoObj*>(o)->photopath == e.path;
+        EXPECT_EQ(onPages, e.uses);
+        EXPECT_EQ(record(e.path)->m_nUseCount, e.uses);
+        // The mark in the bottom-right corner inside the photo (100 x 74 at (0, 13): mark at (80, 67)).
+        EXPECT_EQ(cellOf(e.path).pixel(90, 77) == kMarkColour, e.uses > 0);
+    }
+}
+
 TEST_F(PhotoPool, RefusedWithoutADesign)
 {
     pool().RefreshPhotoList();
