@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,8 @@
 #include <functional>
 
 #include "mainwindow/mainwindowfixture.h"
+#include "mainwindow/modaldriver.h"
+#include "platform/widgetprompts_gui.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
 #include "printing/dlgprintset.h"
@@ -536,6 +540,68 @@ TEST_F(PrintCommandsTest, CentreLinesPrintDottedLikeThePreview)
         }
         EXPECT_EQ(seen.toStdString(), wanted.toStdString());
     }
+}
+
+// Print all prints every page, so its print dialog offers no page range, no current page and no
+// selection: the user cannot choose pages 2 to 3 and find all pages printed. The composer prints
+// its one sheet without asking at all.
+TEST_F(PrintCommandsTest, ThePrintDialogOffersNoPageRange)
+{
+    QStringList offered;
+    prompts.printAnswers.push_back([&](QPrinter& printer) {
+        // The program's own print dialog, as the program shows it.
+        auto answer = mwtest::AnswerModal<QPrintDialog>([&](QPrintDialog* d) {
+            QPushButton* more = nullptr;
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text().contains(QLatin1String("Options")))
+                    more = b;
+            ASSERT_NE(more, nullptr);
+            usermouse::Click(more);
+            QApplication::processEvents();
+            // Every way to choose pages that Qt's dialog has: what of it can a user reach? Asked for
+            // the printer the dialog opens with and again after the user chose another one.
+            auto reachable = [d] {
+                QStringList found;
+                for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                                         "printCurrentPage", "printSelection", "pageSetCombo"}) {
+                    QWidget* w = d->findChild<QWidget*>(QLatin1String(name));
+                    if (!w)
+                        ADD_FAILURE() << name << " is not in the print dialog";
+                    else if (w->isVisible() && w->isEnabled())
+                        found << QLatin1String(name);
+                }
+                return found;
+            };
+            offered << reachable();
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            ASSERT_TRUE(usermouse::Choose(printers,
+                                          printers->findText(QString::fromLatin1(cupstest::kMarginsQueue))));
+            QApplication::processEvents();
+            offered << reachable();
+            // A user's click on "Pages from" leaves every page chosen.
+            auto* range = d->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            if (range->isVisible())
+                usermouse::Click(range);
+            EXPECT_FALSE(range->isChecked());
+            EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("printAll"))->isChecked());
+            usermouse::Click(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        const bool accepted = WidgetPrompts().print(dlg.get(), printer, false);
+        EXPECT_TRUE(answer->answered);
+        return accepted;
+    });
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) { usermouse::Click(s.GetDlgItem(1)); });
+    dlg->OnPrintAll();
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "");
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 2);
+
+    s_scheduler->clearOutput();
+    ComposeCornerSheet(*dlg, cupstest::kQueue, {}, false);
+    EXPECT_EQ(prompts.printRequests, QList<bool>({false})); // only print all's dialog was shown
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 1);
 }
 
 TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
