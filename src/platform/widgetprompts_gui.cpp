@@ -12,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
@@ -231,6 +232,49 @@ QColor WidgetPrompts::color(QWidget* parent, const QColor& initial)
     return QColorDialog::getColor(initial, parent);
 }
 
+namespace {
+
+// Qt's print dialog offers a page range, and odd or even pages, even when it is told to offer no
+// page numbers, because the print system could pick those pages itself. The program's print
+// commands print every page of what they print, so the dialog offers no choice of pages: the
+// choices are greyed out, on every page of options and for every printer chosen.
+class EveryPageOnly : public QObject {
+public:
+    explicit EveryPageOnly(QPrintDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            Restrict();
+        else if (event->type() == QEvent::EnabledChange && watched != &m_dialog) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isEnabled())
+                widget->setEnabled(false);
+        }
+        return false;
+    }
+
+private:
+    void Restrict()
+    {
+        // The object names of Qt's own dialog.
+        for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                                 "printCurrentPage", "printSelection", "pageSetCombo"})
+            if (QWidget* w = m_dialog.findChild<QWidget*>(QLatin1String(name))) {
+                w->setEnabled(false);
+                w->removeEventFilter(this);
+                w->installEventFilter(this);
+            }
+        if (auto* all = m_dialog.findChild<QRadioButton*>(QStringLiteral("printAll")))
+            all->setChecked(true);
+    }
+
+    QPrintDialog& m_dialog;
+};
+
+} // namespace
+
 bool WidgetPrompts::print(QWidget* parent, QPrinter& printer, bool properties)
 {
     if (properties) {
@@ -243,5 +287,6 @@ bool WidgetPrompts::print(QWidget* parent, QPrinter& printer, bool properties)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    const EveryPageOnly everyPage(dialog);
     return dialog.exec() == QDialog::Accepted;
 }

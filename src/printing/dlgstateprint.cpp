@@ -33,8 +33,8 @@ void CDlgStatePrint::PrintSheetThread(CPrintTarget& target, const QList<CDrawObj
         if (image.IsValid())
             target.StretchImage(image.qimage(), r);
         if (item->m_bSheetCenterLine == 1)
-            target.DottedLine(
-                printlayout::CenterLine(r, printlayout::ItemCenterLineVertical(item->m_rotate)));
+            target.DottedLine(printlayout::CenterLine(r, printlayout::ItemCenterLineVertical(item->m_rotate)),
+                              image.IsValid() ? image.qimage() : QImage(), r);
     }
     target.EndPage();
 }

@@ -34,13 +34,12 @@ void CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CP
             area.size());
         if (p.turn)
             filters::Rotate(image, 90);
-        // Positions count from the printable area's corner.
-        CRect r = p.target;
-        r.OffsetRect(area.left(), area.top());
+        const CRect& r = p.target;
         if (image.IsValid())
             target.StretchImage(image.qimage(), r);
         if (o.m_bPrintCenterLine == 1)
-            target.DottedLine(printlayout::CenterLine(r, o.m_nPrintOrientation == 0));
+            target.DottedLine(printlayout::CenterLine(r, o.m_nPrintOrientation == 0),
+                              image.IsValid() ? image.qimage() : QImage(), r);
         target.EndPage();
         image.Destroy();
         if (progress)
