@@ -5,6 +5,7 @@
 // process's resident memory while a piece of code runs.
 
 #include <QByteArray>
+#include <QRgb>
 #include <QFile>
 #include <QString>
 
@@ -168,6 +169,37 @@ inline QByteArray file(const Picture& p, bool interlaced = false, const QByteArr
 {
     return signature() + header(p, interlaced) + before + chunk("IDAT", storedZlib(scanlines(p, interlaced))) +
            after + chunk("IEND", QByteArray());
+}
+
+/// A w x h 16-bit RGB file of the colour `base` (each 8-bit value v stored as v x 257) whose
+/// transparent colour (tRNS) is (0x1234, 0x5678, 0x9ABC): the pixel at `at` has that colour, and
+/// the two pixels after it in its row (where the row has them) differ from it only in the low and
+/// only in the high byte of their blue.
+inline QByteArray keyedSixteenBit(int w, int h, QRgb base, int atX, int atY)
+{
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.depth = 16;
+    p.colourType = 2;
+    for (int i = 0; i < w * h; ++i) {
+        p.samples.push_back(uint16_t(qRed(base) * 257));
+        p.samples.push_back(uint16_t(qGreen(base) * 257));
+        p.samples.push_back(uint16_t(qBlue(base) * 257));
+    }
+    const auto set = [&](int x, uint16_t blue) {
+        if (x >= w)
+            return;
+        const size_t at = (size_t(atY) * w + x) * 3;
+        p.samples[at] = 0x1234;
+        p.samples[at + 1] = 0x5678;
+        p.samples[at + 2] = blue;
+    };
+    set(atX, 0x9ABC);
+    set(atX + 1, 0x9ABD);
+    set(atX + 2, 0x9BBC);
+    const QByteArray key("\x12\x34\x56\x78\x9A\xBC", 6);
+    return file(p, false, chunk("tRNS", key));
 }
 
 /// Writes `png` with a tEXt chunk of `textBytes` bytes (a keyword and letters) inserted after its
