@@ -157,9 +157,10 @@ public:
             png_get_PLTE(m_png, m_info, &palette, &paletteCount);
         }
         // A palette whose transparency leaves every entry opaque has no alpha.
-        m_alpha = (m_colour & PNG_COLOR_MASK_ALPHA) != 0 ||
-                  (m_transparency && m_colour != PNG_COLOR_TYPE_PALETTE) ||
-                  std::any_of(alphas, alphas + std::max(0, alphaCount), [](png_byte a) { return a != 255; });
+        m_alpha =
+            (m_colour & PNG_COLOR_MASK_ALPHA) != 0 || (m_transparency && m_colour != PNG_COLOR_TYPE_PALETTE);
+        for (int i = 0; alphas && i < alphaCount; ++i)
+            m_alpha = m_alpha || alphas[i] != 255;
         // Grey pictures of 8 and 16 bits are 8-bit images; so is a palette that is the grey ramp
         // itself (entry i the grey i), each pixel's index its grey. Grey of fewer bits is 24-bit.
         m_grey = false;
@@ -238,8 +239,7 @@ public:
 
     // Decodes the rows of a file that is not interlaced one by one into `row`, handing each to
     // `take` (which calls nothing of libpng's).
-    template <class Take>
-    bool ReadRows(png_bytep row, Take& take)
+    template <class Take> bool ReadRows(png_bytep row, Take& take)
     {
         if (setjmp(png_jmpbuf(m_png)) != 0)
             return false;
@@ -351,19 +351,60 @@ private:
     int m_current = 0;
 };
 
+// Where the PNG at the device's position starts, relative to it: 0 for a PNG file. Icon and
+// cursor files keep their pictures, large ones often as PNG files, behind a directory; Qt's
+// reader shows the first, and decodes a PNG one with its own PNG reader: such a picture is read
+// here instead. -1 for anything else. Nothing is consumed.
+qint64 pngStart(QIODevice& device)
+{
+    const QByteArray head = device.peek(22);
+    if (head.size() >= 8 && std::memcmp(head.constData(), kSignature, 8) == 0)
+        return 0;
+    // The icon directory: 0, type 1 (icon) or 2 (cursor), the number of pictures, then 16 bytes
+    // for each, the first picture's offset in its last four.
+    const auto* p = reinterpret_cast<const png_byte*>(head.constData());
+    if (head.size() < 22 || device.isSequential() || p[0] != 0 || p[1] != 0 || (p[2] != 1 && p[2] != 2) ||
+        p[3] != 0 || (p[4] == 0 && p[5] == 0))
+        return -1;
+    const qint64 offset = qint64(p[18]) | qint64(p[19]) << 8 | qint64(p[20]) << 16 | qint64(p[21]) << 24;
+    const qint64 at = device.pos();
+    if (offset < 22 || !device.seek(at + offset))
+        return -1;
+    const QByteArray signature = device.peek(8);
+    device.seek(at);
+    return signature.size() == 8 && std::memcmp(signature.constData(), kSignature, 8) == 0 ? offset : -1;
+}
+
+// Moves the device to the PNG's start (see pngStart); false when there is none.
+bool toPng(QIODevice& device)
+{
+    const qint64 start = pngStart(device);
+    return start == 0 || (start > 0 && device.seek(device.pos() + start));
+}
+
 } // namespace
 
 bool IsPng(QIODevice& device)
 {
-    const QByteArray head = device.peek(8);
-    return head.size() == 8 && std::memcmp(head.constData(), kSignature, 8) == 0;
+    return pngStart(device) >= 0;
 }
 
 QSize PeekSize(QIODevice& device)
 {
+    const qint64 start = pngStart(device);
+    if (start < 0)
+        return QSize();
     // The header chunk comes first: its length (13), name, width and height.
-    const QByteArray head = device.peek(24);
-    if (head.size() != 24 || std::memcmp(head.constData(), kSignature, 8) != 0)
+    QByteArray head;
+    if (start == 0) {
+        head = device.peek(24);
+    } else {
+        const qint64 at = device.pos();
+        if (device.seek(at + start))
+            head = device.peek(24);
+        device.seek(at);
+    }
+    if (head.size() != 24)
         return QSize();
     const auto* p = reinterpret_cast<const png_byte*>(head.constData());
     if (bigEndian32(p + 8) != 13 || bigEndian32(p + 12) != chunkName("IHDR"))
@@ -378,6 +419,8 @@ QSize PeekSize(QIODevice& device)
 QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int64_t maxPixels,
               QSize* fullSize)
 {
+    if (!toPng(device))
+        return QImage();
     Reader reader(device);
     if (!reader.ReadHeader())
         return QImage();
@@ -387,13 +430,15 @@ QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int
     if (!reader.Fits(maxPixels))
         return QImage();
     QSize target = sizeFor(full);
-    target = QSize(std::clamp(target.width(), 1, full.width()), std::clamp(target.height(), 1, full.height()));
+    target =
+        QSize(std::clamp(target.width(), 1, full.width()), std::clamp(target.height(), 1, full.height()));
     const QImage::Format format = reader.Alpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     // Each pass of an interlaced file brings pixels of every part of the picture: it is gathered
     // whole, and counts against the budget of whole decodes while it is.
     std::unique_ptr<decodebudget::Reservation> memory;
     if (reader.Interlaced())
-        memory = std::make_unique<decodebudget::Reservation>(decodebudget::ForPixels(full.width(), full.height()));
+        memory =
+            std::make_unique<decodebudget::Reservation>(decodebudget::ForPixels(full.width(), full.height()));
     if (target == full) {
         // At full size each pixel is the file's own, transparent ones keeping their colour.
         QImage out = pixelmemory::NewZeroed(full.width(), full.height(), format);
@@ -423,14 +468,17 @@ QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int
 
 QImage DecodeWhole(QIODevice& device, int64_t maxPixels)
 {
+    if (!toPng(device))
+        return QImage();
     Reader reader(device);
     if (!reader.ReadHeader() || !reader.Fits(maxPixels))
         return QImage();
     const bool grey = reader.Grey();
     const QSize full = reader.Size();
-    QImage out = pixelmemory::NewZeroed(
-        full.width(), full.height(),
-        grey ? QImage::Format_Grayscale8 : reader.Alpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage out = pixelmemory::NewZeroed(full.width(), full.height(),
+                                        grey             ? QImage::Format_Grayscale8
+                                        : reader.Alpha() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
     if (out.isNull() || !reader.Begin(grey) || !reader.ReadInto(out) || !reader.End())
         return QImage();
     const QSize dpm = reader.DotsPerMeter();

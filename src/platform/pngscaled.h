@@ -22,19 +22,21 @@ class QIODevice;
 
 namespace pngscaled {
 
-/// Whether the device's next bytes are the PNG signature (nothing is consumed).
+/// Whether the device's next bytes are a PNG file, or an icon or cursor file whose first picture
+/// (the one Qt's reader shows) is a PNG file, which the functions below then read (nothing is
+/// consumed).
 bool IsPng(QIODevice& device);
 
-/// The pixel size that the header of the PNG at the device's position gives, peeked (nothing is
-/// consumed); invalid when the bytes there are no PNG header.
+/// The pixel size that the header of that PNG gives, peeked (nothing is consumed); invalid when
+/// there is no PNG header.
 QSize PeekSize(QIODevice& device);
 
-/// Reads a PNG from the device and returns it at the size `sizeFor` gives for its full size (each
-/// side clamped to 1 .. the full side), Format_ARGB32 when the file has alpha or a transparent
-/// colour, Format_RGB32 otherwise. A null image when the file is damaged, cut short or larger than
-/// `maxPixels`; `fullSize` then still tells the header's size when it was read, and stays invalid
-/// otherwise. An interlaced file (its rows come in seven passes) is gathered whole first, holding
-/// its share of the decoding budget (decodebudget.h) meanwhile.
+/// Reads the PNG (see IsPng) from the device and returns it at the size `sizeFor` gives for its full size
+/// (each side clamped to 1 .. the full side), Format_ARGB32 when the file has alpha or a transparent colour,
+/// Format_RGB32 otherwise. A null image when the file is damaged, cut short or larger than `maxPixels`;
+/// `fullSize` then still tells the header's size when it was read, and stays invalid otherwise. An interlaced
+/// file (its rows come in seven passes) is gathered whole first, holding its share of the decoding budget
+/// (decodebudget.h) meanwhile.
 QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int64_t maxPixels,
               QSize* fullSize = nullptr);
 

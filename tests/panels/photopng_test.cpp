@@ -17,7 +17,7 @@ namespace {
 
 constexpr QRgb kBase = qRgb(200, 40, 40);
 
-// A 64 x 64 photo of one colour, a text chunk of 128 MB after its header.
+// A 64 x 64 photo of one colour, a text chunk of 64 MB after its header.
 QString writeTextHeavyPhoto(const QTemporaryDir& dir, const QString& name)
 {
     pngfiles::Picture p;
@@ -27,7 +27,7 @@ QString writeTextHeavyPhoto(const QTemporaryDir& dir, const QString& name)
     for (size_t i = 0; i < p.samples.size(); i += 3)
         p.samples[i] = 200;
     const QString path = dir.filePath(name);
-    return pngfiles::writeWithHugeText(path, pngfiles::file(p), qint64(128) << 20) ? path : QString();
+    return pngfiles::writeWithHugeText(path, pngfiles::file(p), qint64(64) << 20) ? path : QString();
 }
 
 } // namespace

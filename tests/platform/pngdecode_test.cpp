@@ -50,7 +50,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 // spread over 0 .. 255), the palette's entry, and alpha 0 where a transparent colour matches all
 // of the pixel's samples.
 struct Meaning {
-    std::vector<QRgb> palette;              // with the tRNS alphas
+    std::vector<QRgb> palette;                // with the tRNS alphas
     std::optional<std::vector<uint16_t>> key; // the transparent grey or RGB, as stored
 };
 
@@ -98,7 +98,8 @@ Picture picture(int colourType, int depth, int paletteSize = 0)
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             for (int c = 0; c < p.Channels(); ++c)
-                p.samples.push_back(static_cast<uint16_t>((uint32_t(x) * 2654435761u ^ uint32_t(y * 40503 + c * 977)) % range));
+                p.samples.push_back(static_cast<uint16_t>(
+                    (uint32_t(x) * 2654435761u ^ uint32_t(y * 40503 + c * 977)) % range));
     return p;
 }
 
@@ -135,7 +136,8 @@ QByteArray paletteChunks(int size, bool greyRamp, const std::vector<int>& alphas
 {
     QByteArray plte, trns;
     for (int i = 0; i < size; ++i) {
-        const int r = greyRamp ? i : (i * 97) % 256, g = greyRamp ? i : (i * 31 + 7) % 256, b = greyRamp ? i : 255 - i;
+        const int r = greyRamp ? i : (i * 97) % 256, g = greyRamp ? i : (i * 31 + 7) % 256,
+                  b = greyRamp ? i : 255 - i;
         plte += char(r), plte += char(g), plte += char(b);
         const int a = i < int(alphas.size()) ? alphas[size_t(i)] : 255;
         m.palette.push_back(qRgba(r, g, b, a));
@@ -171,8 +173,8 @@ std::vector<Case> cases()
     add("grey and alpha, 16 bits", 4, 16, 32, true);
     add("RGBA, 8 bits", 6, 8, 32, true);
     add("RGBA, 16 bits", 6, 16, 32, true);
-    const auto palette = [&](const char* what, int depth, int size, bool ramp, std::vector<int> alphas, int bits,
-                             bool asQt) {
+    const auto palette = [&](const char* what, int depth, int size, bool ramp, std::vector<int> alphas,
+                             int bits, bool asQt) {
         Case c{what, picture(3, depth, size), QByteArray(), Meaning(), bits, asQt};
         c.chunks = paletteChunks(size, ramp, alphas, c.meaning);
         list.push_back(c);
@@ -235,7 +237,8 @@ TEST(PngDecode, EveryKindOfFileReadsItsSamplesAndTransparencyInEveryReader)
             // Each reader's picture at full size, 32-bit for the comparison.
             std::vector<std::pair<const char*, QImage>> read;
             QSize full;
-            read.emplace_back("reduced-size decoder", decodeAt(bytes, [](QSize s) { return s; }, &full));
+            read.emplace_back("reduced-size decoder", decodeAt(
+                                                          bytes, [](QSize s) { return s; }, &full));
             EXPECT_EQ(full, QSize(p.width, p.height));
             const QImage whole = decodeWhole(bytes);
             EXPECT_EQ(whole.format(), c.bits == 8    ? QImage::Format_Grayscale8
@@ -253,7 +256,8 @@ TEST(PngDecode, EveryKindOfFileReadsItsSamplesAndTransparencyInEveryReader)
             EXPECT_EQ(covering.ColorBits(), c.bits);
             read.emplace_back("Image::LoadCovering", covering.qimage());
             Image scaled;
-            EXPECT_EQ(scaled.LoadScaled(path, [](QSize) { return QSize(3, 2); }, true, &announced),
+            EXPECT_EQ(scaled.LoadScaled(
+                          path, [](QSize) { return QSize(3, 2); }, true, &announced),
                       Image::ScaledLoad::Unscaled);
             EXPECT_EQ(announced, QSize(p.width, p.height));
 
@@ -318,7 +322,8 @@ TEST(PngDecode, ChunksBesideThePixelsAreSteppedOver)
                               chunk("iCCP", QByteArray("profile\0\0garbage", 16)) +
                               chunk("gAMA", pngfiles::be32(100000)) + chunk("sRGB", QByteArray(1, 0)) +
                               chunk("prVt", QByteArray(70000, 'p')) + chunk("bKGD", QByteArray(6, 1));
-    const QByteArray after = chunk("tEXt", QByteArray("After\0the pixels", 16)) + chunk("tIME", QByteArray(7, 0));
+    const QByteArray after =
+        chunk("tEXt", QByteArray("After\0the pixels", 16)) + chunk("tIME", QByteArray(7, 0));
     const QByteArray withChunks = pngfiles::file(p, false, before, after);
     EXPECT_EQ(decodeWhole(withChunks), plain);
     EXPECT_EQ(decodeAt(withChunks, [](QSize s) { return s; }), plain);
@@ -332,10 +337,12 @@ TEST(PngDecode, ChunksBesideThePixelsAreSteppedOver)
         return img;
     };
     const Image none = loadWith(QByteArray());
-    const Image metres = loadWith(chunk("pHYs", pngfiles::be32(11811) + pngfiles::be32(5906) + QByteArray(1, 1)));
+    const Image metres =
+        loadWith(chunk("pHYs", pngfiles::be32(11811) + pngfiles::be32(5906) + QByteArray(1, 1)));
     EXPECT_EQ(metres.m_xPelsPerMeter, 11811);
     EXPECT_EQ(metres.m_yPelsPerMeter, 5906);
-    const Image noUnit = loadWith(chunk("pHYs", pngfiles::be32(11811) + pngfiles::be32(5906) + QByteArray(1, 0)));
+    const Image noUnit =
+        loadWith(chunk("pHYs", pngfiles::be32(11811) + pngfiles::be32(5906) + QByteArray(1, 0)));
     EXPECT_EQ(noUnit.m_xPelsPerMeter, none.m_xPelsPerMeter);
     EXPECT_EQ(noUnit.m_yPelsPerMeter, none.m_yPelsPerMeter);
 }
@@ -362,11 +369,12 @@ TEST(PngDecode, DamagedFilesAreRefusedByEveryReader)
         {"the pixels' CRC wrong", head + badCrc + end},
         {"too few pixels", head + pngfiles::chunk("IDAT", pngfiles::storedZlib(shortData)) + end},
         {"an unknown critical chunk", head + pngfiles::chunk("CRIT", QByteArray(4, 0)) + data + end},
-        {"a text chunk before the header",
-         pngfiles::signature() + pngfiles::chunk("tEXt", QByteArray("a\0b", 3)) + pngfiles::header(p, false) + data +
-             end},
+        {"a text chunk before the header", pngfiles::signature() +
+                                               pngfiles::chunk("tEXt", QByteArray("a\0b", 3)) +
+                                               pngfiles::header(p, false) + data + end},
         {"a text chunk running past the end", head + pngfiles::be32(100000) + QByteArray("tEXtabc")},
-        {"a chunk length beyond 2^31", head + pngfiles::be32(0x80000001u) + QByteArray("tEXtabc") + data + end},
+        {"a chunk length beyond 2^31",
+         head + pngfiles::be32(0x80000001u) + QByteArray("tEXtabc") + data + end},
         {"a chunk name that is not letters", head + pngfiles::chunk("t3Xt", QByteArray(2, 0)) + data + end},
     };
     QTemporaryDir dir;
@@ -381,24 +389,18 @@ TEST(PngDecode, DamagedFilesAreRefusedByEveryReader)
     }
     // Beyond the pixel limit: the size is told, nothing is decoded.
     QSize full;
-    EXPECT_TRUE(decodeAt(good, [](QSize s) { return s; }, &full, 11 * 7 - 1).isNull());
+    EXPECT_TRUE(decodeAt(
+                    good, [](QSize s) { return s; }, &full, 11 * 7 - 1)
+                    .isNull());
     EXPECT_EQ(full, QSize(11, 7));
 }
 
-// A 64 x 64 picture carrying a text chunk of 128 MB: every reader decodes it, and none holds
-// memory for the text. (The growth is measured from the process's peak resident memory, reset
-// before each reader.)
-TEST(PngDecode, AHugeTextChunkCostsNoMemoryInAnyReader)
+namespace {
+
+// Reads the file of a 64 x 64 picture with a huge text chunk through every reader of the platform:
+// each decodes it, holding no memory for the text.
+void readWithinMemory(const QString& path)
 {
-    Picture p = picture(2, 8);
-    p.width = 64;
-    p.height = 64;
-    p.samples.assign(size_t(64) * 64 * 3, 90);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("text.png"));
-    constexpr qint64 kText = qint64(128) << 20;
-    ASSERT_TRUE(pngfiles::writeWithHugeText(path, pngfiles::file(p), kText));
-    ASSERT_GT(QFile(path).size(), kText);
     const auto fromFile = [&](const std::function<QImage(QFile&)>& decode) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? decode(f) : QImage();
@@ -410,19 +412,23 @@ TEST(PngDecode, AHugeTextChunkCostsNoMemoryInAnyReader)
         {"reduced-size decoder",
          [&] {
              return fromFile([](QFile& f) {
-                        return pngscaled::Decode(f, [](QSize) { return QSize(16, 16); }, Image::kMaxPixels);
+                        return pngscaled::Decode(
+                            f, [](QSize) { return QSize(16, 16); }, Image::kMaxPixels);
                     })
                  .size();
          }},
         {"reduced-size decoder at full size",
          [&] {
              return fromFile([](QFile& f) {
-                        return pngscaled::Decode(f, [](QSize s) { return s; }, Image::kMaxPixels);
+                        return pngscaled::Decode(
+                            f, [](QSize s) { return s; }, Image::kMaxPixels);
                     })
                  .size();
          }},
         {"whole decoder",
-         [&] { return fromFile([](QFile& f) { return pngscaled::DecodeWhole(f, Image::kMaxPixels); }).size(); }},
+         [&] {
+             return fromFile([](QFile& f) { return pngscaled::DecodeWhole(f, Image::kMaxPixels); }).size();
+         }},
         {"Image::Load",
          [&] {
              Image img;
@@ -437,8 +443,8 @@ TEST(PngDecode, AHugeTextChunkCostsNoMemoryInAnyReader)
          [&] {
              Image img;
              QSize full;
-             return img.LoadScaled(path, [](QSize) { return QSize(8, 8); }, true, &full) ==
-                            Image::ScaledLoad::Unscaled
+             return img.LoadScaled(
+                        path, [](QSize) { return QSize(8, 8); }, true, &full) == Image::ScaledLoad::Unscaled
                         ? full
                         : QSize();
          }},
@@ -452,4 +458,61 @@ TEST(PngDecode, AHugeTextChunkCostsNoMemoryInAnyReader)
         EXPECT_EQ(size, r.reader == std::string("reduced-size decoder") ? QSize(16, 16) : QSize(64, 64));
         EXPECT_LT(growth, int64_t(32) << 20) << growth / (1 << 20) << " MB";
     }
+}
+
+} // namespace
+
+// A 64 x 64 picture carrying a text chunk of 64 MB, as a PNG file and inside an icon file: every
+// reader decodes it, and none holds memory for the text. (The growth is measured from the
+// process's peak resident memory, reset before each reader.)
+TEST(PngDecode, AHugeTextChunkCostsNoMemoryInAnyReader)
+{
+    Picture p = picture(2, 8);
+    p.width = 64;
+    p.height = 64;
+    p.samples.assign(size_t(64) * 64 * 3, 90);
+    QTemporaryDir dir;
+    for (const bool icon : {false, true}) {
+        SCOPED_TRACE(icon ? "icon" : "PNG");
+        const QString path = dir.filePath(icon ? QStringLiteral("text.ico") : QStringLiteral("text.png"));
+        constexpr qint64 kText = qint64(64) << 20;
+        ASSERT_TRUE(pngfiles::writeWithHugeText(path, pngfiles::file(p), kText, icon));
+        ASSERT_GT(QFile(path).size(), kText);
+        readWithinMemory(path);
+        QFile::remove(path);
+    }
+}
+
+TEST(PngDecode, APngPictureInsideAnIconFileIsReadByTheDecoder)
+{
+    constexpr QRgb kBase = qRgb(0, 255, 0);
+    const QByteArray png = pngfiles::keyedSixteenBit(20, 20, kBase, 5, 5);
+    QTemporaryDir dir;
+    for (const char* name : {"icon.ico", "cursor.cur", "icon.png"}) {
+        SCOPED_TRACE(name);
+        QByteArray icon = pngfiles::iconDirectory(uint32_t(png.size())) + png;
+        if (std::string(name) == "cursor.cur")
+            icon[2] = 2;
+        Image img;
+        ASSERT_TRUE(img.Load(writeFile(dir, QString::fromLatin1(name), icon)));
+        EXPECT_EQ(img.ColorBits(), 32);
+        ASSERT_EQ(img.qimage().size(), QSize(20, 20));
+        EXPECT_EQ(transparentCount(img.qimage()), 1);
+        EXPECT_EQ(qAlpha(img.qimage().pixel(5, 5)), 0);
+        EXPECT_EQ(img.qimage().pixel(4, 5), kBase);
+        QBuffer buffer;
+        buffer.setData(icon);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(pngscaled::IsPng(buffer));
+        EXPECT_EQ(pngscaled::PeekSize(buffer), QSize(20, 20));
+        EXPECT_EQ(buffer.pos(), 0);
+    }
+    // An icon of bitmap pictures is Qt's reader's, as before.
+    QImage bitmap(16, 16, QImage::Format_ARGB32);
+    bitmap.fill(qRgba(10, 20, 30, 255));
+    const QString path = dir.filePath(QStringLiteral("bitmap.ico"));
+    ASSERT_TRUE(bitmap.save(path, "ICO"));
+    Image img;
+    ASSERT_TRUE(img.Load(path));
+    EXPECT_EQ(img.qimage().pixel(8, 8), qRgb(10, 20, 30));
 }

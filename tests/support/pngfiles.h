@@ -5,8 +5,8 @@
 // process's resident memory while a piece of code runs.
 
 #include <QByteArray>
-#include <QRgb>
 #include <QFile>
+#include <QRgb>
 #include <QString>
 
 #include <array>
@@ -124,10 +124,10 @@ inline QByteArray scanlines(const Picture& p, bool interlaced)
     struct Pass {
         int x0, y0, dx, dy;
     };
-    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
-                                                                     {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
-                                                                     {0, 1, 1, 2}}
-                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                   : std::vector<Pass>{{0, 0, 1, 1}};
     QByteArray out;
     for (const Pass& pass : passes) {
         for (int y = pass.y0; y < p.height; y += pass.dy) {
@@ -167,8 +167,8 @@ inline QByteArray scanlines(const Picture& p, bool interlaced)
 inline QByteArray file(const Picture& p, bool interlaced = false, const QByteArray& before = QByteArray(),
                        const QByteArray& after = QByteArray())
 {
-    return signature() + header(p, interlaced) + before + chunk("IDAT", storedZlib(scanlines(p, interlaced))) +
-           after + chunk("IEND", QByteArray());
+    return signature() + header(p, interlaced) + before +
+           chunk("IDAT", storedZlib(scanlines(p, interlaced))) + after + chunk("IEND", QByteArray());
 }
 
 /// A w x h 16-bit RGB file of the colour `base` (each 8-bit value v stored as v x 257) whose
@@ -202,13 +202,27 @@ inline QByteArray keyedSixteenBit(int w, int h, QRgb base, int atX, int atY)
     return file(p, false, chunk("tRNS", key));
 }
 
+/// The directory of an icon file whose one picture is a PNG file of `pngBytes` bytes right after it.
+inline QByteArray iconDirectory(uint32_t pngBytes)
+{
+    const auto le = [](uint32_t v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b += char(v >> (8 * i));
+        return b;
+    };
+    return le(0, 2) + le(1, 2) + le(1, 2) + QByteArray(4, 0) + le(1, 2) + le(32, 2) + le(pngBytes, 4) + le(22, 4);
+}
+
 /// Writes `png` with a tEXt chunk of `textBytes` bytes (a keyword and letters) inserted after its
-/// header, a block at a time: the file's size costs no memory.
-inline bool writeWithHugeText(const QString& path, const QByteArray& png, qint64 textBytes)
+/// header, a block at a time: the file's size costs no memory. With `asIcon`, inside an icon file.
+inline bool writeWithHugeText(const QString& path, const QByteArray& png, qint64 textBytes, bool asIcon = false)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    if (asIcon)
+        f.write(iconDirectory(uint32_t(png.size() + textBytes + 12)));
     const qsizetype headerEnd = 8 + 25;
     f.write(png.left(headerEnd));
     f.write(be32(uint32_t(textBytes)) + QByteArray("tEXt"));
