@@ -40,11 +40,12 @@ Fitted Decode(const QString& fsPath, int box)
                 return QSize(std::max(1, fitted.width()), std::max(1, fitted.height()));
             },
             Image::kMaxPixels, &full);
-        if (photo.isNull())
-            return Fitted(); // damaged, or beyond the limit
-        result.picture = photo;
-        result.original = full;
-        return result;
+        if (!photo.isNull()) {
+            result.picture = photo;
+            result.original = full;
+            return result;
+        }
+        return Fitted(); // damaged, or beyond the limit
     }
     QSize size = reader.size();
     QImage photo;

@@ -49,15 +49,16 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
                 return QSize(s.width() / k, s.height() / k);
             },
             Image::kMaxPixels, &whole);
-        if (reduced.isNull())
-            return false; // damaged, or beyond the limit
-        Image picture = Image::FromQImage(reduced);
-        if (target.isEmpty() || !picture.ConvertTo32Bit() ||
-            !picture.SmoothStretch(target.width(), target.height()))
-            return false;
-        preview = picture;
-        scale = static_cast<float>(whole.width()) / static_cast<float>(whole.height());
-        return true;
+        if (!reduced.isNull()) {
+            Image picture = Image::FromQImage(reduced);
+            if (target.isEmpty() || !picture.ConvertTo32Bit() ||
+                !picture.SmoothStretch(target.width(), target.height()))
+                return false;
+            preview = picture;
+            scale = static_cast<float>(whole.width()) / static_cast<float>(whole.height());
+            return true;
+        }
+        return false; // damaged, or beyond the limit
     }
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {
