@@ -13,6 +13,7 @@
 #include "document/orgphotoobj.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
+#include "support/pngfiles.h"
 #include "support/realfiledialogs.h"
 
 using namespace mwtest;
@@ -295,6 +296,39 @@ TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)
     pool().MarkPhotoUsed(photoPath(QStringLiteral("A.jpg")), 1); // not in the pool: nothing
     EXPECT_EQ(record(a)->m_nUseCount, 1);
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(PhotoPool, TheUsedMarkLetsThePhotoThroughItsTransparentColour)
+{
+    // A mark of 16 bits per sample with one pixel of its transparent colour.
+    {
+        QFile mark(install.path(QStringLiteral("arrow.png")));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write(pngfiles::keyedSixteenBit(20, 20, kMarkColour, 5, 5));
+    }
+    OpenDesign();
+    dlg->m_view.m_fZoom = 0.3f;
+    const QString a = writePicture(photoPath(QStringLiteral("a.png")), 400, 300, qRgb(200, 40, 40), "PNG");
+    add({a});
+    auto* frame = new CDrawPhotoObj;
+    frame->m_wi = frame->m_pwi = 600;
+    frame->m_hei = frame->m_phei = 600;
+    Select({frame});
+    doubleClick(a);
+    ASSERT_EQ(record(a)->m_nUseCount, 1);
+
+    // The mark's 20 x 20 pixels at (80, 67) of the cell: the photo shows through the one pixel.
+    const QImage cell = cellOf(a);
+    int photo = 0, mark = 0;
+    for (int y = 67; y < 87; ++y)
+        for (int x = 80; x < 100; ++x) {
+            photo += cell.pixel(x, y) == qRgb(200, 40, 40);
+            mark += cell.pixel(x, y) == kMarkColour;
+        }
+    EXPECT_EQ(photo, 1);
+    EXPECT_EQ(cell.pixel(85, 72), qRgb(200, 40, 40));
+    EXPECT_EQ(mark, 20 * 20 - 3) << "two pixels differ from the transparent colour in one byte";
+    EXPECT_EQ(cell.pixel(86, 72), qRgb(18, 86, 154));
 }
 
 TEST_F(PhotoPool, RemovingPhotos)
