@@ -64,12 +64,12 @@ void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoin
     display.AlphaBlendOn(painter, ClampedQRect(x, y, display.Width(), display.Height()), 100);
 }
 
-void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y)
+void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y, QPoint at)
 {
     if (!print.IsValid())
         return;
-    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(obj.m_sxoffset)),
-                             SaturateInt(int64_t(y) + ToPrintPixels(obj.m_syoffset))),
+    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(obj.m_sxoffset) + at.x()),
+                             SaturateInt(int64_t(y) + ToPrintPixels(obj.m_syoffset) + at.y())),
                       print.qimage());
 }
 

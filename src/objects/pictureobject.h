@@ -28,8 +28,9 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
 /// (sheet units) added, no scroll.
 void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoint origin,
              const CSheetView* view);
-/// Draws the print image unscaled at (x + 300-dpi m_sxoffset, y + 300-dpi m_syoffset).
-void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y);
+/// Draws the print image unscaled at (x + 300-dpi m_sxoffset, y + 300-dpi m_syoffset), moved by
+/// `at` when it holds only the part of the object at `at` (see RenderPrintPipeline).
+void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y, QPoint at = QPoint());
 
 /// Copies the base geometry from m_wi through m_angle, m_photo_scale and every adjustment and
 /// shadow field; not the print-sheet fields nor m_bFromProduct.

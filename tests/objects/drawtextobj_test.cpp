@@ -631,21 +631,22 @@ TEST(TextObj, PrintRasterisesAtThePrintSize)
     EXPECT_FALSE(o.m_imgPrint.IsValid());
 }
 
-TEST(TextObj, PrintLayerIsRasterisedOnlyWhenThePrintCanHoldIt)
+TEST(TextObj, PrintRasterisesOnlyWhatThePageShows)
 {
     // A frame or photo rectangle from a file whose 300-dpi size lies beyond the image limit prints
-    // nothing; the text layer, which would be up to 16384 pixels wide, is then not made at all.
+    // what of it lies on the sheet: the text layer is rasterised only for that part, never beyond
+    // the sheet's own size, and a text on the sheet inside a frame two billion units high prints.
     TempInstall install;
     PageCanvas pc(0.25f);
     struct Case {
         const char* what;
         int wi, hei, pwi, phei;
-        bool layer;
+        bool prints;
     } cases[] = {
         {"usual", 400, 100, 400, 100, true},
         {"photo rectangle two billion units wide", 400, 100, 2000000000, 100, false},
         {"photo rectangle beyond the limit by its area", 400, 100, 20000, 20000, false},
-        {"frame two billion units high", 400, 2000000000, 400, 100, false},
+        {"frame two billion units high", 400, 2000000000, 400, 100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -670,15 +671,15 @@ TEST(TextObj, PrintLayerIsRasterisedOnlyWhenThePrintCanHoldIt)
         for (int y = 0; y < sheet.height(); ++y)
             for (int x = 0; x < sheet.width(); ++x)
                 drawn += qAlpha(sheet.pixel(x, y)) != 0;
-        EXPECT_EQ(o.m_printLayer.m_image.IsValid(), c.layer);
-        if (c.layer) {
+        const Image& layer = o.m_printLayer.m_image;
+        EXPECT_LE(int64_t(layer.Width()) * layer.Height(), 2 * 600 * 400);
+        if (c.prints) {
             // Rasterised at the print size: as wide as the 472-pixel rectangle it fills, or as high.
-            EXPECT_TRUE(o.m_printLayer.m_image.Width() >= ToPrintPixels(c.pwi) ||
-                        o.m_printLayer.m_image.Height() >= ToPrintPixels(c.phei));
+            EXPECT_TRUE(o.m_printLayer.m_size.width() >= ToPrintPixels(c.pwi) ||
+                        o.m_printLayer.m_size.height() >= ToPrintPixels(c.phei));
             EXPECT_GT(drawn, 1000);
-        } else {
-            EXPECT_EQ(drawn, 0);
         }
+        EXPECT_FALSE(o.m_imgPrint.IsValid());
     }
 }
 
