@@ -305,47 +305,47 @@ TEST_F(TextPanel, FaceSizeAndStyleChangeTheSelectedText)
     EXPECT_EQ(styles()->currentText(), QStringLiteral("普通"));
 }
 
-TEST_F(TextPanel, SizesSelectExactlyAndFreeSizesStay)
+TEST_F(TextPanel, SizesComeFromTheListOnly)
 {
-    // Loading size 2 shows 2, not 20; a change elsewhere keeps it.
-    CDrawTextObj* small = selectText(QStringLiteral("DejaVu Sans"), 2);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2"));
-    choose(styles(), QStringLiteral("粗体"));
-    EXPECT_EQ(small->m_fontsize, 2);
-    EXPECT_EQ(small->m_bold, 1);
+    const QStringList listed = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),  QStringLiteral("11"),
+                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),  QStringLiteral("18"),
+                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"),  QStringLiteral("26"),
+                                QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"),  QStringLiteral("72"),
+                                QStringLiteral("96"), QStringLiteral("128"), QStringLiteral("256")};
+    // A drop-down list: there is no field to type a size into.
+    EXPECT_FALSE(sizes()->isEditable());
+    EXPECT_EQ(sizes()->lineEdit(), nullptr);
 
-    CDrawTextObj* odd = selectText(QStringLiteral("DejaVu Sans"), 30);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("30"));
-    choose(styles(), QStringLiteral("斜体"));
-    EXPECT_EQ(odd->m_fontsize, 30);
-
-    CDrawTextObj* listed = selectText(QStringLiteral("DejaVu Sans"), 20);
-    EXPECT_EQ(sizes()->currentIndex(), sizes()->findText(QStringLiteral("20")));
+    // A listed size loaded from a text selects its entry exactly.
+    CDrawTextObj* listed20 = selectText(QStringLiteral("DejaVu Sans"), 20);
     EXPECT_EQ(sizes()->currentText(), QStringLiteral("20"));
+    EXPECT_EQ(listed20->m_fontsize, 20);
 
-    // A size typed into the box is taken as typed: "2" stays 2.
-    sizes()->setFocus();
-    sizes()->lineEdit()->selectAll();
-    QTest::keyClicks(sizes()->lineEdit(), QStringLiteral("2"));
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2"));
-    QTest::keyClick(sizes()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(listed->m_fontsize, 2);
-    // Letters cannot be typed, nor more than three digits.
-    sizes()->lineEdit()->selectAll();
-    QTest::keyClicks(sizes()->lineEdit(), QStringLiteral("x5000"));
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("500"));
-    QTest::keyClick(sizes()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(listed->m_fontsize, 500);
-    // An emptied box keeps the size when something else changes.
-    sizes()->lineEdit()->clear();
-    choose(styles(), QStringLiteral("粗体"));
-    EXPECT_EQ(listed->m_fontsize, 500);
-    EXPECT_EQ(listed->m_bold, 1);
-    // A stored size beyond what can be typed stays as well.
-    CDrawTextObj* huge = selectText(QStringLiteral("DejaVu Sans"), 2000);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2000"));
-    choose(styles(), QStringLiteral("普通"));
-    EXPECT_EQ(huge->m_fontsize, 2000);
+    // Sizes the list lacks (from files) leave the list's selection as it was; the next change
+    // takes the selection's size: 2 does not become 20 by its first digit, 30 and 2000 become 20.
+    for (int loaded : {2, 30, 2000}) {
+        SCOPED_TRACE(loaded);
+        CDrawTextObj* text = selectText(QStringLiteral("DejaVu Sans"), loaded);
+        EXPECT_EQ(sizes()->currentText(), QStringLiteral("20"));
+        EXPECT_EQ(text->m_fontsize, loaded); // selecting applies nothing
+        choose(styles(), QStringLiteral("粗体"));
+        EXPECT_EQ(text->m_bold, 1);
+        EXPECT_EQ(text->m_fontsize, 20);
+        choose(styles(), QStringLiteral("普通"));
+    }
+
+    // Digits typed at the list, as a user who means to type 999: the list's keyboard search picks
+    // entries, and the text takes a listed size.
+    usermouse::Click(sizes());
+    QWidget* popup = sizes()->view();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClicks(popup, QStringLiteral("999"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(listed.contains(sizes()->currentText())) << sizes()->currentText().toStdString();
+    EXPECT_EQ(listed20->m_fontsize, 20); // not selected any more
+    CDrawTextObj* last = static_cast<CDrawTextObj*>(page()->m_listSelected.first());
+    EXPECT_EQ(QString::number(last->m_fontsize), sizes()->currentText());
 }
 
 TEST_F(TextPanel, SizeAndStyleTexts)
