@@ -230,7 +230,29 @@ void CDrawTextObj::RenderImage()
         view->PageToClient(object);
     if (object.Width() == 0 || object.Height() == 0)
         return;
-    RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
+    if (!m_layer.IsReduced()) {
+        RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
+        return;
+    }
+    // A layer held smaller than the text measures would show blurred: the text is rasterised again
+    // at the size the display shows, where it shows.
+    const Image texture = FillPicture(false);
+    const TextParams params = m_params;
+    const QSize size = m_layer.m_size;
+    TextLayer part;
+    bool laid = true;
+    RenderDisplayPipeline(
+        *this,
+        [&](Image& canvas, const CRect& placed, int64_t wholeLimit) {
+            const double scale = std::max(std::abs(double(placed.Width())) / size.width(),
+                                          std::abs(double(placed.Height())) / size.height());
+            laid = LayText(canvas, placed, wholeLimit, params, std::min(scale, TextLayer::MaxScale(params)),
+                           texture, part);
+        },
+        m_imgDisplay, view);
+    // Should the text not be laid out again, the layer as it is.
+    if (!laid)
+        RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
 }
 
 void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
@@ -250,7 +272,7 @@ void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
     const Image texture = FillPicture(true);
     bool laid = true;
     const PipelineSource source = [&](Image& canvas, const CRect& placed, int64_t wholeLimit) {
-        laid = LayPrintText(canvas, placed, wholeLimit, params, scale, texture);
+        laid = LayText(canvas, placed, wholeLimit, params, scale, texture, m_printLayer);
     };
     QPoint at;
     if (!RenderPrintPipeline(*this, source, m_imgPrint, PrintArea(painter, x, y), at) || !laid)
@@ -259,8 +281,8 @@ void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
     m_imgPrint.Destroy();
 }
 
-bool CDrawTextObj::LayPrintText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
-                                double scale, const Image& texture)
+bool CDrawTextObj::LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
+                           double scale, const Image& texture, TextLayer& layer) const
 {
     if (placed.Width() <= 0 || placed.Height() <= 0 || !TextLayer::Draws(params))
         return true;
@@ -274,10 +296,10 @@ bool CDrawTextObj::LayPrintText(Image& canvas, const CRect& placed, int64_t whol
         return false;
     if (TextLayer::Measure(params, scale) == whole) {
         // A layer within the image limit is rasterised whole, as every usual text is.
-        m_printLayer.Render(params, scale);
-        ApplyFill(m_printLayer, texture);
-        LayStretchedPicture(canvas, m_printLayer.m_image, placed, wholeLimit, false);
-        return m_printLayer.m_image.IsValid();
+        layer.Render(params, scale);
+        ApplyFill(layer, texture);
+        LayStretchedPicture(canvas, layer.m_image, placed, wholeLimit, false);
+        return layer.m_image.IsValid();
     }
     // Only the part of the layer over the canvas, a pixel more on every side for the smooth
     // stretch, in tiles that the rasteriser can draw.
@@ -297,12 +319,12 @@ bool CDrawTextObj::LayPrintText(Image& canvas, const CRect& placed, int64_t whol
     for (int ty = part.top(); ty <= part.bottom(); ty += kTile)
         for (int tx = part.left(); tx <= part.right(); tx += kTile) {
             const QRect tile = QRect(tx, ty, kTile, kTile).intersected(part);
-            if (!m_printLayer.RenderPart(params, scale, tile))
+            if (!layer.RenderPart(params, scale, tile))
                 return false;
-            if (!m_printLayer.m_image.IsValid())
+            if (!layer.m_image.IsValid())
                 continue;
-            ApplyFill(m_printLayer, texture);
-            LayPicturePart(canvas, m_printLayer.m_image,
+            ApplyFill(layer, texture);
+            LayPicturePart(canvas, layer.m_image,
                            QRectF(placed.left + tile.x() * kx, placed.top + tile.y() * ky, tile.width() * kx,
                                   tile.height() * ky));
         }

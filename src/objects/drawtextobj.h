@@ -78,8 +78,9 @@ private:
     void ApplyFill(TextLayer& layer, const Image& texture) const;
     /// The text layer's size in page units through the canvas; false as for CenterOnPage.
     bool LayerSizeOnPage(int& w, int& h) const;
-    /// The print pipeline's source: the text rasterised at `scale`, filled, stretched over
-    /// `placed`; only the part over `canvas` when the whole layer is beyond the image limit.
-    bool LayPrintText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
-                      double scale, const Image& texture);
+    /// A pipeline's source: the text rasterised into `layer` at `scale`, filled, stretched over
+    /// `placed`; only the part over `canvas`, in tiles, when the whole layer is beyond the image
+    /// limit. False when no layer could be made.
+    bool LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params, double scale,
+                 const Image& texture, TextLayer& layer) const;
 };

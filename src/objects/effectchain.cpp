@@ -269,8 +269,8 @@ void frameFromObject(CDrawObj& obj)
     obj.m_syoffset = obj.m_yoffset;
 }
 
-// A rectangle in 64 bits (right and bottom exclusive): the 300-dpi sizes of objects far larger than
-// their page, with the margins and shadows around them, must not overflow.
+// A rectangle in 64 bits (right and bottom exclusive): the sizes of objects far larger than their
+// page, with the margins and shadows around them, must not overflow.
 struct Span {
     int64_t l = 0, t = 0, r = 0, b = 0;
 
@@ -290,9 +290,9 @@ struct Span {
     QRect rect() const { return QRect(int(l), int(t), int(r - l), int(b - t)); }
 };
 
-// How far the print effect chain reads around a pixel: pixels farther off than this from the part
-// of a picture that is kept change nothing in it.
-int64_t printChainReach(const CDrawObj& o)
+// How far the effect chain reads around a pixel, with the soft edge `edgeWidth` pixels wide:
+// pixels farther off than this from the part of a picture that is kept change nothing in it.
+int64_t chainReach(const CDrawObj& o, int edgeWidth)
 {
     int64_t reach = 0;
     if (o.m_blur_sharp < 0)
@@ -300,7 +300,7 @@ int64_t printChainReach(const CDrawObj& o)
     else if (o.m_blur_sharp > 0)
         reach += 1;
     if (o.m_smoothedge > 0)
-        reach += std::clamp(o.m_smoothedge, 1, kMaxEdgeWidth) + 2;
+        reach += std::clamp(edgeWidth, 1, kMaxEdgeWidth) + 2;
     // The soft glow's Gaussian runs three box passes that reach about one and a half radii.
     if (o.m_softglow > 0)
         reach += 2 * int64_t(std::max(std::min(o.m_softglow, kMaxGlowRadius), 2)) + 4;
@@ -312,58 +312,89 @@ int turnOf(const CDrawObj& o)
     return (o.m_rotate % 360 + 360) % 360;
 }
 
-// What of an object's 300-dpi picture is made: all of it, nothing (none of it lies on the page), or
-// a part. For a part, the spans of each step of the pipeline that the page needs.
-struct PrintPart {
-    enum Kind { Whole, Part, Nothing } kind = Whole;
-    QSize whole;     // the object's canvas
-    Span canvas;     // what of the canvas is laid and adjusted, before flip and mirror
-    Span adjusted;   // the same pixels after flip and mirror
-    Span turned;     // what of the turned picture is made
+// What a pipeline's steps do to the geometry of an object's picture.
+struct PartSpec {
+    int64_t w = 0, h = 0; // the object's canvas
+    int turn = 0;         // degrees, 0..359
     bool shadowed = false;
     Shadow shadow;
+    int64_t reach = 0; // of the effect chain
+    bool flip = false, mirror = false;
+
+    // The turned picture's size and the result's (the turned picture and its shadow), with the
+    // turned picture's place in the result; false when a side is beyond int.
+    bool result(int64_t& rw, int64_t& rh, int64_t& sw, int64_t& sh, int64_t& px, int64_t& py) const
+    {
+        const QSize turned = filters::TurnedSize(QSize(int(w), int(h)), turn);
+        if (turned.isEmpty())
+            return false;
+        rw = turned.width();
+        rh = turned.height();
+        px = py = 0;
+        sw = rw;
+        sh = rh;
+        if (shadowed) {
+            const int64_t left = std::min<int64_t>(0, int64_t(shadow.dx) - shadow.softness);
+            const int64_t top = std::min<int64_t>(0, int64_t(shadow.dy) - shadow.softness);
+            px = -left;
+            py = -top;
+            sw = std::max<int64_t>(rw, shadow.dx + rw + shadow.softness) - left;
+            sh = std::max<int64_t>(rh, shadow.dy + rh + shadow.softness) - top;
+        }
+        return true;
+    }
 };
 
-PrintPart planPrintPart(const CDrawObj& obj, const CRect& object, const QRect& area)
+PartSpec printSpec(const CDrawObj& o, const CRect& object)
 {
-    PrintPart part;
-    const int64_t w = object.Width(), h = object.Height();
-    if (w <= 0 || h <= 0)
-        return part;
-    const int turn = turnOf(obj);
-    const QSize turned = filters::TurnedSize(QSize(int(w), int(h)), turn);
-    if (turned.isEmpty())
-        return part;
-    const int64_t rw = turned.width(), rh = turned.height();
+    PartSpec spec;
+    spec.w = object.Width();
+    spec.h = object.Height();
+    spec.turn = turnOf(o);
+    spec.shadowed = o.m_shadow_offset > 0;
+    if (spec.shadowed)
+        spec.shadow = shadowOf(o, o.m_shadow_offset, o.m_shadow_smooth);
+    spec.reach = chainReach(o, o.m_smoothedge);
+    spec.flip = o.m_flip == 1;
+    spec.mirror = o.m_mirror == 1;
+    return spec;
+}
 
-    // The shadow grows the turned picture, which then lies at (px, py) in the result.
-    int64_t px = 0, py = 0, sw = rw, sh = rh;
-    part.shadowed = obj.m_shadow_offset > 0;
-    if (part.shadowed) {
-        part.shadow = shadowOf(obj, obj.m_shadow_offset, obj.m_shadow_smooth);
-        const Shadow& s = part.shadow;
-        const int64_t left = std::min<int64_t>(0, int64_t(s.dx) - s.softness);
-        const int64_t top = std::min<int64_t>(0, int64_t(s.dy) - s.softness);
-        px = -left;
-        py = -top;
-        sw = std::max<int64_t>(rw, s.dx + rw + s.softness) - left;
-        sh = std::max<int64_t>(rh, s.dy + rh + s.softness) - top;
+// The same at a canvas zoom, as ApplyEffectChainAtZoom and ApplyRotationAndShadowAtZoom zoom.
+PartSpec displaySpec(const CDrawObj& o, const CRect& object, float zoom)
+{
+    PartSpec spec = printSpec(o, object);
+    if (spec.shadowed) {
+        const double z = zoom;
+        const int d = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_offset * z));
+        const int s = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_smooth * z));
+        spec.shadow = shadowOf(o, std::min(d, kMaxDisplayShadowDistance), std::min(s, kMaxDisplayShadowSoftness));
     }
-    const bool large = w * h > kPrintWholePixels || rw * rh > Image::kMaxPixels || sw * sh > Image::kMaxPixels;
-    if (!large)
-        return part;
+    spec.reach = chainReach(o, CCanvas::TruncToInt(static_cast<float>(o.m_smoothedge) * zoom));
+    return spec;
+}
 
-    // The result is drawn from the frame's top-left corner, as the turn sets it.
-    CSizedRect frame{obj.m_wi, obj.m_hei, obj.m_xoffset, obj.m_yoffset};
-    if (obj.m_rotate != 0)
-        frame = TurnedBounds(frame, obj.m_rotate);
-    const int64_t fx = ToPrintPixels(frame.x), fy = ToPrintPixels(frame.y);
+// What of an object's picture is made: all of it, nothing (none of it is wanted), or a part, with
+// the spans of each step of the pipeline that the wanted part needs.
+struct PipelinePart {
+    enum Kind { Whole, Part, Nothing } kind = Whole;
+    Span canvas;   // what of the canvas is laid and adjusted, before flip and mirror
+    Span adjusted; // the same pixels after flip and mirror
+    Span turned;   // what of the turned picture is made
+};
+
+// The part of the picture that `wanted` (pixels of the result) needs.
+PipelinePart planPart(const PartSpec& spec, const Span& wanted)
+{
+    PipelinePart part;
+    int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
+    if (spec.w <= 0 || spec.h <= 0 || !spec.result(rw, rh, sw, sh, px, py))
+        return part;
+    const int64_t w = spec.w, h = spec.h;
     const Span full{0, 0, sw, sh};
-    const Span shown = Span{area.left() - fx, area.top() - fy, area.left() + int64_t(area.width()) - fx,
-                            area.top() + int64_t(area.height()) - fy}
-                           .meet(full);
+    const Span shown = wanted.meet(full);
     if (shown.empty()) {
-        part.kind = PrintPart::Nothing;
+        part.kind = PipelinePart::Nothing;
         return part;
     }
     if (shown == full)
@@ -371,14 +402,14 @@ PrintPart planPrintPart(const CDrawObj& obj, const CRect& object, const QRect& a
 
     // The turned picture under what is shown, with the shadow's source beside it.
     Span need = shown.moved(-px, -py);
-    if (part.shadowed)
-        need = need.join(need.moved(-part.shadow.dx, -part.shadow.dy)).grown(part.shadow.softness + 2);
+    if (spec.shadowed)
+        need = need.join(need.moved(-spec.shadow.dx, -spec.shadow.dy)).grown(spec.shadow.softness + 2);
     need = need.meet(Span{0, 0, rw, rh});
 
     // The adjusted canvas under that: quarter turns move whole pixels, other angles sample around
     // the turned-back position.
     Span adj;
-    switch (turn) {
+    switch (spec.turn) {
     case 0:
         adj = need;
         break;
@@ -392,7 +423,7 @@ PrintPart planPrintPart(const CDrawObj& obj, const CRect& object, const QRect& a
         adj = {w - need.b, need.l, w - need.t, need.r};
         break;
     default: {
-        const double radians = turn * M_PI / 180;
+        const double radians = spec.turn * M_PI / 180;
         const double cs = std::cos(radians), sn = std::sin(radians);
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         for (const int64_t nx : {need.l, need.r - 1})
@@ -409,30 +440,31 @@ PrintPart planPrintPart(const CDrawObj& obj, const CRect& object, const QRect& a
     const Span canvas{0, 0, w, h};
     adj = adj.meet(canvas);
     if (need.empty() || adj.empty()) {
-        part.kind = PrintPart::Nothing;
+        part.kind = PipelinePart::Nothing;
         return part;
     }
     // Flip and mirror come after the filters that read around a pixel.
     const auto unflip = [&](Span s) {
-        if (obj.m_flip == 1)
+        if (spec.flip)
             s = {s.l, h - s.b, s.r, h - s.t};
-        if (obj.m_mirror == 1)
+        if (spec.mirror)
             s = {w - s.r, s.t, w - s.l, s.b};
         return s;
     };
-    part.kind = PrintPart::Part;
-    part.whole = QSize(int(w), int(h));
-    part.canvas = unflip(adj).grown(printChainReach(obj)).meet(canvas);
+    part.kind = PipelinePart::Part;
+    part.canvas = unflip(adj).grown(spec.reach).meet(canvas);
     part.adjusted = unflip(part.canvas);
     part.turned = need;
     return part;
 }
 
-// The print pipeline for the part of an object that the page shows: the source laid over that part
-// of the canvas, the effect chain, the opacity, the turn of that part into the part of the turned
-// picture needed, and the shadow. `at`: where the result lies in the whole result.
-bool runPrintPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRect& object,
-                  const CRect& photo, const PrintPart& part, QPoint& at)
+// A pipeline for the part of an object that is wanted: the source laid over that part of the
+// canvas, the effect chain, the opacity, the turn of that part into the part of the turned picture
+// needed, and the shadow. `at`: where the result lies in the whole result. False when it could not
+// be made.
+template <class Chain>
+bool runPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRect& object, const CRect& photo,
+             const PartSpec& spec, const PipelinePart& part, int64_t wholeLimit, Chain chain, QPoint& at)
 {
     out.Destroy();
     const QRect k = part.canvas.rect();
@@ -442,16 +474,16 @@ bool runPrintPart(CDrawObj& obj, const PipelineSource& source, Image& out, const
     const CRect placed = CRect::FromSize(SaturateInt(int64_t(photo.left) - object.left - k.x()),
                                          SaturateInt(int64_t(photo.top) - object.top - k.y()), photo.Width(),
                                          photo.Height());
-    source(canvas, placed, kPrintWholePixels);
-    ApplyEffectChainForPrint(obj, canvas);
+    source(canvas, placed, wholeLimit);
+    chain(canvas);
     if (!out.Create(k.width(), k.height(), 32))
         return false;
     out.CombineImage(canvas, 0, 0, std::clamp(obj.m_alpha, 0, 100));
     canvas.Destroy();
     QPoint offset = part.adjusted.rect().topLeft();
     if (obj.m_rotate != 0) {
-        if (turnOf(obj) != 0) {
-            if (!filters::RotatePart(out, turnOf(obj), part.whole, offset, part.turned.rect())) {
+        if (spec.turn != 0) {
+            if (!filters::RotatePart(out, spec.turn, QSize(int(spec.w), int(spec.h)), offset, part.turned.rect())) {
                 out.Destroy();
                 return false;
             }
@@ -461,13 +493,22 @@ bool runPrintPart(CDrawObj& obj, const PipelineSource& source, Image& out, const
     }
     // The shadow grows the picture on the left and top by what it grows the whole: the part keeps
     // its place in the whole result.
-    if (part.shadowed && !filters::AddShadow(out, part.shadow.dx, part.shadow.dy, part.shadow.softness,
-                                             part.shadow.opacity, part.shadow.color)) {
+    if (spec.shadowed && !filters::AddShadow(out, spec.shadow.dx, spec.shadow.dy, spec.shadow.softness,
+                                             spec.shadow.opacity, spec.shadow.color)) {
         out.Destroy();
         return false;
     }
     at = offset;
     return true;
+}
+
+// The frame's top-left corner (page units) as the pipeline's turn sets it: where the result is drawn.
+QPoint frameCorner(const CDrawObj& obj)
+{
+    CSizedRect frame{obj.m_wi, obj.m_hei, obj.m_xoffset, obj.m_yoffset};
+    if (obj.m_rotate != 0)
+        frame = TurnedBounds(frame, obj.m_rotate);
+    return QPoint(frame.x, frame.y);
 }
 
 } // namespace
@@ -511,23 +552,83 @@ double DisplayScale(const CCanvas* view, int w, int h)
     return f;
 }
 
-double FitDisplayRects(CDrawObj& obj, const CCanvas* view, CRect& object, CRect& picture)
+namespace {
+
+// Rebases the object and picture rectangles onto the object's top-left corner and scales both by f.
+void rebaseScaled(double f, CRect& object, CRect& picture)
 {
-    const double f = DisplayScale(view, object.Width(), object.Height());
-    obj.m_fDisplayScale = static_cast<float>(f);
     const int64_t dx = picture.left - int64_t(object.left);
     const int64_t dy = picture.top - int64_t(object.top);
     if (f >= 1.0) {
         picture = CRect::FromSize(SaturateInt(dx), SaturateInt(dy), picture.Width(), picture.Height());
         object = CRect(0, 0, object.Width(), object.Height());
-        return 1.0;
+        return;
     }
     // Rounded, so that the limited side comes out at the limit exactly.
     const auto scaled = [f](int64_t v) { return CCanvas::TruncToInt(std::round(double(v) * f)); };
     picture = CRect::FromSize(scaled(dx), scaled(dy), std::max(1, scaled(picture.Width())),
                               std::max(1, scaled(picture.Height())));
     object = CRect(0, 0, std::max(1, scaled(object.Width())), std::max(1, scaled(object.Height())));
-    return f;
+}
+
+// On a canvas showing a page, an object so much larger than the page that its whole display image
+// would be rendered smaller (DisplayScale below 1) is rendered, at the resolution the canvas shows,
+// only where the page and half a page around it lie (so that a drag shows some of what comes onto
+// the page); a move renders it again. `object` and `photo` are in client pixels. False when the
+// whole is rendered instead.
+bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& display, const CCanvas* view,
+                       CRect object, CRect photo)
+{
+    if (!view || !view->m_pPage || !(view->m_fZoom > 0.0f))
+        return false;
+    const CPageObj& page = *view->m_pPage;
+    if (page.m_wi <= 0 || page.m_hei <= 0 || object.Width() <= 0 || object.Height() <= 0 ||
+        DisplayScale(view, object.Width(), object.Height()) >= 1.0)
+        return false;
+    // The wanted area in client pixels relative to the frame's top-left corner, where the display
+    // image is drawn from.
+    const double zoom = view->m_fZoom;
+    const QPoint corner = frameCorner(obj);
+    const double left = (-page.m_wi / 2.0 - corner.x()) * zoom, top = (-page.m_hei / 2.0 - corner.y()) * zoom;
+    const double right = (page.m_wi * 1.5 - corner.x()) * zoom, bottom = (page.m_hei * 1.5 - corner.y()) * zoom;
+    const double f = DisplayScale(view, CCanvas::TruncToInt(right - left), CCanvas::TruncToInt(bottom - top));
+    const auto edge = [](double v) { return static_cast<int64_t>(std::clamp(v, -4e18, 4e18)); };
+    const Span wanted{edge(std::floor(left * f)), edge(std::floor(top * f)), edge(std::ceil(right * f)),
+                      edge(std::ceil(bottom * f))};
+    rebaseScaled(f, object, photo);
+    const float z = static_cast<float>(zoom * f);
+    const PartSpec spec = displaySpec(obj, object, z);
+    const PipelinePart part = planPart(spec, wanted);
+    if (part.kind == PipelinePart::Whole)
+        return false;
+    obj.m_fDisplayScale = static_cast<float>(f);
+    display.Destroy();
+    // What the display image covers, in page units relative to the frame's corner; a part with
+    // nothing to show still marks the image as a part, to be rendered again after a move.
+    const double unit = zoom * f;
+    obj.m_rcDisplayPart = QRectF(wanted.l / unit, wanted.t / unit, (wanted.r - wanted.l) / unit,
+                                 (wanted.b - wanted.t) / unit);
+    if (part.kind == PipelinePart::Nothing) {
+        if (obj.m_rotate != 0)
+            rotateFrame(obj);
+        return true;
+    }
+    QPoint at;
+    if (runPart(obj, source, display, object, photo, spec, part, kMaxDisplayPixels,
+                [&](Image& img) { ApplyEffectChainAtZoom(obj, img, z); }, at) &&
+        display.IsValid())
+        obj.m_rcDisplayPart = QRectF(at.x() / unit, at.y() / unit, display.Width() / unit, display.Height() / unit);
+    return true;
+}
+
+} // namespace
+
+double FitDisplayRects(CDrawObj& obj, const CCanvas* view, CRect& object, CRect& picture)
+{
+    const double f = DisplayScale(view, object.Width(), object.Height());
+    obj.m_fDisplayScale = static_cast<float>(std::min(f, 1.0));
+    rebaseScaled(f, object, picture);
+    return std::min(f, 1.0);
 }
 
 void ApplyEffectChainAtZoom(const CDrawObj& obj, Image& image, float zoom)
@@ -570,6 +671,11 @@ void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image)
 
 void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view)
 {
+    RenderDisplayPipeline(obj, StretchedSource(source), display, view);
+}
+
+void RenderDisplayPipeline(CDrawObj& obj, const PipelineSource& source, Image& display, const CCanvas* view)
+{
     frameFromObject(obj);
 
     CRect photo =
@@ -583,10 +689,12 @@ void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, c
         photo.NormalizeRect();
         object.NormalizeRect();
     }
+    obj.m_rcDisplayPart = QRectF();
+    if (renderDisplayPart(obj, source, display, view, object, photo))
+        return;
     const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, StretchedSource(source), display, object, photo, false,
-        [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        obj, source, display, object, photo, false, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
         [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
@@ -601,6 +709,7 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
     view.SheetToClient(photo);
     view.SheetToClient(object);
     obj.m_fDisplayScale = 1.0f;
+    obj.m_rcDisplayPart = QRectF();
     runPipeline(
         obj, StretchedSource(source), display, object, photo, false,
         [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
@@ -634,17 +743,28 @@ bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& pri
     at = QPoint();
     CRect object, photo;
     printRects(obj, object, photo);
-    if (!area.isEmpty()) {
-        const PrintPart part = planPrintPart(obj, object, area);
-        if (part.kind == PrintPart::Nothing) {
-            // Nothing of the object lies on the page: the frame is still set as the whole would set it.
+    const PartSpec spec = printSpec(obj, object);
+    int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
+    // Only a picture larger than a page is worth making in part.
+    const bool large = spec.w > 0 && spec.h > 0 && spec.result(rw, rh, sw, sh, px, py) &&
+                       (spec.w * spec.h > kPrintWholePixels || rw * rh > Image::kMaxPixels ||
+                        sw * sh > Image::kMaxPixels);
+    if (large && !area.isEmpty()) {
+        const QPoint corner = frameCorner(obj);
+        const int64_t fx = ToPrintPixels(corner.x()), fy = ToPrintPixels(corner.y());
+        const Span wanted{area.left() - fx, area.top() - fy, area.left() + int64_t(area.width()) - fx,
+                          area.top() + int64_t(area.height()) - fy};
+        const PipelinePart part = planPart(spec, wanted);
+        if (part.kind == PipelinePart::Nothing) {
+            // Nothing of the object lies on the page; the frame is set as the whole would set it.
             print.Destroy();
             if (obj.m_rotate != 0)
                 rotateFrame(obj);
             return true;
         }
-        if (part.kind == PrintPart::Part)
-            return runPrintPart(obj, source, print, object, photo, part, at);
+        if (part.kind == PipelinePart::Part)
+            return runPart(obj, source, print, object, photo, spec, part, kPrintWholePixels,
+                           [&](Image& img) { ApplyEffectChainForPrint(obj, img); }, at);
     }
     return runPipeline(
         obj, source, print, object, photo, true, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },

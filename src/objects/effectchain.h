@@ -31,11 +31,19 @@ void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view);
 /// The same at print resolution (distance and softness as pixels).
 void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image);
 
+/// Lays an object's source picture, stretched over `placed` (pixels of `canvas`; it may reach far
+/// beyond it), onto `canvas` at full strength; `wholeLimit` as for LayStretchedPicture.
+using PipelineSource = std::function<void(Image& canvas, const CRect& placed, int64_t wholeLimit)>;
+
 /// Display pipeline: frame := object rectangle; the source smooth-stretched to the photo rectangle
 /// on a transparent canvas of the object's client size; the effect chain; blended at m_alpha into
 /// `display`; rotation and shadow. An object without client size (or beyond the image limit) leaves
-/// `display` empty.
+/// `display` empty. An object whose display image would exceed what the canvas shows (see
+/// DisplayScale) is rendered only around the canvas's page, when that is less than the whole
+/// (obj.m_rcDisplayPart says which part), else smaller.
 void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view);
+/// The same with a source that lays itself (see PipelineSource).
+void RenderDisplayPipeline(CDrawObj& obj, const PipelineSource& source, Image& display, const CCanvas* view);
 /// The display pipeline with the object's rectangles scaled by a print-sheet view; the effects and
 /// the shadow keep the zoom of `zoomView` (the canvas).
 void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
@@ -43,9 +51,6 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
 /// Print pipeline: the same at 300 dpi, every size and position converted on its own.
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 
-/// Lays an object's source picture, stretched over `placed` (pixels of `canvas`; it may reach far
-/// beyond it), onto `canvas` at full strength; `wholeLimit` as for LayStretchedPicture.
-using PipelineSource = std::function<void(Image& canvas, const CRect& placed, int64_t wholeLimit)>;
 /// The source picture laid by LayStretchedPicture.
 PipelineSource StretchedSource(const Image& picture);
 

@@ -77,6 +77,8 @@ public:
 
     /// Whether m_image holds only a part of the layer.
     bool IsPart() const { return m_part.size() != m_whole; }
+    /// Whether m_image holds the layer smaller than the text measures (beyond the image limit).
+    bool IsReduced() const { return m_whole != m_size; }
 
     Image m_image;
     TextParams m_params;
