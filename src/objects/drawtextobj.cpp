@@ -309,7 +309,9 @@ bool CDrawTextObj::LayText(Image& canvas, const CRect& placed, int64_t wholeLimi
                   vb = std::min<int64_t>(placed.bottom, canvas.Height());
     if (vl >= vr || vt >= vb)
         return true;
-    const auto layerPos = [](double v) { return std::clamp(v, -1.0, double(TextLayer::kMaxWholeSide) + 1.0); };
+    const auto layerPos = [](double v) {
+        return std::clamp(v, -1.0, double(TextLayer::kMaxWholeSide) + 1.0);
+    };
     const QRect part = QRect(QPoint(int(layerPos(std::floor((vl - placed.left) / kx) - 1)),
                                     int(layerPos(std::floor((vt - placed.top) / ky) - 1))),
                              QPoint(int(layerPos(std::ceil((vr - placed.left) / kx) + 1)),

@@ -81,6 +81,6 @@ private:
     /// A pipeline's source: the text rasterised into `layer` at `scale`, filled, stretched over
     /// `placed`; only the part over `canvas`, in tiles, when the whole layer is beyond the image
     /// limit. False when no layer could be made.
-    bool LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params, double scale,
-                 const Image& texture, TextLayer& layer) const;
+    bool LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
+                 double scale, const Image& texture, TextLayer& layer) const;
 };

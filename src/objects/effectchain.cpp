@@ -249,8 +249,8 @@ bool runPipeline(CDrawObj& obj, const PipelineSource& source, Image& out, CRect 
     if (!canvas.IsValid())
         return false;
     const CRect placed = CRect::FromSize(SaturateInt(int64_t(photoRect.left) - objectRect.left),
-                                         SaturateInt(int64_t(photoRect.top) - objectRect.top), photoRect.Width(),
-                                         photoRect.Height());
+                                         SaturateInt(int64_t(photoRect.top) - objectRect.top),
+                                         photoRect.Width(), photoRect.Height());
     source(canvas, placed, print ? Image::kMaxPixels : kMaxDisplayPixels);
     chain(canvas);
     if (!out.Create(w, h, 32))
@@ -368,7 +368,8 @@ PartSpec displaySpec(const CDrawObj& o, const CRect& object, float zoom)
         const double z = zoom;
         const int d = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_offset * z));
         const int s = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_smooth * z));
-        spec.shadow = shadowOf(o, std::min(d, kMaxDisplayShadowDistance), std::min(s, kMaxDisplayShadowSoftness));
+        spec.shadow =
+            shadowOf(o, std::min(d, kMaxDisplayShadowDistance), std::min(s, kMaxDisplayShadowSoftness));
     }
     spec.reach = chainReach(o, CCanvas::TruncToInt(static_cast<float>(o.m_smoothedge) * zoom));
     return spec;
@@ -471,9 +472,9 @@ bool runPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRec
     Image canvas(k.width(), k.height(), 32);
     if (!canvas.IsValid())
         return false;
-    const CRect placed = CRect::FromSize(SaturateInt(int64_t(photo.left) - object.left - k.x()),
-                                         SaturateInt(int64_t(photo.top) - object.top - k.y()), photo.Width(),
-                                         photo.Height());
+    const CRect placed =
+        CRect::FromSize(SaturateInt(int64_t(photo.left) - object.left - k.x()),
+                        SaturateInt(int64_t(photo.top) - object.top - k.y()), photo.Width(), photo.Height());
     source(canvas, placed, wholeLimit);
     chain(canvas);
     if (!out.Create(k.width(), k.height(), 32))
@@ -483,7 +484,8 @@ bool runPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRec
     QPoint offset = part.adjusted.rect().topLeft();
     if (obj.m_rotate != 0) {
         if (spec.turn != 0) {
-            if (!filters::RotatePart(out, spec.turn, QSize(int(spec.w), int(spec.h)), offset, part.turned.rect())) {
+            if (!filters::RotatePart(out, spec.turn, QSize(int(spec.w), int(spec.h)), offset,
+                                     part.turned.rect())) {
                 out.Destroy();
                 return false;
             }
@@ -590,7 +592,8 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
     const double zoom = view->m_fZoom;
     const QPoint corner = frameCorner(obj);
     const double left = (-page.m_wi / 2.0 - corner.x()) * zoom, top = (-page.m_hei / 2.0 - corner.y()) * zoom;
-    const double right = (page.m_wi * 1.5 - corner.x()) * zoom, bottom = (page.m_hei * 1.5 - corner.y()) * zoom;
+    const double right = (page.m_wi * 1.5 - corner.x()) * zoom,
+                 bottom = (page.m_hei * 1.5 - corner.y()) * zoom;
     const double f = DisplayScale(view, CCanvas::TruncToInt(right - left), CCanvas::TruncToInt(bottom - top));
     const auto edge = [](double v) { return static_cast<int64_t>(std::clamp(v, -4e18, 4e18)); };
     const Span wanted{edge(std::floor(left * f)), edge(std::floor(top * f)), edge(std::ceil(right * f)),
@@ -606,18 +609,20 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
     // What the display image covers, in page units relative to the frame's corner; a part with
     // nothing to show still marks the image as a part, to be rendered again after a move.
     const double unit = zoom * f;
-    obj.m_rcDisplayPart = QRectF(wanted.l / unit, wanted.t / unit, (wanted.r - wanted.l) / unit,
-                                 (wanted.b - wanted.t) / unit);
+    obj.m_rcDisplayPart =
+        QRectF(wanted.l / unit, wanted.t / unit, (wanted.r - wanted.l) / unit, (wanted.b - wanted.t) / unit);
     if (part.kind == PipelinePart::Nothing) {
         if (obj.m_rotate != 0)
             rotateFrame(obj);
         return true;
     }
     QPoint at;
-    if (runPart(obj, source, display, object, photo, spec, part, kMaxDisplayPixels,
-                [&](Image& img) { ApplyEffectChainAtZoom(obj, img, z); }, at) &&
+    if (runPart(
+            obj, source, display, object, photo, spec, part, kMaxDisplayPixels,
+            [&](Image& img) { ApplyEffectChainAtZoom(obj, img, z); }, at) &&
         display.IsValid())
-        obj.m_rcDisplayPart = QRectF(at.x() / unit, at.y() / unit, display.Width() / unit, display.Height() / unit);
+        obj.m_rcDisplayPart =
+            QRectF(at.x() / unit, at.y() / unit, display.Width() / unit, display.Height() / unit);
     return true;
 }
 
@@ -694,7 +699,8 @@ void RenderDisplayPipeline(CDrawObj& obj, const PipelineSource& source, Image& d
         return;
     const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, false, [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
+        obj, source, display, object, photo, false,
+        [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
         [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
 
@@ -737,7 +743,8 @@ QRect PrintArea(const QPainter& painter, int x, int y)
     return QRect(-x, -y, device->width(), device->height());
 }
 
-bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& print, const QRect& area, QPoint& at)
+bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& print, const QRect& area,
+                         QPoint& at)
 {
     frameFromObject(obj);
     at = QPoint();
@@ -746,9 +753,9 @@ bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& pri
     const PartSpec spec = printSpec(obj, object);
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
     // Only a picture larger than a page is worth making in part.
-    const bool large = spec.w > 0 && spec.h > 0 && spec.result(rw, rh, sw, sh, px, py) &&
-                       (spec.w * spec.h > kPrintWholePixels || rw * rh > Image::kMaxPixels ||
-                        sw * sh > Image::kMaxPixels);
+    const bool large =
+        spec.w > 0 && spec.h > 0 && spec.result(rw, rh, sw, sh, px, py) &&
+        (spec.w * spec.h > kPrintWholePixels || rw * rh > Image::kMaxPixels || sw * sh > Image::kMaxPixels);
     if (large && !area.isEmpty()) {
         const QPoint corner = frameCorner(obj);
         const int64_t fx = ToPrintPixels(corner.x()), fy = ToPrintPixels(corner.y());
@@ -763,8 +770,9 @@ bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& pri
             return true;
         }
         if (part.kind == PipelinePart::Part)
-            return runPart(obj, source, print, object, photo, spec, part, kPrintWholePixels,
-                           [&](Image& img) { ApplyEffectChainForPrint(obj, img); }, at);
+            return runPart(
+                obj, source, print, object, photo, spec, part, kPrintWholePixels,
+                [&](Image& img) { ApplyEffectChainForPrint(obj, img); }, at);
     }
     return runPipeline(
         obj, source, print, object, photo, true, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },

@@ -53,13 +53,15 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     if (!display.IsValid())
         return;
     const double z = ThumbnailZoom();
-    QRect target = ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset), int64_t(y) + scaledPos(z, obj.m_syoffset),
-                                scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
+    QRect target =
+        ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset), int64_t(y) + scaledPos(z, obj.m_syoffset),
+                     scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
     if (obj.DisplaysPart()) {
         const QRectF& part = obj.m_rcDisplayPart;
         const auto at = [z](double v) { return CCanvas::TruncToInt(static_cast<float>(z * v)); };
-        target = ClampedQRect(int64_t(x) + at(obj.m_sxoffset + part.x()), int64_t(y) + at(obj.m_syoffset + part.y()),
-                              at(part.width()), at(part.height()));
+        target =
+            ClampedQRect(int64_t(x) + at(obj.m_sxoffset + part.x()),
+                         int64_t(y) + at(obj.m_syoffset + part.y()), at(part.width()), at(part.height()));
     }
     display.AlphaBlendOn(painter, target, 100);
 }

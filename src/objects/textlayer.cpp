@@ -313,7 +313,8 @@ void TextLayer::FillStretched(Image picture)
         QPainter painter(&part.qimage());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRectF(-m_part.x(), -m_part.y(), m_whole.width(), m_whole.height()), picture.qimage());
+        painter.drawImage(QRectF(-m_part.x(), -m_part.y(), m_whole.width(), m_whole.height()),
+                          picture.qimage());
     }
     if (part.ConvertTo24Bit())
         FillPattern(part);

@@ -144,7 +144,8 @@ void CDlgChildText::UpdateData(bool save)
         style >= 0)
         m_comboStyle->setCurrentIndex(style);
     // A size the list lacks (a loaded one) leaves the list's selection as it is.
-    if (const int size = m_comboSize->findText(m_strSize, Qt::MatchExactly | Qt::MatchCaseSensitive); size >= 0)
+    if (const int size = m_comboSize->findText(m_strSize, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        size >= 0)
         m_comboSize->setCurrentIndex(size);
     const QString shown = toEdit(m_strText);
     if (m_editText->toPlainText() != shown)
@@ -261,8 +262,8 @@ void CDlgChildText::ApplyToSelection()
 
 void CDlgChildText::RefuseTooLarge()
 {
-    prompts::messageBox(QStringLiteral("文字过大，无法生成图像!"), QStringLiteral("Information!"), prompts::Ok,
-                        prompts::Information, this);
+    prompts::messageBox(QStringLiteral("文字过大，无法生成图像!"), QStringLiteral("Information!"),
+                        prompts::Ok, prompts::Information, this);
 }
 
 void CDlgChildText::EndEdit()

@@ -219,7 +219,7 @@ bool RotatePart(Image& image, int degrees, QSize whole, QPoint at, const QRect& 
     if (out.isNull())
         return false;
     const Pixels dst{out.bits(), out.bytesPerLine(), out.width(), out.height()};
-    const TurnGeometry g{whole.width(), whole.height(), at.x(), at.y(),
+    const TurnGeometry g{whole.width(),  whole.height(),  at.x(),     at.y(),
                          turned.width(), turned.height(), window.x(), window.y()};
     const int W = whole.width(), H = whole.height();
     switch (turn) {

@@ -24,7 +24,7 @@ public:
     int m_nPrintOrientation = 0;
     int m_bPrintMirror = 0;
     QList<CDrawObj*> m_listItems; // not owned
-    QStringList m_listIncomplete;  // names of the pages printed without all their pictures
+    QStringList m_listIncomplete; // names of the pages printed without all their pictures
 
     /// The worker's body: one page with every item (the caller has started the document).
     /// Returns the names of the pages of which not every picture could be made.

@@ -16,8 +16,8 @@ void CDlgStatePrintAll::Run()
 }
 
 QStringList CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
-                                            const CPrintAllOptions& o,
-                                            const std::function<void(int, int)>& progress)
+                                                   const CPrintAllOptions& o,
+                                                   const std::function<void(int, int)>& progress)
 {
     const QRect area = target.PrintableArea();
     QStringList incomplete;

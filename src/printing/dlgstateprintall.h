@@ -28,13 +28,13 @@ public:
     CPrintTarget* m_pPrinterDC = nullptr;
     CPrintAllOptions m_options;
     QList<CPageObj*> m_listPages; // the album's pages, not owned
-    QStringList m_listIncomplete;  // names of the pages printed without all their pictures
+    QStringList m_listIncomplete; // names of the pages printed without all their pictures
 
     /// The worker's body (the caller has started the document). `progress` gets (done, total).
     /// Returns the names of the pages of which not every picture could be made.
     static QStringList PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
-                                    const CPrintAllOptions& options,
-                                    const std::function<void(int, int)>& progress = {});
+                                           const CPrintAllOptions& options,
+                                           const std::function<void(int, int)>& progress = {});
 
 protected:
     void Run() override;

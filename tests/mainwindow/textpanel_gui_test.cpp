@@ -10,21 +10,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
-#include "printing/cupsfixture.h"
-#include "printing/dlgprintpreview.h"
-#include "support/samplelibrary.h"
 #include "objects/drawtextobj.h"
 #include "objects/materialimages.h"
 #include "panels/dlgfullstyle.h"
 #include "panels/fontpreviewcombo.h"
+#include "printing/cupsfixture.h"
+#include "printing/dlgprintpreview.h"
+#include "support/samplelibrary.h"
 
 using namespace mwtest;
 
@@ -315,11 +315,12 @@ TEST_F(TextPanel, FaceSizeAndStyleChangeTheSelectedText)
 
 TEST_F(TextPanel, SizesComeFromTheListOnly)
 {
-    const QStringList listed = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),  QStringLiteral("11"),
-                                QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),  QStringLiteral("18"),
-                                QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"),  QStringLiteral("26"),
-                                QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"),  QStringLiteral("72"),
-                                QStringLiteral("96"), QStringLiteral("128"), QStringLiteral("256")};
+    const QStringList listed = {
+        QStringLiteral("8"),  QStringLiteral("9"),   QStringLiteral("10"), QStringLiteral("11"),
+        QStringLiteral("12"), QStringLiteral("14"),  QStringLiteral("16"), QStringLiteral("18"),
+        QStringLiteral("20"), QStringLiteral("22"),  QStringLiteral("24"), QStringLiteral("26"),
+        QStringLiteral("28"), QStringLiteral("36"),  QStringLiteral("48"), QStringLiteral("72"),
+        QStringLiteral("96"), QStringLiteral("128"), QStringLiteral("256")};
     // A drop-down list: there is no field to type a size into.
     EXPECT_FALSE(sizes()->isEditable());
     EXPECT_EQ(sizes()->lineEdit(), nullptr);
@@ -563,7 +564,8 @@ protected:
     QImage pageOnCanvas()
     {
         QApplication::processEvents();
-        CRect r = CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+        CRect r =
+            CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
         dlg->m_view.PageToClient(r);
         return dlg->m_view.grab().toImage().copy(r.toQRect());
     }
@@ -589,10 +591,11 @@ TEST_F(TextPanelOnTheSampleBook, TheLargestSizeWithALongTextKeepsItsObjectShowsS
     QPlainTextEdit* edit = control<QPlainTextEdit>(1083);
     usermouse::Click(edit);
     QInputMethodEvent typed;
-    typed.setCommitString(QStringLiteral("你好 Hello 世界 ABC 中文 再见 再见 再见 再见 你好 Hello 世界 ABC 中文 再见 再见"
-                                         " 再见 再见 你好 Hello 世界 ABC 中文"));
+    typed.setCommitString(
+        QStringLiteral("你好 Hello 世界 ABC 中文 再见 再见 再见 再见 你好 Hello 世界 ABC 中文 再见 再见"
+                       " 再见 再见 你好 Hello 世界 ABC 中文"));
     QApplication::sendEvent(edit, &typed);
-    const qsizetype before = texts().size(); // the cover's own titles
+    const qsizetype before = texts().size();      // the cover's own titles
     usermouse::Click(control<QPushButton>(1084)); // 添加
     ASSERT_EQ(texts().size(), before + 1);
     CDrawTextObj* text = dynamic_cast<CDrawTextObj*>(page()->m_listSelected.value(0));
@@ -635,9 +638,11 @@ TEST_F(TextPanelOnTheSampleBook, TheLargestSizeWithALongTextKeepsItsObjectShowsS
     EXPECT_EQ(QRect(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei), sized);
     EXPECT_GT(textPixels(pageOnCanvas()), 20000);
     ASSERT_TRUE(page()->m_listSelected.isEmpty());
-    CRect onPage = CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+    CRect onPage =
+        CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
     dlg->m_view.PageToClient(onPage);
-    usermouse::Click(&dlg->m_view, QPoint((onPage.left + onPage.right) / 2, (onPage.top + onPage.bottom) / 2));
+    usermouse::Click(&dlg->m_view,
+                     QPoint((onPage.left + onPage.right) / 2, (onPage.top + onPage.bottom) / 2));
     EXPECT_EQ(page()->m_listSelected.value(0), text);
     EXPECT_EQ(sizes->currentText(), QStringLiteral("256"));
 

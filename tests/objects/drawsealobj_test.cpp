@@ -235,7 +235,7 @@ TYPED_TEST(PictureMaterial, FarLargerThanItsPageShowsAndPrintsWhatLiesOnThePage)
         p.fillRect(400, 0, 400, 400, qRgb(0, 0, 255));
     }
     QDir().mkpath(this->install.path(std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal")
-                                                                              : QStringLiteral("font")));
+                                                                             : QStringLiteral("font")));
     const QString path = this->folder() + QStringLiteral("halves.lkk");
     ASSERT_TRUE(material::WriteMaterialSet(path, QStringLiteral(".png"), Image::FromQImage(halves, 32)));
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);

@@ -146,7 +146,8 @@ TEST(Rotate, APartTurnsIntoThePixelsOfTheWholeTurned)
         for (int x : {window.left(), window.right() + 1})
             for (int y : {window.top(), window.bottom() + 1}) {
                 const double u = x - turned.Width() / 2.0, v = y - turned.Height() / 2.0;
-                const double sx = u * cs - v * sn + size.width() / 2.0, sy = u * sn + v * cs + size.height() / 2.0;
+                const double sx = u * cs - v * sn + size.width() / 2.0,
+                             sy = u * sn + v * cs + size.height() / 2.0;
                 left = std::min(left, sx), right = std::max(right, sx);
                 top = std::min(top, sy), bottom = std::max(bottom, sy);
             }
