@@ -135,11 +135,17 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
 // picture's pixel from(nx, ny); one the source's part does not hold is transparent white.
 template <class From> void permute(const Pixels& src, const Pixels& dst, const TurnGeometry& g, From from)
 {
+    // A source that holds the whole picture has every pixel a window of its turn reads.
+    const bool holdsAll = g.atX == 0 && g.atY == 0 && src.width == g.wholeW && src.height == g.wholeH;
     detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
         for (int ny = begin; ny < end; ++ny) {
             auto* out = reinterpret_cast<uint32_t*>(dst.row(ny));
             for (int nx = 0; nx < dst.width; ++nx) {
                 const auto [x, y] = from(nx + g.winX, ny + g.winY);
+                if (holdsAll) {
+                    std::memcpy(out + nx, src.row(y) + 4 * x, 4);
+                    continue;
+                }
                 const int lx = x - g.atX, ly = y - g.atY;
                 if (lx < 0 || ly < 0 || lx >= src.width || ly >= src.height)
                     out[nx] = 0x00FFFFFFu;
