@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawtextobj.h"
@@ -469,6 +471,32 @@ TEST_F(TextPanel, FillsFromTheFillTypeDialog)
     EXPECT_NEAR(textured.red(), 150, 6);
     EXPECT_NEAR(textured.green(), 90, 6);
     EXPECT_NEAR(textured.blue(), 30, 6);
+}
+
+TEST_F(TextPanel, ATextNoObjectCanHoldKeepsItsTextSizeAndPlace)
+{
+    // A page of 2^31 - 1 units from a file, fitted: a client pixel is millions of page units,
+    // and the text at 256 points would measure more than an object's int can hold. Typing on
+    // changes nothing of the text, its size or its place, and each refused change says so.
+    CDrawTextObj* text = selectText(QStringLiteral("DejaVu Sans"), 256);
+    page()->m_wi = page()->m_hei = INT_MAX;
+    dlg->m_view.FitPage(1);
+    EXPECT_FALSE(text->FitToLayer());
+    text->RenderImage();
+    const QRect before(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei);
+    const QString words = text->m_text;
+    prompts.messages.clear();
+    edit()->setFocus();
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit(), QStringLiteral(" and a great many more words"));
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    for (const prompts::Message& m : prompts.messages)
+        EXPECT_EQ(m.text, QStringLiteral("文字过大，无法生成图像!"));
+    // What was refused is not in the text; its place and a size an object holds stay.
+    EXPECT_EQ(prompts.messages.size(), 28);
+    EXPECT_EQ(text->m_text, words);
+    EXPECT_EQ(QRect(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei), before);
+    EXPECT_GT(text->m_layer.m_image.Width(), 1);
 }
 
 TEST_F(TextPanel, ChangesReachEverySelectedTextOnly)
