@@ -647,7 +647,8 @@ TEST_F(TextPanelOnTheSampleBook, TheLargestSizeWithALongTextKeepsItsObjectShowsS
 
     // Dragged far to the left with the mouse: the part that comes onto the page shows too, up to
     // the page's right edge.
-    CRect shown = CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+    CRect shown =
+        CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
     dlg->m_view.PageToClient(shown);
     const QPoint middle((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
     const int leftwards = shown.Width() * 3 / 4;
@@ -655,7 +656,8 @@ TEST_F(TextPanelOnTheSampleBook, TheLargestSizeWithALongTextKeepsItsObjectShowsS
     usermouse::Drag(&dlg->m_view, middle, middle - QPoint(leftwards, 0));
     EXPECT_LT(text->m_xoffset, x - leftwards);
     const QImage moved = pageOnCanvas();
-    EXPECT_GT(textPixels(moved.copy(moved.width() - shown.Width() / 8, 0, shown.Width() / 8, moved.height())), 300);
+    EXPECT_GT(textPixels(moved.copy(moved.width() - shown.Width() / 8, 0, shown.Width() / 8, moved.height())),
+              300);
     const QRect sized(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei);
     const QString words = text->m_text;
 
