@@ -24,6 +24,7 @@
 
 #include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/modaldriver.h"
+#include "objects/drawtextobj.h"
 #include "platform/widgetprompts_gui.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
@@ -647,6 +648,37 @@ TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("导出失败")))
         << prompts.messages[0].text.toStdString();
+}
+
+TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExport)
+{
+    // On the blue page a text from a file two billion units square, turned by 45 degrees: no
+    // picture of it can be made. Printing prints what there is and says which page is incomplete;
+    // exporting does not write that page and says so.
+    auto* text = new CDrawTextObj;
+    text->m_text = QStringLiteral("Ab");
+    text->m_font = QStringLiteral("DejaVu Sans");
+    text->m_fontsize = 24;
+    text->m_xoffset = text->m_pxoffset = text->m_yoffset = text->m_pyoffset = -1000000000;
+    text->m_wi = text->m_pwi = text->m_hei = text->m_phei = 2000000000;
+    text->m_rotate = 45;
+    blue->m_listObjects.append(text);
+
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) { qobject_cast<QPushButton*>(s.GetDlgItem(1))->click(); });
+    prompts.printAnswers.push_back([](QPrinter&) { return true; });
+    dlg->OnPrintAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("打印未完成: 以下页面未能完整打印: 蓝"));
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 2);
+
+    QTemporaryDir out;
+    prompts.messages.clear();
+    prompts.files.push_back({out.path()});
+    dlg->OnExportAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出未完成: 已导出 1 页，共 2 页。未能导出: 蓝"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("红.jpg")});
 }
 
 namespace {
