@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler for the printing tests: its own configuration folder, its own port on
-# 127.0.0.1 and one queue, "rondix_test", whose jobs are written unchanged (PDF) to a file.
+# 127.0.0.1 and two queues whose jobs are written unchanged (PDF) to a file: "rondix_test", whose
+# paper is printable to its edges, and "rondix_margins", a printer that cannot print the outer
+# 10 points (3.53 mm) of its paper's left, right and bottom edges nor the outer 20 points (7.06 mm)
+# of its top edge.
 #
 #   cups-test-server.sh start DIR   starts the scheduler in DIR (created) and prints "127.0.0.1:PORT"
 #   cups-test-server.sh stop DIR    stops the scheduler started in DIR
@@ -97,8 +100,15 @@ PreserveJobHistory Yes
 </Policy>
 EOF
 
-# A PDF printer: A4 by default, 300 dpi, jobs passed through without filtering.
-cat >"$dir/ppd/rondix_test.ppd" <<'EOF'
+# A PDF printer: A4 by default, 300 dpi, jobs passed through without filtering. The printable area of
+# each paper is inset by SIDE points on the left, right and bottom and by TOP points at the top.
+#   write_ppd FILE SIDE TOP NAME
+write_ppd() {
+  local out=$1 side=$2 top=$3 nick=$4
+  local a4="$side $side $((595 - side)) $((842 - top))"
+  local a5="$side $side $((420 - side)) $((595 - top))"
+  local letter="$side $side $((612 - side)) $((792 - top))"
+  cat >"$out" <<EOF
 *PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -107,9 +117,9 @@ cat >"$dir/ppd/rondix_test.ppd" <<'EOF'
 *PCFileName: "RONDIXT.PPD"
 *Manufacturer: "Rondix"
 *Product: "(Rondix Test)"
-*ModelName: "Rondix Test PDF"
-*ShortNickName: "Rondix Test PDF"
-*NickName: "Rondix Test PDF"
+*ModelName: "$nick"
+*ShortNickName: "$nick"
+*NickName: "$nick"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
 *ColorDevice: True
@@ -135,9 +145,9 @@ cat >"$dir/ppd/rondix_test.ppd" <<'EOF'
 *PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: A4
-*ImageableArea A4/A4: "0 0 595 842"
-*ImageableArea A5/A5: "0 0 420 595"
-*ImageableArea Letter/US Letter: "0 0 612 792"
+*ImageableArea A4/A4: "$a4"
+*ImageableArea A5/A5: "$a5"
+*ImageableArea Letter/US Letter: "$letter"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
 *PaperDimension A5/A5: "420 595"
@@ -158,6 +168,9 @@ cat >"$dir/ppd/rondix_test.ppd" <<'EOF'
 *DefaultFont: Courier
 *Font Courier: Standard "(002.004S)" Standard ROM
 EOF
+}
+write_ppd "$dir/ppd/rondix_test.ppd" 0 0 "Rondix Test PDF"
+write_ppd "$dir/ppd/rondix_margins.ppd" 10 20 "Rondix Margins PDF"
 
 "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
 echo $! >"$dir/cupsd.pid.own"
@@ -175,6 +188,8 @@ for _ in $(seq 100); do
 done
 
 "$lpadmin" -p rondix_test -E -v "file://$dir/out/job.pdf" -P "$dir/ppd/rondix_test.ppd" \
+  -o printer-error-policy=abort-job >/dev/null 2>&1
+"$lpadmin" -p rondix_margins -E -v "file://$dir/out/job.pdf" -P "$dir/ppd/rondix_margins.ppd" \
   -o printer-error-policy=abort-job >/dev/null 2>&1
 "$lpadmin" -d rondix_test >/dev/null 2>&1
 echo "127.0.0.1:$port"

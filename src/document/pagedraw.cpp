@@ -229,6 +229,7 @@ bool CPageObj::RenderPrintImage(Image& image)
     QImage bitmap(size, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return false;
+    bool complete = true;
     {
         // Opaque white, rows split over the pool (the fresh memory's page faults with them), while
         // the photos decode.
@@ -246,6 +247,7 @@ bool CPageObj::RenderPrintImage(Image& image)
         QPainter painter(&bitmap);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         DrawForPrint(painter, 0, 0);
+        complete = !cache.MissingPicture();
     }
     // On an opaque page (objects drawn over opaque white) premultiplied and straight colours are
     // the same bytes: no conversion is needed.
@@ -254,7 +256,7 @@ bool CPageObj::RenderPrintImage(Image& image)
     else
         bitmap = alphaforms::Straight(bitmap);
     image = Image::FromQImage(bitmap, 32);
-    return image.IsValid();
+    return image.IsValid() && complete;
 }
 
 void CPageObj::DrawScaled(QPainter& painter, CCanvas* canvas)

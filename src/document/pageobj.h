@@ -84,7 +84,8 @@ public:
     /// offsets in pixels.
     void DrawForPrint(QPainter& painter, int x, int y);
     /// Renders the page at 300 dpi onto opaque white into `image` (32 bits). False, `image` empty,
-    /// for a page without size or one beyond Image::kMaxPixels.
+    /// for a page without size or one beyond Image::kMaxPixels; false, with what could be drawn in
+    /// `image`, when an object could not make the picture the page shows of it.
     bool RenderPrintImage(Image& image);
     /// Draws the background and every object scaled by the application zoom (thumbnails).
     void DrawScaled(QPainter& painter, CCanvas* canvas);

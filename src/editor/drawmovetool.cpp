@@ -87,6 +87,11 @@ void CDrawMoveTool::OnMouseMove(CPageView* view, unsigned, QPoint point)
 
 void CDrawMoveTool::FinishEdit(CPageView* view)
 {
+    // An object rendered only around the page shows another part once moved.
+    if (m_nMode == 1 && view->m_pPage)
+        for (CDrawObj* o : view->m_pPage->m_listSelected)
+            if (o->DisplaysPart())
+                o->RenderImage();
     if (m_nMode == 1 || m_nMode == 2) {
         if (view->m_pOwner)
             view->m_pOwner->RefreshPageThumbnail();

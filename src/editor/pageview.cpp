@@ -325,6 +325,9 @@ bool CPageView::OnArrowKey(int key)
                 o->m_pyoffset += step;
                 o->m_syoffset += step;
             }
+            // An object rendered only around the page shows another part once moved.
+            if (o->DisplaysPart())
+                o->RenderImage();
         }
     }
     if (m_pOwner)

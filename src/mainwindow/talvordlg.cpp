@@ -136,6 +136,7 @@ CTALVORDlg::CTALVORDlg(QWidget* parent)
     // selected the page under the mouse.
     m_listPages->setContextMenuPolicy(Qt::PreventContextMenu);
     m_listPages->setSpacing(4);
+    KeepPageItemsInTheList();
     connect(m_listPages, &QListWidget::itemDoubleClicked, this, [this] {
         OnPageListDblClk();
         UpdateDialogControls();
@@ -626,4 +627,10 @@ void CTALVORDlg::CloseDesign()
     m_view.m_pAlbum = nullptr;
     m_view.m_pDesign = nullptr;
     m_view.m_pPage = nullptr;
+    // What they show came from the objects just freed; the next design starts with nothing loaded.
+    if (!m_bDestroying) {
+        for (CEffectPanelBase* panel :
+             std::initializer_list<CEffectPanelBase*>{&m_dlgAdjust, &m_dlgColor, &m_dlgShadow})
+            panel->ShowDefaults();
+    }
 }

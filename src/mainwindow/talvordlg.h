@@ -157,6 +157,9 @@ public:
     void RebuildPageList();
     /// Empties the page list (its pages are about to be freed).
     void ClearPageList();
+    /// Lays the page list's items out as wide as the list: thumbnails in one column, long labels
+    /// elided, no sideways scrolling.
+    void KeepPageItemsInTheList();
     /// The item whose item data is the page gets `text` as its label; nothing when none holds it.
     void SetPageItemText(CPageObj* page, const QString& text);
     /// The window title: the product tag, a blank, then `text`.
@@ -179,7 +182,8 @@ public:
     void NewDesignOfKind(const QString& kind);
     /// Replaces the run of the filled build progress dialog (tests); null restores it.
     static void SetBuildRunner(std::function<int(CDlgStateNewDsg&)> runner);
-    /// Empties and frees the open design and leaves the canvas without one.
+    /// Empties and frees the open design and leaves the canvas without one; the effect panels go back
+    /// to their defaults.
     void CloseDesign();
     /// Clicks the crop button when it is down, which runs the crop command's leaving branch: the
     /// photo takes the crop back. Whatever saves or replaces the design leaves crop mode first.

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QThread>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "mainwindow/talvordlg.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
+#include "objects/drawphotoobj.h"
 #include "panels/pagerescale.h"
 #include "platform/checkedfile.h"
 #include "platform/fspath.h"
@@ -54,6 +56,26 @@ QIcon cellIcon(const QImage& cell)
 {
     return QIcon(QPixmap::fromImage(cell));
 }
+
+// Every item of the page list is as wide as the list, whatever its label: a long label (the pages
+// a merge adds carry the build's name) is elided within it, where it would otherwise widen its
+// item, push the thumbnail out of view and make the list scroll sideways. All thumbnails thus stand
+// in one column.
+class PageItemDelegate : public QStyledItemDelegate {
+public:
+    explicit PageItemDelegate(QListView* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int width = m_list->viewport()->width() - 2 * m_list->spacing();
+        size.setWidth(std::max(width, m_list->iconSize().width()));
+        return size;
+    }
+
+private:
+    QListView* m_list;
+};
 
 // Loads the images of a page's objects and background, each object on whichever core is free. The
 // objects' loaders touch nothing but their own images and files. Meanwhile this (the window's)
@@ -151,6 +173,16 @@ QListWidgetItem* CTALVORDlg::SelectedPageItem() const
 {
     const QList<QListWidgetItem*> selected = m_listPages->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void CTALVORDlg::KeepPageItemsInTheList()
+{
+    m_listPages->setItemDelegate(new PageItemDelegate(m_listPages));
+    m_listPages->setTextElideMode(Qt::ElideRight);
+    m_listPages->setWordWrap(false);
+    // The items follow the list's width (a scroll bar coming or going included); there is nothing
+    // to scroll to sideways.
+    m_listPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void CTALVORDlg::ClearPageList()
@@ -297,6 +329,11 @@ void CTALVORDlg::OnPageDelete()
     if (row < m_imageListPages.size())
         m_imageListPages.removeAt(row);
     if (album->m_listPages.removeOne(page)) {
+        // The page's photos leave the design with it: the pool no longer counts them as used.
+        for (CDrawObj* o : std::as_const(page->m_listObjects)) {
+            if (o->IsKindOf(RUNTIME_CLASS(CDrawPhotoObj)))
+                MarkPhotoUsed(static_cast<CDrawPhotoObj*>(o)->photopath, 0);
+        }
         page->DeleteAllObjects();
         delete page;
     }
@@ -376,8 +413,10 @@ void CTALVORDlg::OnPageExport()
         CWaitCursor wait;
         const qsizetype cut = path.lastIndexOf(QDir::separator());
         theApp.m_strLastExportFolder = cut >= 0 ? path.left(cut + 1) : QString();
-        // Case-sensitive and anywhere in the path: "x.JPG" becomes "x.JPG.jpg".
-        if (!path.contains(QLatin1String(".jpg")))
+        // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
+        const QString name = path.mid(cut + 1);
+        if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) &&
+            !name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
             path += QLatin1String(".jpg");
 
         CPageObj* previous = m_view.m_pPage;

@@ -47,7 +47,8 @@ void refuse(QWidget* parent, const QString& text)
 }
 
 // One print job on the printer of `settings`, named after the design: `run` prints into it through
-// its worker's progress dialog; a job that does not start or does not end is reported.
+// its worker's progress dialog and returns the pages printed without all their pictures; a job
+// that does not start or does not end, and such pages, are reported.
 template <class Run> void printJob(CTALVORDlg& window, const CPrinterSettings& settings, Run run)
 {
     CWaitCursor wait;
@@ -56,9 +57,13 @@ template <class Run> void printJob(CTALVORDlg& window, const CPrinterSettings& s
         refuse(&window, QStringLiteral("无法开始打印作业!"));
         return;
     }
-    runOverCanvas(window.m_view, [&] { run(target); });
+    QStringList incomplete;
+    runOverCanvas(window.m_view, [&] { incomplete = run(target); });
     if (!target.EndDoc())
         refuse(&window, QStringLiteral("打印失败: %1").arg(target.ErrorText()));
+    else if (!incomplete.isEmpty())
+        refuse(&window, QStringLiteral("打印未完成: 以下页面未能完整打印: %1")
+                            .arg(incomplete.join(QStringLiteral("、"))));
 }
 
 } // namespace
@@ -100,6 +105,7 @@ void CTALVORDlg::OnLayoutPrint()
         dlg.m_bPrintMirror = m_bPrintMirror;
         dlg.m_listItems = m_listSheetItems;
         dlg.DoModal();
+        return dlg.m_listIncomplete;
     });
     dropItems();
 }
@@ -143,6 +149,7 @@ void CTALVORDlg::OnPrintAll()
                          m_bPrintMirror};
         dlg.m_listPages = m_view.m_pAlbum->m_listPages;
         dlg.DoModal();
+        return dlg.m_listIncomplete;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr int kOn = 3;
@@ -25,6 +26,12 @@ CDottedPen::CDottedPen(QPainter& painter, const QColor& colour, bool invert)
                                         : QPainter::CompositionMode_SourceOver);
 }
 
+CDottedPen::CDottedPen(QPainter& painter, std::function<QColor(QPoint)> colourAt)
+    : CDottedPen(painter, QColor(), false)
+{
+    m_colourAt = std::move(colourAt);
+}
+
 CDottedPen::~CDottedPen()
 {
     m_painter.restore();
@@ -39,7 +46,7 @@ void CDottedPen::MoveTo(QPoint p)
 void CDottedPen::Plot(int x, int y)
 {
     if (m_phase < kOn)
-        m_painter.fillRect(QRect(x, y, 1, 1), m_colour);
+        m_painter.fillRect(QRect(x, y, 1, 1), m_colourAt ? m_colourAt(QPoint(x, y)) : m_colour);
     m_phase = (m_phase + 1) % (kOn + kOff);
 }
 

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPoint>
 
+#include <functional>
+
 class QPainter;
 
 class CDottedPen {
@@ -14,6 +16,9 @@ public:
     /// Paints in `colour`, or inverts the pixels under the dots when `invert` is set (the painter's
     /// device must then be a 32-bit RGB image).
     CDottedPen(QPainter& painter, const QColor& colour, bool invert);
+    /// Paints each dot in the colour `colourAt` gives for its pixel: for devices that cannot
+    /// invert what they hold (a printer's page), the caller names the inverse of what lies there.
+    CDottedPen(QPainter& painter, std::function<QColor(QPoint)> colourAt);
     ~CDottedPen();
     CDottedPen(const CDottedPen&) = delete;
     CDottedPen& operator=(const CDottedPen&) = delete;
@@ -29,6 +34,7 @@ private:
 
     QPainter& m_painter;
     QColor m_colour;
+    std::function<QColor(QPoint)> m_colourAt;
     QPoint m_at;
     int m_phase = 0;
 };

@@ -4,6 +4,7 @@
 // object's body, the virtual operations pages and the canvas call, and the eight selection handles.
 
 #include <QPoint>
+#include <QRectF>
 
 #include "platform/rect.h"
 #include "platform/runtimeclass.h"
@@ -53,6 +54,11 @@ public:
     // Display image pixels per client pixel: 1, or less for an object so much larger than the page
     // that its display image is rendered smaller and drawn stretched (DisplayScale); not stored.
     float m_fDisplayScale = 1.0f;
+    // The part of the shown rectangle that the display image covers (page units, relative to the
+    // shown rectangle's top-left corner) when it covers only a part: of an object far larger than
+    // its page, only what lies around the page is rendered (see RenderDisplayPipeline). Empty: the
+    // whole. Not stored.
+    QRectF m_rcDisplayPart;
     // Adjustments. Every field starts at its neutral value, also in classes whose constructors
     // do not call SetDefaultAdjustments, so no file ever carries an uninitialised value.
     int m_blur_sharp = 0;
@@ -127,6 +133,8 @@ public:
     /// The same marks for a print-sheet item in the sheet view.
     void DrawSheetTracker(CSheetView* view, QPainter& painter, int state) const;
 
+    /// True when the display image covers only a part of the object, which a move changes.
+    bool DisplaysPart() const { return !m_rcDisplayPart.isEmpty(); }
     /// True for photo objects (CDrawPhotoObj and classes derived from it).
     bool IsPhotoObject() const;
 

@@ -1,6 +1,8 @@
 #include "objects/drawtextobj.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "app/talvorapp.h"
 #include "document/pageobj.h"
@@ -8,6 +10,7 @@
 #include "objects/drawpatternobj.h"
 #include "objects/effectchain.h"
 #include "objects/pictureobject.h"
+#include "objects/printrendercache.h"
 #include "platform/archive.h"
 #include "platform/descriptor.h"
 #include "platform/fspath.h"
@@ -19,6 +22,18 @@ namespace {
 QRgb colour(int r, int g, int b)
 {
     return qRgba(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255), 255);
+}
+
+// A layer's image (when it has pixels), parameters and sizes.
+void copyLayer(const TextLayer& from, TextLayer& to)
+{
+    if (from.m_image.IsValid()) {
+        to.m_image = from.m_image;
+        to.m_size = from.m_size;
+        to.m_whole = from.m_whole;
+        to.m_part = from.m_part;
+    }
+    to.m_params = from.m_params;
 }
 
 } // namespace
@@ -110,44 +125,56 @@ TextParams CDrawTextObj::MakeParams() const
     return p;
 }
 
-void CDrawTextObj::ApplyFill(TextLayer& layer, bool forPrint) const
+Image CDrawTextObj::FillPicture(bool forPrint) const
 {
-    if (m_fillstyle == 1) {
-        layer.FillGradient(colour(m_sr, m_sg, m_sb), colour(m_er, m_eg, m_eb), m_gradientstyle);
-    } else if (m_fillstyle == 2) {
-        CDrawPatternObj pattern;
-        if (forPrint)
-            pattern.LoadFullImage(m_patternpath);
-        else
-            pattern.LoadMaterialFile(m_patternpath);
-        Image picture = forPrint ? pattern.m_imgFull : pattern.m_imgPreview;
-        // A texture that could not be read leaves the text in its colour.
-        if (!picture.IsValid() || picture.ColorBits() < 24 || !layer.m_image.IsValid())
-            return;
-        if (!picture.SmoothStretch(layer.m_image.Width(), layer.m_image.Height()) ||
-            !picture.ConvertTo24Bit())
-            return;
-        layer.FillPattern(picture);
-    }
+    if (m_fillstyle != 2)
+        return Image();
+    CDrawPatternObj pattern;
+    if (forPrint)
+        pattern.LoadFullImage(m_patternpath);
+    else
+        pattern.LoadMaterialFile(m_patternpath);
+    return forPrint ? pattern.m_imgFull : pattern.m_imgPreview;
 }
 
-void CDrawTextObj::BuildTextImage()
+void CDrawTextObj::ApplyFill(TextLayer& layer, const Image& texture) const
+{
+    if (m_fillstyle == 1)
+        layer.FillGradient(colour(m_sr, m_sg, m_sb), colour(m_er, m_eg, m_eb), m_gradientstyle);
+    else if (m_fillstyle == 2)
+        layer.FillStretched(texture); // a texture that could not be read leaves the text in its colour
+}
+
+bool CDrawTextObj::BuildTextImage()
 {
     m_params = MakeParams();
-    m_layer.Render(m_params);
-    m_photo_scale =
-        static_cast<float>(m_layer.m_image.Width()) / static_cast<float>(m_layer.m_image.Height());
-    ApplyFill(m_layer, false);
+    const bool made = m_layer.Render(m_params);
+    m_photo_scale = static_cast<float>(m_layer.m_size.width()) / static_cast<float>(m_layer.m_size.height());
+    ApplyFill(m_layer, FillPicture(false));
+    return made;
 }
 
-void CDrawTextObj::CenterOnPage()
+bool CDrawTextObj::LayerSizeOnPage(int& w, int& h) const
 {
     const CCanvas* view = theApp.m_pView;
-    if (!view || !m_layer.m_image.IsValid())
-        return;
-    CRect r(0, 0, m_layer.m_image.Width(), m_layer.m_image.Height());
+    if (!view || !m_layer.m_image.IsValid() || m_layer.m_size.isEmpty())
+        return false;
+    CRect r(0, 0, m_layer.m_size.width(), m_layer.m_size.height());
     view->ClientToPage(r);
-    const int w = r.Width(), h = r.Height();
+    // A size that saturated the conversion is none an object can hold.
+    if (r.right == INT32_MAX || r.bottom == INT32_MAX || r.left == INT32_MIN || r.top == INT32_MIN)
+        return false;
+    w = r.Width();
+    h = r.Height();
+    return true;
+}
+
+bool CDrawTextObj::CenterOnPage()
+{
+    const CCanvas* view = theApp.m_pView;
+    int w = 0, h = 0;
+    if (!LayerSizeOnPage(w, h))
+        return false;
     m_wi = m_swi = m_pwi = w;
     m_hei = m_shei = m_phei = h;
     // Centred on the page whatever the canvas's scroll position.
@@ -155,17 +182,17 @@ void CDrawTextObj::CenterOnPage()
     const int pageH = view->m_pPage ? view->m_pPage->m_hei : 0;
     m_xoffset = m_sxoffset = m_pxoffset = pageW / 2 - w / 2;
     m_yoffset = m_syoffset = m_pyoffset = pageH / 2 - h / 2;
+    return true;
 }
 
-void CDrawTextObj::FitToLayer()
+bool CDrawTextObj::FitToLayer()
 {
-    const CCanvas* view = theApp.m_pView;
-    if (!view || !m_layer.m_image.IsValid())
-        return;
-    CRect r(0, 0, m_layer.m_image.Width(), m_layer.m_image.Height());
-    view->ClientToPage(r);
-    m_wi = m_swi = m_pwi = r.Width();
-    m_hei = m_shei = m_phei = r.Height();
+    int w = 0, h = 0;
+    if (!LayerSizeOnPage(w, h) || int64_t(m_xoffset) + w > INT32_MAX || int64_t(m_yoffset) + h > INT32_MAX)
+        return false;
+    m_wi = m_swi = m_pwi = w;
+    m_hei = m_shei = m_phei = h;
+    return true;
 }
 
 void CDrawTextObj::CopyTo(CDrawTextObj& t) const
@@ -190,10 +217,8 @@ void CDrawTextObj::CopyTo(CDrawTextObj& t) const
     t.m_gradientstyle = m_gradientstyle;
     pictureobject::CopyImage(m_imgDisplay, t.m_imgDisplay);
     pictureobject::CopyImage(m_imgPrint, t.m_imgPrint);
-    pictureobject::CopyImage(m_layer.m_image, t.m_layer.m_image);
-    t.m_layer.m_params = m_layer.m_params;
-    pictureobject::CopyImage(m_printLayer.m_image, t.m_printLayer.m_image);
-    t.m_printLayer.m_params = m_printLayer.m_params;
+    copyLayer(m_layer, t.m_layer);
+    copyLayer(m_printLayer, t.m_printLayer);
     t.m_params = m_params;
 }
 
@@ -205,36 +230,107 @@ void CDrawTextObj::RenderImage()
         view->PageToClient(object);
     if (object.Width() == 0 || object.Height() == 0)
         return;
-    RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
+    if (!m_layer.IsReduced()) {
+        RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
+        return;
+    }
+    // A layer held smaller than the text measures would show blurred: the text is rasterised again
+    // at the size the display shows, where it shows.
+    const Image texture = FillPicture(false);
+    const TextParams params = m_params;
+    const QSize size = m_layer.m_size;
+    TextLayer part;
+    bool laid = true;
+    RenderDisplayPipeline(
+        *this,
+        [&](Image& canvas, const CRect& placed, int64_t wholeLimit) {
+            const double scale = std::max(std::abs(double(placed.Width())) / size.width(),
+                                          std::abs(double(placed.Height())) / size.height());
+            laid = LayText(canvas, placed, wholeLimit, params, std::min(scale, TextLayer::MaxScale(params)),
+                           texture, part);
+        },
+        m_imgDisplay, view);
+    // Should the text not be laid out again, the layer as it is.
+    if (!laid)
+        RenderDisplayPipeline(*this, m_layer.m_image, m_imgDisplay, view);
 }
 
 void CDrawTextObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    if (PrintPipelineUsesSource(*this)) {
-        // The layer is rasterised at the size it is printed at, so the glyphs keep their edges at
-        // 300 dpi; the stored fields are not touched.
-        const TextParams params = MakeParams();
-        const QSize base = TextLayer::Measure(params);
-        double scale = 1.0;
-        if (!base.isEmpty()) {
-            const double sx = std::abs(double(ToPrintPixels(m_pwi))) / base.width();
-            const double sy = std::abs(double(ToPrintPixels(m_phei))) / base.height();
-            scale = std::max(sx, sy);
-        }
-        // An object stretched far beyond its text would ask for a layer beyond the image limit:
-        // halve the scale until the layer fits, the pipeline stretches the rest.
-        while (scale > 1.0 && TextLayer::Measure(params, scale).isEmpty())
-            scale /= 2.0;
-        m_printLayer.Render(params, std::max(scale, 1.0));
-        ApplyFill(m_printLayer, true);
-    } else {
-        // A frame or photo rectangle (from a file) beyond the image limit prints no text: the
-        // layer, up to 16384 pixels wide, would be rasterised in vain.
-        m_printLayer.m_image.Destroy();
+    // The layer is rasterised at the size it is printed at, so the glyphs keep their edges at
+    // 300 dpi; the stored fields are not touched.
+    const TextParams params = MakeParams();
+    const QSize base = TextLayer::MeasureWhole(params);
+    double scale = 1.0;
+    if (!base.isEmpty()) {
+        const double sx = std::abs(double(ToPrintPixels(m_pwi))) / base.width();
+        const double sy = std::abs(double(ToPrintPixels(m_phei))) / base.height();
+        scale = std::max(sx, sy);
     }
-    RenderPrintPipeline(*this, m_printLayer.m_image, m_imgPrint);
-    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y);
+    // Glyphs beyond what the font engine draws are stretched from the largest it does.
+    scale = std::max(1.0, std::min(scale, TextLayer::MaxScale(params)));
+    const Image texture = FillPicture(true);
+    bool laid = true;
+    const PipelineSource source = [&](Image& canvas, const CRect& placed, int64_t wholeLimit) {
+        laid = LayText(canvas, placed, wholeLimit, params, scale, texture, m_printLayer);
+    };
+    QPoint at;
+    if (!RenderPrintPipeline(*this, source, m_imgPrint, PrintArea(painter, x, y), at) || !laid)
+        PrintRenderCache::ReportMissingPicture();
+    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y, at);
     m_imgPrint.Destroy();
+}
+
+bool CDrawTextObj::LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
+                           double scale, const Image& texture, TextLayer& layer) const
+{
+    if (placed.Width() <= 0 || placed.Height() <= 0 || !TextLayer::Draws(params))
+        return true;
+    QSize whole = TextLayer::MeasureWhole(params, scale);
+    // A text too long to be laid out at this scale is rasterised smaller and stretched.
+    while (whole.isEmpty() && scale > 1e-3) {
+        scale /= 2.0;
+        whole = TextLayer::MeasureWhole(params, scale);
+    }
+    if (whole.isEmpty())
+        return false;
+    if (TextLayer::Measure(params, scale) == whole) {
+        // A layer within the image limit is rasterised whole, as every usual text is.
+        layer.Render(params, scale);
+        ApplyFill(layer, texture);
+        LayStretchedPicture(canvas, layer.m_image, placed, wholeLimit, false);
+        return layer.m_image.IsValid();
+    }
+    // Only the part of the layer over the canvas, a pixel more on every side for the smooth
+    // stretch, in tiles that the rasteriser can draw.
+    const double kx = double(placed.Width()) / whole.width(), ky = double(placed.Height()) / whole.height();
+    const int64_t vl = std::max<int64_t>(placed.left, 0), vt = std::max<int64_t>(placed.top, 0);
+    const int64_t vr = std::min<int64_t>(placed.right, canvas.Width()),
+                  vb = std::min<int64_t>(placed.bottom, canvas.Height());
+    if (vl >= vr || vt >= vb)
+        return true;
+    const auto layerPos = [](double v) {
+        return std::clamp(v, -1.0, double(TextLayer::kMaxWholeSide) + 1.0);
+    };
+    const QRect part = QRect(QPoint(int(layerPos(std::floor((vl - placed.left) / kx) - 1)),
+                                    int(layerPos(std::floor((vt - placed.top) / ky) - 1))),
+                             QPoint(int(layerPos(std::ceil((vr - placed.left) / kx) + 1)),
+                                    int(layerPos(std::ceil((vb - placed.top) / ky) + 1))))
+                           .intersected(QRect(QPoint(0, 0), whole));
+    constexpr int kTile = 8192;
+    for (int ty = part.top(); ty <= part.bottom(); ty += kTile)
+        for (int tx = part.left(); tx <= part.right(); tx += kTile) {
+            const QRect tile = QRect(tx, ty, kTile, kTile).intersected(part);
+            if (!layer.RenderPart(params, scale, tile))
+                return false;
+            if (!layer.m_image.IsValid())
+                continue;
+            ApplyFill(layer, texture);
+            LayPicturePart(canvas, layer.m_image,
+                           QRectF(placed.left + tile.x() * kx, placed.top + tile.y() * ky, tile.width() * kx,
+                                  tile.height() * ky));
+        }
+    return true;
 }
 
 void CDrawTextObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)

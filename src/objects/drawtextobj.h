@@ -23,14 +23,17 @@ public:
     /// The "DrawObj" string, then "TextObj" with its 17 children. Reading builds no image.
     void Serialize(Archive& ar) override;
 
-    /// Rasterises and fills the text layer from the fields; m_photo_scale := layer width / height.
-    void BuildTextImage();
+    /// Rasterises and fills the text layer from the fields; m_photo_scale := the layer's width /
+    /// height. A layer beyond the image limit is held smaller (see TextLayer::Render). False when
+    /// the text's layer could not be made at all (its layer is then one transparent pixel).
+    bool BuildTextImage();
     /// Sizes the object to the text layer (client pixels through the canvas) and centres it on the
-    /// canvas's current page.
-    void CenterOnPage();
+    /// canvas's current page. False, the object unchanged, without a layer or when its size in page
+    /// units is beyond what an object holds.
+    bool CenterOnPage();
     /// Sizes the object to the text layer, keeping its top-left corner (after a change of text,
-    /// face, size or style).
-    void FitToLayer();
+    /// face, size or style). False, the object unchanged, as for CenterOnPage.
+    bool FitToLayer();
     /// Copies every field, both layers and the two rendered images (those with pixels).
     void CopyTo(CDrawTextObj& target) const;
 
@@ -38,7 +41,8 @@ public:
     /// display image.
     void RenderImage() override;
     /// Rasterises the text again at the print size (sharper than stretching the screen layer),
-    /// fills it (a texture from its full image) and draws the 300-dpi rendering.
+    /// fills it (a texture from its full image) and draws the 300-dpi rendering; of a text far
+    /// larger than its page, only the part on the page.
     void DrawForPrint(QPainter& painter, int x, int y) override;
     void DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas) override;
     void DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas) override;
@@ -67,6 +71,16 @@ public:
 
 private:
     TextParams MakeParams() const;
-    /// Applies the fill to a layer; `forPrint` takes the texture's full image instead of its preview.
-    void ApplyFill(TextLayer& layer, bool forPrint) const;
+    /// The texture picture of a texture fill: its full image for print, else its preview; empty
+    /// for other fills or a texture that cannot be read.
+    Image FillPicture(bool forPrint) const;
+    /// Applies the fill to a layer, a texture fill with `texture`.
+    void ApplyFill(TextLayer& layer, const Image& texture) const;
+    /// The text layer's size in page units through the canvas; false as for CenterOnPage.
+    bool LayerSizeOnPage(int& w, int& h) const;
+    /// A pipeline's source: the text rasterised into `layer` at `scale`, filled, stretched over
+    /// `placed`; only the part over `canvas`, in tiles, when the whole layer is beyond the image
+    /// limit. False when no layer could be made.
+    bool LayText(Image& canvas, const CRect& placed, int64_t wholeLimit, const TextParams& params,
+                 double scale, const Image& texture, TextLayer& layer) const;
 };

@@ -3,7 +3,12 @@
 // with its recomputed frame rectangle and the drop shadow, at canvas and at print (300 dpi)
 // resolution, and the two pipelines that turn a source picture into a display or print image.
 
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
+
+#include <functional>
 
 #include <cstdint>
 
@@ -13,6 +18,7 @@ class CCanvas;
 class CSheetView;
 class CDrawObj;
 class Image;
+class QPainter;
 
 /// Blur or sharpen, smooth edge, soft glow, flip, mirror, contrast, brightness, gamma and colour, in
 /// that order, at the canvas's zoom.
@@ -25,21 +31,43 @@ void ApplyRotationAndShadow(CDrawObj& obj, Image& image, const CCanvas* view);
 /// The same at print resolution (distance and softness as pixels).
 void ApplyRotationAndShadowForPrint(CDrawObj& obj, Image& image);
 
+/// Lays an object's source picture, stretched over `placed` (pixels of `canvas`; it may reach far
+/// beyond it), onto `canvas` at full strength; `wholeLimit` as for LayStretchedPicture.
+using PipelineSource = std::function<void(Image& canvas, const CRect& placed, int64_t wholeLimit)>;
+
 /// Display pipeline: frame := object rectangle; the source smooth-stretched to the photo rectangle
 /// on a transparent canvas of the object's client size; the effect chain; blended at m_alpha into
 /// `display`; rotation and shadow. An object without client size (or beyond the image limit) leaves
-/// `display` empty.
+/// `display` empty. An object whose display image would exceed what the canvas shows (see
+/// DisplayScale) is rendered only around the canvas's page, when that is less than the whole
+/// (obj.m_rcDisplayPart says which part), else smaller.
 void RenderDisplayPipeline(CDrawObj& obj, const Image& source, Image& display, const CCanvas* view);
+/// The same with a source that lays itself (see PipelineSource).
+void RenderDisplayPipeline(CDrawObj& obj, const PipelineSource& source, Image& display, const CCanvas* view);
 /// The display pipeline with the object's rectangles scaled by a print-sheet view; the effects and
 /// the shadow keep the zoom of `zoomView` (the canvas).
 void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, const CSheetView& view,
                          const CCanvas* zoomView);
 /// Print pipeline: the same at 300 dpi, every size and position converted on its own.
 void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
-/// Whether the print pipeline lays the source picture at all: its object and photo rectangles at
-/// 300 dpi have area and lie within the image limit. A source made only for print is not worth
-/// making otherwise.
-bool PrintPipelineUsesSource(const CDrawObj& obj);
+
+/// The source picture laid by LayStretchedPicture.
+PipelineSource StretchedSource(const Image& picture);
+
+/// The print pipeline for a page: `area` is the part of the page that is kept (300-dpi pixels,
+/// relative to the page's top-left corner: the painter's device). An object whose 300-dpi picture
+/// would exceed kPrintWholePixels (or the image limit) and reaches beyond the area is made only
+/// where the area shows it, at full resolution, so that no size drops it. `at` receives where the
+/// picture's top-left corner lies relative to the frame rectangle's (0, 0 for the whole picture).
+/// False when a picture that the area shows could not be made (no memory); nothing to show is no
+/// failure.
+bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& print, const QRect& area,
+                         QPoint& at);
+/// Largest 300-dpi picture of an object made whole when only part of it lies on the page.
+constexpr int64_t kPrintWholePixels = int64_t(1) << 24;
+/// The part of the page a painter keeps (its device), relative to the page's top-left corner at
+/// (x, y) on it: the `area` of RenderPrintPipeline. Empty without a device.
+QRect PrintArea(const QPainter& painter, int x, int y);
 
 /// Lays `picture` (32 bits), smooth-stretched over `placed` (pixels of `canvas`; it may reach far
 /// beyond it), onto `canvas` at full strength. A placement whose stretch reads and writes at most
@@ -49,6 +77,10 @@ bool PrintPipelineUsesSource(const CDrawObj& obj);
 /// Returns the size of the stretched picture it made: the placement's, the part's over the canvas,
 /// or empty when nothing was laid.
 QSize LayStretchedPicture(Image& canvas, Image picture, const CRect& placed, int64_t wholeLimit, bool quick);
+/// Lays `picture` (32 bits), stretched smoothly over `placed` (pixels of `canvas`, fractions
+/// allowed), onto `canvas` at full strength, drawn only where it covers the canvas. Returns the
+/// size of the part it drew, empty when nothing was laid.
+QSize LayPicturePart(Image& canvas, const Image& picture, const QRectF& placed);
 
 /// Page units (0.1 mm) to 300-dpi pixels: (int)(float)(value / 254 x 300); saturates.
 int ToPrintPixels(int value);

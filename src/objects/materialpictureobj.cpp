@@ -5,6 +5,7 @@
 #include "objects/effectchain.h"
 #include "objects/materialimages.h"
 #include "objects/pictureobject.h"
+#include "objects/printrendercache.h"
 #include "platform/archive.h"
 
 CMaterialPictureObj::CMaterialPictureObj()
@@ -80,20 +81,24 @@ void CMaterialPictureObj::RenderImage()
     RenderDisplayPipeline(*this, m_imgPreview, m_imgDisplay, RenderCanvas());
 }
 
-void CMaterialPictureObj::LoadFullResolution()
+bool CMaterialPictureObj::LoadFullResolution(const QRect& area, QPoint& at)
 {
+    at = QPoint();
     FreeResources();
+    // A material that cannot be read leaves the object out of the print, as a missing file does.
     if (!ReadMaterial([this](Archive& ar) { SerializeImageData(ar); }))
-        return;
+        return true;
     if (m_imgFull.IsValid())
         m_fFullRatio = static_cast<float>(m_imgFull.Width()) / static_cast<float>(m_imgFull.Height());
-    RenderPrintPipeline(*this, m_imgFull, m_imgPrint);
+    return RenderPrintPipeline(*this, StretchedSource(m_imgFull), m_imgPrint, area, at);
 }
 
 void CMaterialPictureObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    LoadFullResolution();
-    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y);
+    QPoint at;
+    if (!LoadFullResolution(PrintArea(painter, x, y), at))
+        PrintRenderCache::ReportMissingPicture();
+    pictureobject::ForPrint(*this, m_imgPrint, painter, x, y, at);
     m_imgPrint.Destroy();
 }
 

@@ -3,6 +3,8 @@
 // set — the preview on the canvas and in thumbnails, the full image at 300 dpi — through the
 // display and print pipelines. Each keeps its own descriptor, folders and resource rules.
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -27,7 +29,7 @@ public:
 
     void RenderImage() override;
     /// Reloads the material at full resolution (after FreeResources) and draws the 300-dpi
-    /// rendering at the shown rectangle.
+    /// rendering at the shown rectangle: of an object far larger than the page, the part on it.
     void DrawForPrint(QPainter& painter, int x, int y) override;
     void DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas) override;
     void DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas) override;
@@ -55,5 +57,7 @@ protected:
     void CopyMaterialTo(CMaterialPictureObj& target) const;
 
 private:
-    void LoadFullResolution();
+    /// Reloads the material whole and renders the part of the 300-dpi picture that `area` (see
+    /// RenderPrintPipeline) shows into m_imgPrint, lying at `at`; false when it could not be made.
+    bool LoadFullResolution(const QRect& area, QPoint& at);
 };

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "app/talvorapp.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
@@ -27,8 +29,12 @@ void OnView(const CDrawObj& obj, const Image& display, QPainter& painter, int x0
     if (!canvas || !display.IsValid())
         return;
     const double zoom = canvas->m_fZoom;
-    const int x = scaledPos(zoom, int64_t(x0) + obj.m_sxoffset, canvas->m_nScrollX);
-    const int y = scaledPos(zoom, int64_t(y0) + obj.m_syoffset, canvas->m_nScrollY);
+    int64_t x = scaledPos(zoom, int64_t(x0) + obj.m_sxoffset, canvas->m_nScrollX);
+    int64_t y = scaledPos(zoom, int64_t(y0) + obj.m_syoffset, canvas->m_nScrollY);
+    if (obj.DisplaysPart()) {
+        x += std::llround(obj.m_rcDisplayPart.x() * zoom);
+        y += std::llround(obj.m_rcDisplayPart.y() * zoom);
+    }
     const QSize size = DisplaySizeOnView(obj, display);
     display.AlphaBlendOn(painter, ClampedQRect(x, y, size.width(), size.height()), 100);
 }
@@ -47,9 +53,16 @@ void Scaled(const CDrawObj& obj, const Image& display, QPainter& painter, int x,
     if (!display.IsValid())
         return;
     const double z = ThumbnailZoom();
-    const QRect target = ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset),
-                                      int64_t(y) + scaledPos(z, obj.m_syoffset), scaledPos(z, obj.m_swi),
-                                      scaledPos(z, obj.m_shei));
+    QRect target =
+        ClampedQRect(int64_t(x) + scaledPos(z, obj.m_sxoffset), int64_t(y) + scaledPos(z, obj.m_syoffset),
+                     scaledPos(z, obj.m_swi), scaledPos(z, obj.m_shei));
+    if (obj.DisplaysPart()) {
+        const QRectF& part = obj.m_rcDisplayPart;
+        const auto at = [z](double v) { return CCanvas::TruncToInt(static_cast<float>(z * v)); };
+        target =
+            ClampedQRect(int64_t(x) + at(obj.m_sxoffset + part.x()),
+                         int64_t(y) + at(obj.m_syoffset + part.y()), at(part.width()), at(part.height()));
+    }
     display.AlphaBlendOn(painter, target, 100);
 }
 
@@ -64,12 +77,12 @@ void OnSheet(const CDrawObj& obj, const Image& display, QPainter& painter, QPoin
     display.AlphaBlendOn(painter, ClampedQRect(x, y, display.Width(), display.Height()), 100);
 }
 
-void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y)
+void ForPrint(const CDrawObj& obj, const Image& print, QPainter& painter, int x, int y, QPoint at)
 {
     if (!print.IsValid())
         return;
-    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(obj.m_sxoffset)),
-                             SaturateInt(int64_t(y) + ToPrintPixels(obj.m_syoffset))),
+    painter.drawImage(QPoint(SaturateInt(int64_t(x) + ToPrintPixels(obj.m_sxoffset) + at.x()),
+                             SaturateInt(int64_t(y) + ToPrintPixels(obj.m_syoffset) + at.y())),
                       print.qimage());
 }
 
@@ -119,6 +132,7 @@ void CopyBaseFields(const CDrawObj& f, CDrawObj& t)
     t.m_shadow_offset = f.m_shadow_offset;
     t.m_shadow_mask = f.m_shadow_mask;
     t.m_fDisplayScale = f.m_fDisplayScale;
+    t.m_rcDisplayPart = f.m_rcDisplayPart;
 }
 
 void CopyImage(const Image& from, Image& to)

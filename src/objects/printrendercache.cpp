@@ -44,6 +44,12 @@ PrintRenderCache::Bind::~Bind()
     t_active = m_previous;
 }
 
+void PrintRenderCache::ReportMissingPicture()
+{
+    if (PrintRenderCache* cache = t_active)
+        cache->m_missingPicture = true;
+}
+
 bool PrintRenderCache::FindMask(const QString& path, CDrawMaskObj& mask)
 {
     std::lock_guard lock(m_mutex);

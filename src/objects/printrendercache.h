@@ -4,10 +4,12 @@
 // layers resized to a frame's size. It lives for one page rendering; while it lives, the thread
 // that made it, and the worker tasks bound to it, reuse what any object already read or resized.
 // Only reads that succeeded are kept, so damaged files are read (and reported) as often as before.
+// It also collects whether every object could make the picture the page shows.
 
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -49,6 +51,12 @@ public:
     bool HoldsMask(const QString& path);
     bool HoldsBorder(const QString& path);
 
+    /// Notes, in the cache active on this thread (if any), that an object could not make the
+    /// 300-dpi picture of what the page shows of it (no memory for it): the rendering is incomplete.
+    static void ReportMissingPicture();
+    /// Whether an object of this rendering could not make its picture.
+    bool MissingPicture() const { return m_missingPicture.load(); }
+
     /// `layer` resized to w x h (nearest neighbour or smooth): made by `make` the first time; an
     /// object that asks while another makes it waits for that one.
     Image Resized(const Image& layer, int w, int h, bool nearest, const std::function<Image()>& make);
@@ -66,4 +74,5 @@ private:
     QHash<QString, std::shared_future<Image>> m_resized;
     PrintRenderCache* m_previous = nullptr;
     bool m_owner = false;
+    std::atomic<bool> m_missingPicture{false};
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "objects/fontmap.h"
 
@@ -85,9 +86,32 @@ double inkRight(const QFont& font, const QPaintDevice& device, const QString& te
     return right;
 }
 
+// Whether a layer of this size can be made whole: the image limit of a layer.
+bool fitsWhole(QSize size)
+{
+    return size.width() <= 16384 && size.height() <= 16384 &&
+           int64_t(size.width()) * size.height() <= Image::kMaxPixels;
+}
+
 } // namespace
 
-QSize TextLayer::Measure(const TextParams& p, double scale)
+bool TextLayer::Draws(const TextParams& p)
+{
+    return p.size > 0 && !layoutText(p.text).isEmpty() && !FontMap::ResolveForText(p.face, p.text).isEmpty();
+}
+
+double TextLayer::MaxScale(const TextParams& p)
+{
+    if (p.size <= 0)
+        return 0.0;
+    const QImage probe = surface(1, 1);
+    // The scale at which makeFont's glyph size reaches 16384 pixels, a hair below.
+    const double pixelsPerScale =
+        std::min(p.size, kMaxPointSize) * kLayoutDpi / probe.logicalDpiY() * kLayoutDpi / 72.0;
+    return 16384.0 / pixelsPerScale * (1.0 - 1e-9);
+}
+
+QSize TextLayer::MeasureWhole(const TextParams& p, double scale)
 {
     const QString text = layoutText(p.text);
     if (text.isEmpty())
@@ -101,40 +125,106 @@ QSize TextLayer::Measure(const TextParams& p, double scale)
         s.setWidth(std::max(s.width(), inkRight(font, probe, text)));
     const double w = std::ceil(s.width() + 1.0);
     const double h = std::ceil(s.height() + 1.0);
-    if (!(w >= 1.0 && h >= 1.0) || w > 16384.0 || h > 16384.0 || w * h > double(Image::kMaxPixels))
+    if (!(w >= 1.0 && h >= 1.0) || w > kMaxWholeSide || h > kMaxWholeSide)
         return QSize();
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
-void TextLayer::Render(const TextParams& p, double scale)
+QSize TextLayer::Measure(const TextParams& p, double scale)
 {
-    m_params = p;
-    const QSize size = Measure(p, scale);
-    if (size.isEmpty()) {
-        m_image.Create(1, 1, 32); // transparent: the text is invisible
-        return;
-    }
-    QImage mask = surface(size.width(), size.height());
+    const QSize size = MeasureWhole(p, scale);
+    return fitsWhole(size) ? size : QSize();
+}
+
+bool TextLayer::Rasterise(const TextParams& p, double scale, const QRect& part, QSize whole)
+{
+    QImage mask = surface(part.width(), part.height());
     QFont font;
-    makeFont(p, scale, mask, &font);
+    if (mask.isNull() || !makeFont(p, scale, mask, &font))
+        return false;
     mask.fill(Qt::black);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::TextAntialiasing, p.antialias);
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(0, 0, size.width(), size.height()), Qt::AlignLeft | Qt::AlignTop,
+        // Laid out over the whole layer; what falls outside the part is clipped away.
+        if (part.topLeft() != QPoint(0, 0))
+            painter.translate(-part.x(), -part.y());
+        painter.drawText(QRectF(0, 0, whole.width(), whole.height()), Qt::AlignLeft | Qt::AlignTop,
                          layoutText(p.text));
     }
-    if (!m_image.Create(size.width(), size.height(), 32))
-        return;
+    if (!m_image.Create(part.width(), part.height(), 32))
+        return false;
     const int r = qRed(p.color), g = qGreen(p.color), b = qBlue(p.color);
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < part.height(); ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         QRgb* dst = reinterpret_cast<QRgb*>(m_image.qimage().scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
+        for (int x = 0; x < part.width(); ++x)
             dst[x] = qRgba(r, g, b, qBlue(src[x]));
     }
+    return true;
+}
+
+bool TextLayer::Render(const TextParams& p, double scale)
+{
+    m_params = p;
+    const auto invisible = [this](bool made) {
+        m_image.Create(1, 1, 32); // transparent: the text is invisible
+        m_size = m_whole = QSize(1, 1);
+        m_part = QRect(0, 0, 1, 1);
+        return made;
+    };
+    if (!Draws(p) || !(scale > 0.0))
+        return invisible(true);
+    const QSize whole = MeasureWhole(p, scale);
+    if (whole.isEmpty())
+        return invisible(false);
+    double drawn = scale;
+    QSize size = whole;
+    if (!fitsWhole(whole)) {
+        // Beyond the image limit the whole text is drawn smaller: what shows it (the display image)
+        // is smaller still, and the size the text measures stays the object's.
+        drawn = scale * std::min({16384.0 / whole.width(), 16384.0 / whole.height(),
+                                  std::sqrt(double(Image::kMaxPixels) / whole.width() / whole.height())});
+        size = Measure(p, drawn);
+        // The measured sides round up and may still reach past the limit.
+        for (int i = 0; size.isEmpty() && i < 64; ++i) {
+            drawn *= 0.97;
+            size = Measure(p, drawn);
+        }
+        if (size.isEmpty())
+            return invisible(false);
+    }
+    if (!Rasterise(p, drawn, QRect(QPoint(0, 0), size), size))
+        return invisible(false);
+    m_size = whole;
+    m_whole = size;
+    m_part = QRect(QPoint(0, 0), size);
+    return true;
+}
+
+bool TextLayer::RenderPart(const TextParams& p, double scale, const QRect& part)
+{
+    m_params = p;
+    m_image.Destroy();
+    m_size = m_whole = QSize();
+    m_part = QRect();
+    if (!Draws(p) || !(scale > 0.0))
+        return true; // nothing to draw
+    const QSize whole = MeasureWhole(p, scale);
+    if (whole.isEmpty())
+        return false;
+    m_size = m_whole = whole;
+    m_part = part.intersected(QRect(QPoint(0, 0), whole));
+    if (m_part.isEmpty())
+        return true;
+    if (int64_t(m_part.width()) * m_part.height() > Image::kMaxPixels ||
+        !Rasterise(p, scale, m_part, whole)) {
+        m_image.Destroy();
+        return false;
+    }
+    return true;
 }
 
 double TextLayer::GradientPosition(int style, int x, int y, int w, int h)
@@ -169,13 +259,17 @@ void TextLayer::FillGradient(QRgb start, QRgb end, int style)
     if (m_image.ColorBits() != 32)
         return;
     const int w = m_image.Width(), h = m_image.Height();
+    // Positions in the whole layer, of which the image may hold a part.
+    const bool known = !m_whole.isEmpty();
+    const int wholeW = known ? m_whole.width() : w, wholeH = known ? m_whole.height() : h;
+    const int atX = known ? m_part.x() : 0, atY = known ? m_part.y() : 0;
     const auto channel = [](int c1, int c2, double t) {
         return std::clamp(static_cast<int>(c1 + t * (c2 - c1)), 0, 255);
     };
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(m_image.qimage().scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const double t = GradientPosition(style, x, y, w, h);
+            const double t = GradientPosition(style, x + atX, y + atY, wholeW, wholeH);
             line[x] = qRgba(channel(qRed(start), qRed(end), t), channel(qGreen(start), qGreen(end), t),
                             channel(qBlue(start), qBlue(end), t), qAlpha(line[x]));
         }
@@ -197,4 +291,31 @@ void TextLayer::FillPattern(const Image& pattern)
             line[x] = qRgba(qRed(c), qGreen(c), qBlue(c), qAlpha(line[x]));
         }
     }
+}
+
+void TextLayer::FillStretched(Image picture)
+{
+    if (!picture.IsValid() || picture.ColorBits() < 24 || !m_image.IsValid())
+        return;
+    if (!IsPart()) {
+        if (!picture.SmoothStretch(m_image.Width(), m_image.Height()) || !picture.ConvertTo24Bit())
+            return;
+        FillPattern(picture);
+        return;
+    }
+    // Only the part of the stretched picture that the layer holds is drawn.
+    if (!picture.ConvertTo32Bit())
+        return;
+    Image part(m_image.Width(), m_image.Height(), 32);
+    if (!part.IsValid())
+        return;
+    {
+        QPainter painter(&part.qimage());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(-m_part.x(), -m_part.y(), m_whole.width(), m_whole.height()),
+                          picture.qimage());
+    }
+    if (part.ConvertTo24Bit())
+        FillPattern(part);
 }

@@ -14,11 +14,11 @@ CDlgChildAdjust::CDlgChildAdjust(QWidget* parent) : CEffectPanelBase(136, parent
 {
     BindCheck(1052, &m_nFlip);
     BindCheck(1051, &m_nMirror);
-    BindSlider(1046, &m_nBlurSharp, -100, 100);
-    BindSlider(1048, &m_nOpacity, 0, 100);
-    BindSlider(1042, &m_nRotation, -180, 180);
-    BindSlider(1047, &m_nSmoothEdge, 0, 100);
-    BindSlider(1049, &m_nSoftGlow, 0, 100);
+    BindSlider(1046, &m_nBlurSharp, -100, 100, &m_keptBlurSharp);
+    BindSlider(1048, &m_nOpacity, 0, 100, &m_keptOpacity);
+    BindSlider(1042, &m_nRotation, -180, 180, &m_keptRotation);
+    BindSlider(1047, &m_nSmoothEdge, 0, 100, &m_keptSmoothEdge);
+    BindSlider(1049, &m_nSoftGlow, 0, 100, &m_keptSoftGlow);
     BindEdit(1078, &m_nEditOpacity, 1048);
     BindEdit(1076, &m_nEditBlurSharp, 1046);
     BindEdit(1080, &m_nEditRotation, 1042);
@@ -43,6 +43,31 @@ CDlgChildAdjust::CDlgChildAdjust(QWidget* parent) : CEffectPanelBase(136, parent
             });
         }
     }
+    ShowDefaults();
+}
+
+void CDlgChildAdjust::ShowDefaults()
+{
+    m_nFlip = 0;
+    m_nMirror = 0;
+    m_nBlurSharp = 0;
+    m_nOpacity = 100;
+    m_nRotation = 0;
+    m_nSmoothEdge = 0;
+    m_nSoftGlow = 0;
+    // A new panel's edits read 0 until a slider moves or an object is loaded, opacity too.
+    m_nEditOpacity = 0;
+    m_nEditBlurSharp = 0;
+    m_nEditRotation = 0;
+    m_nEditSmoothEdge = 0;
+    m_nEditSoftGlow = 0;
+    m_nVisible = 0;
+    for (int id : {1248, 1249})
+        if (QAbstractButton* lock = Button(id))
+            lock->setChecked(false);
+    for (CKeptField<int>* kept : {&m_keptBlurSharp, &m_keptSmoothEdge, &m_keptOpacity, &m_keptRotation,
+                                  &m_keptSoftGlow, &m_keptFlip, &m_keptMirror, &m_keptVisible})
+        kept->Forget();
     WriteControls();
 }
 

@@ -15,8 +15,10 @@ public:
     void FillFromObject(CDrawObj* object) override;
     /// Smooth edge is shown at the canvas zoom: it follows the new zoom.
     void ZoomChanged() override;
+    /// Opacity 100, every other value and edit 0, the lock buttons off.
+    void ShowDefaults() override;
 
-    // Values, as the controls show them.
+    // Values, as the controls show them; a new panel's are those of ShowDefaults.
     int m_nFlip = 0;        // check 1052
     int m_nMirror = 0;      // check 1051
     int m_nBlurSharp = 0;   // slider 1046, -100..100: negative blurs, positive sharpens

@@ -24,12 +24,12 @@ const struct {
 
 CDlgChildColor::CDlgChildColor(QWidget* parent) : CEffectPanelBase(137, parent)
 {
-    BindSlider(1040, &m_nYellowBlue, -128, 128);
-    BindSlider(1052, &m_nBrightness, -100, 100);
-    BindSlider(1053, &m_nContrast, -100, 100);
-    BindSlider(1039, &m_nMagentaGreen, -128, 128);
-    BindSlider(1054, &m_nGamma, -100, 100);
-    BindSlider(1038, &m_nCyanRed, -128, 128);
+    BindSlider(1040, &m_nYellowBlue, -128, 128, &m_keptYellowBlue);
+    BindSlider(1052, &m_nBrightness, -100, 100, &m_keptBrightness);
+    BindSlider(1053, &m_nContrast, -100, 100, &m_keptContrast);
+    BindSlider(1039, &m_nMagentaGreen, -128, 128, &m_keptMagentaGreen);
+    BindSlider(1054, &m_nGamma, -100, 100, &m_keptGamma);
+    BindSlider(1038, &m_nCyanRed, -128, 128, &m_keptCyanRed);
     BindCheck(1062, &m_nBlackWhite);
     BindEdit(1129, &m_nEditYellowBlue, 1040);
     BindEdit(1124, &m_nEditBrightness, 1052);
@@ -46,6 +46,22 @@ CDlgChildColor::CDlgChildColor(QWidget* parent) : CEffectPanelBase(137, parent)
             button->setToolTip(QString::fromLatin1(preset.tooltip));
         OnClicked(id, [this, id] { OnPreset(id); });
     }
+    ShowDefaults();
+}
+
+void CDlgChildColor::ShowDefaults()
+{
+    m_nYellowBlue = m_nEditYellowBlue = 0;
+    m_nBrightness = m_nEditBrightness = 0;
+    m_nContrast = m_nEditContrast = 0;
+    m_nMagentaGreen = m_nEditMagentaGreen = 0;
+    m_nGamma = m_nEditGamma = 0;
+    m_nCyanRed = m_nEditCyanRed = 0;
+    m_nBlackWhite = 0;
+    for (CKeptShown* kept :
+         std::initializer_list<CKeptShown*>{&m_keptBrightness, &m_keptContrast, &m_keptGamma, &m_keptCyanRed,
+                                            &m_keptMagentaGreen, &m_keptYellowBlue, &m_keptBlackWhite})
+        kept->Forget();
     WriteControls();
 }
 

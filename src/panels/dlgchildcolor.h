@@ -12,12 +12,15 @@ public:
 
     /// Loads the panel from a photo, seal, word-art or text object; other kinds change nothing.
     void FillFromObject(CDrawObj* object) override;
+    /// Every value and edit 0, black and white off.
+    void ShowDefaults() override;
 
     /// The balance values (cyan-red, magenta-green, yellow-blue) a preset button sets, or false for
     /// another id.
     static bool PresetValues(int id, int& cyanRed, int& magentaGreen, int& yellowBlue);
 
-    // Values, as the controls show them (-100..100, the balance axes -128..128).
+    // Values, as the controls show them (-100..100, the balance axes -128..128); a new panel's are
+    // those of ShowDefaults.
     int m_nYellowBlue = 0;     // slider 1040, stored in m_b
     int m_nBrightness = 0;     // slider 1052, m_brightness - 100
     int m_nContrast = 0;       // slider 1053, m_contrast - 100

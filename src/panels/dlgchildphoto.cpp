@@ -129,7 +129,8 @@ QImage CDlgChildPhoto::CellWithMark(const QImage& cell, const CellGeometry& geom
     if (markPath != m_strMarkPath) {
         m_strMarkPath = markPath;
         // Resized by the image kit, which resizes pictures with alpha alike on every processor.
-        Image mark = Image::FromQImage(QImage(fspath::toFs(markPath)));
+        Image mark;
+        mark.Load(fspath::toFs(markPath));
         m_imgMark = mark.SmoothStretch(kMark, kMark) ? mark.qimage() : QImage();
     }
     QImage marked = cell.isNull() ? greyCell() : cell;

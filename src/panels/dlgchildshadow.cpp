@@ -24,9 +24,9 @@ QWidget* CDlgChildShadow::CreateControl(const res::ControlResource& c, QWidget* 
 CDlgChildShadow::CDlgChildShadow(QWidget* parent)
     : CEffectPanelBase(138, parent, &CDlgChildShadow::CreateControl)
 {
-    BindSlider(1048, &m_nOpacity, 0, 100);
-    BindSlider(1035, &m_nDistance, 0, 100);
-    BindSlider(1036, &m_nSoftness, 0, 100);
+    BindSlider(1048, &m_nOpacity, 0, 100, &m_keptOpacity);
+    BindSlider(1035, &m_nDistance, 0, 100, &m_keptDistance);
+    BindSlider(1036, &m_nSoftness, 0, 100, &m_keptSoftness);
     BindEdit(1078, &m_nEditOpacity, 1048);
     BindEdit(1144, &m_nEditDistance, 1035);
     BindEdit(1077, &m_nEditSoftness, 1036);
@@ -41,6 +41,22 @@ CDlgChildShadow::CDlgChildShadow(QWidget* parent)
             button->setCheckable(true);
         OnClicked(id, [this, id] { OnDirection(id); });
     }
+    ShowDefaults();
+}
+
+void CDlgChildShadow::ShowDefaults()
+{
+    m_nOpacity = 75;
+    m_nDistance = 0;
+    m_nSoftness = 30; // the reset button gives 6
+    m_nRed = m_nGreen = m_nBlue = 0;
+    m_nDirection = 5;
+    // A new panel's edits read 0 until a slider moves or an object is loaded.
+    m_nEditOpacity = 0;
+    m_nEditDistance = 0;
+    m_nEditSoftness = 0;
+    for (CKeptField<int>* kept : {&m_keptOpacity, &m_keptDistance, &m_keptSoftness})
+        kept->Forget();
     UpdateDirectionButtons();
     ShowColor();
     WriteControls();

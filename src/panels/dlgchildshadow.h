@@ -14,6 +14,8 @@ public:
     void FillFromObject(CDrawObj* object) override;
     /// Distance and softness are shown at the canvas zoom: they follow the new zoom.
     void ZoomChanged() override;
+    /// Opacity 75, distance 0, softness 30, black, direction 5, the edits 0.
+    void ShowDefaults() override;
 
     /// The colour button's notification that a colour was chosen: `color` packs red, green and blue
     /// in its low three bytes (red lowest), `cookie` names the button. Only the cookie 1075 of this
@@ -23,7 +25,7 @@ public:
     /// 0..7 changes nothing.
     void UpdateDirectionButtons();
 
-    // Values, as the controls show them.
+    // Values, as the controls show them; a new panel's are those of ShowDefaults.
     int m_nOpacity = 75;  // slider 1048, percent
     int m_nDistance = 0;  // slider 1035, screen pixels at the canvas zoom
     int m_nSoftness = 30; // slider 1036, 0..100

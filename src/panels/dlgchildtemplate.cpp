@@ -16,6 +16,7 @@
 #include "editor/waitcursor.h"
 #include "objects/canvas.h"
 #include "objects/drawphotoobj.h"
+#include "objects/drawsealobj.h"
 #include "objects/materialimages.h"
 #include "panels/pagerescale.h"
 #include "platform/archive.h"
@@ -53,6 +54,21 @@ struct CDlgChildTemplate::TileCache {
         entries.insert(path, Entry{modified, size, tile});
     }
 };
+
+namespace {
+
+// The product's own decorations move to the new page. The builders mark them, but the mark lives
+// only in the design they built; a calendar's month, year and month background are known in any
+// design by their kind, which the files keep, so an opened calendar keeps them as a new one does.
+bool ComesWithTheProduct(const CDrawObj& o)
+{
+    if (o.m_bFromProduct == 1)
+        return true;
+    const auto* seal = dynamic_cast<const CDrawSealObj*>(&o);
+    return seal && seal->m_typemask >= 1 && seal->m_typemask <= 3;
+}
+
+} // namespace
 
 CDlgChildTemplate::CDlgChildTemplate(QWidget* parent)
     : CMaterialListPanel(259, kListColour, parent), m_tileCache(std::make_shared<TileCache>())
@@ -269,7 +285,7 @@ void CDlgChildTemplate::ReplaceCurrentPage(const QString& pageFile)
 
     // What the builders copied from the product stays, above the library page's objects.
     for (auto it = current->m_listObjects.begin(); it != current->m_listObjects.end();) {
-        if ((*it)->m_bFromProduct == 1) {
+        if (ComesWithTheProduct(**it)) {
             page->m_listObjects.append(*it);
             it = current->m_listObjects.erase(it);
         } else {

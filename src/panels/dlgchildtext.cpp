@@ -1,8 +1,6 @@
 #include "panels/dlgchildtext.h"
 
 #include <QComboBox>
-#include <QIntValidator>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,6 +15,7 @@
 #include "objects/drawtextobj.h"
 #include "panels/dlgfullstyle.h"
 #include "panels/fontpreviewcombo.h"
+#include "platform/prompts.h"
 
 namespace {
 
@@ -70,15 +69,10 @@ CDlgChildText::CDlgChildText(QWidget* parent)
     m_comboStyle->addItems({kRegular, kBold, kItalic, kBoldItalic});
     m_comboStyle->setCurrentIndex(0);
 
+    // A drop-down list: the size is always one of these (or the loaded one), never typed.
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 96, 128, 256})
         m_comboSize->addItem(QString::number(size));
     m_comboSize->setCurrentIndex(m_comboSize->count() - 1);
-    // Sizes the list lacks can be typed. A typed size is taken as it is: no completion, so that
-    // "2" stays 2 and does not become 20.
-    m_comboSize->setEditable(true);
-    m_comboSize->setInsertPolicy(QComboBox::NoInsert);
-    m_comboSize->setCompleter(nullptr);
-    m_comboSize->lineEdit()->setValidator(new QIntValidator(1, 999, m_comboSize));
 
     m_editText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editText->setTabChangesFocus(true);
@@ -88,7 +82,6 @@ CDlgChildText::CDlgChildText(QWidget* parent)
     connect(m_comboFont, &QComboBox::activated, this, &CDlgChildText::OnChange);
     connect(m_comboStyle, &QComboBox::activated, this, &CDlgChildText::OnChange);
     connect(m_comboSize, &QComboBox::activated, this, &CDlgChildText::OnChange);
-    connect(m_comboSize->lineEdit(), &QLineEdit::editingFinished, this, &CDlgChildText::OnSizeEdited);
     connect(m_editText, &QPlainTextEdit::textChanged, this, &CDlgChildText::OnChange);
     if (auto* add = qobject_cast<QPushButton*>(GetDlgItem(kAdd)))
         connect(add, &QPushButton::clicked, this, &CDlgChildText::OnAdd);
@@ -138,9 +131,7 @@ void CDlgChildText::UpdateData(bool save)
     if (save) {
         m_strFace = m_comboFont->currentText();
         m_strStyle = m_comboStyle->currentText();
-        // A box left empty (or holding a stored size beyond what can be typed) keeps the size.
-        if (m_comboSize->lineEdit()->hasAcceptableInput())
-            m_strSize = m_comboSize->currentText();
+        m_strSize = m_comboSize->currentText();
         m_strText = fromEdit(m_editText->toPlainText());
         return;
     }
@@ -152,11 +143,10 @@ void CDlgChildText::UpdateData(bool save)
     if (const int style = m_comboStyle->findText(m_strStyle, Qt::MatchExactly | Qt::MatchCaseSensitive);
         style >= 0)
         m_comboStyle->setCurrentIndex(style);
-    const int size = m_comboSize->findText(m_strSize, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (size >= 0)
+    // A size the list lacks (a loaded one) leaves the list's selection as it is.
+    if (const int size = m_comboSize->findText(m_strSize, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        size >= 0)
         m_comboSize->setCurrentIndex(size);
-    else
-        m_comboSize->setEditText(m_strSize);
     const QString shown = toEdit(m_strText);
     if (m_editText->toPlainText() != shown)
         m_editText->setPlainText(shown);
@@ -218,8 +208,15 @@ void CDlgChildText::OnAdd()
     SetFields(*text);
     page->m_listObjects.append(text);
     page->SelectObject(text);
-    text->BuildTextImage();
-    text->CenterOnPage();
+    if (!text->BuildTextImage() || !text->CenterOnPage()) {
+        // No picture of the text can be made: no object is added.
+        page->SelectObject(nullptr);
+        page->m_listObjects.removeOne(text);
+        delete text;
+        canvas->Invalidate();
+        RefuseTooLarge();
+        return;
+    }
     text->RenderImage();
     page->KeepTopObjectsLast();
     canvas->Invalidate();
@@ -234,32 +231,39 @@ void CDlgChildText::OnChange()
     ApplyToSelection();
 }
 
-void CDlgChildText::OnSizeEdited()
-{
-    // Leaving the size box applies a typed size once; an unchanged one is not applied again.
-    if (m_comboSize->currentText() == m_strSize)
-        return;
-    OnChange();
-}
-
 void CDlgChildText::ApplyToSelection()
 {
     CCanvas* canvas = theApp.m_pView;
     CPageObj* page = canvas ? canvas->m_pPage : nullptr;
+    bool refused = false;
     if (page) {
         CWaitCursor wait;
         for (CDrawObj* object : std::as_const(page->m_listSelected)) {
             auto* text = dynamic_cast<CDrawTextObj*>(object);
             if (!text)
                 continue;
+            CDrawTextObj before;
+            text->CopyTo(before);
             SetFields(*text);
-            text->LoadResources();
             // The text grows and shrinks from its top-left corner.
-            text->FitToLayer();
+            if (!text->BuildTextImage() || !text->FitToLayer()) {
+                // A text of which no picture can be made keeps what it was: text, size and place.
+                before.CopyTo(*text);
+                refused = true;
+                continue;
+            }
             text->RenderImage();
         }
     }
     EndEdit();
+    if (refused)
+        RefuseTooLarge();
+}
+
+void CDlgChildText::RefuseTooLarge()
+{
+    prompts::messageBox(QStringLiteral("文字过大，无法生成图像!"), QStringLiteral("Information!"),
+                        prompts::Ok, prompts::Information, this);
 }
 
 void CDlgChildText::EndEdit()

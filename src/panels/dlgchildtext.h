@@ -26,8 +26,9 @@ public:
     void FillFromObject(CDrawObj* object) override;
 
     /// Dialog data exchange: `save` reads face, style, size and text from the controls, otherwise
-    /// shows them. A size that the list lacks is shown as typed text; a face that the list lacks
-    /// gets an entry of its own (see CFontPreviewCombo::SelectFace).
+    /// shows them. A size that the list lacks leaves the list's selection, which the next reading
+    /// takes back; a face that the list lacks gets an entry of its own (see
+    /// CFontPreviewCombo::SelectFace).
     void UpdateData(bool save);
 
     /// The flags of a style name: bold for "粗体" and "粗斜体", italic for "斜体" and "粗斜体".
@@ -56,7 +57,8 @@ public:
     QPlainTextEdit* TextEdit() const { return m_editText; }
 
 public slots:
-    /// Adds a text object with the panel's values to the current page, centred and selected.
+    /// Adds a text object with the panel's values to the current page, centred and selected; none
+    /// (with a message) when no picture of the text can be made.
     void OnAdd();
     /// Runs the fill type dialog; after OK its values become the panel's and are applied.
     void OnFillType();
@@ -64,13 +66,15 @@ public slots:
     void OnChange();
     /// Applies the panel's values to every selected text object (each re-rendered at its layer's
     /// size, its top-left corner kept), then repaints, refreshes the page thumbnail and records the
-    /// undo checkpoint.
+    /// undo checkpoint. A text of which no picture can be made keeps its text, size and place, and
+    /// a message says so.
     void ApplyToSelection();
 
 private:
     void SetFields(CDrawTextObj& text) const;
-    void OnSizeEdited();
     void EndEdit();
+    /// Says that no picture of the text can be made.
+    void RefuseTooLarge();
 
     QPlainTextEdit* m_editText = nullptr;
 };

@@ -50,12 +50,25 @@ int ButtonOfDirection(int direction);
 
 } // namespace effectmap
 
+/// What a control showed right after loading, and whether it still stands for the field it was
+/// loaded from (the part of CKeptField that does not depend on the field's type).
+class CKeptShown {
+public:
+    void Forget() { m_bValid = false; }
+    /// Whether a control showing `current` still shows the remembered field.
+    bool Shows(int current) const { return m_bValid && current == m_nShown; }
+
+protected:
+    bool m_bValid = false;
+    int m_nShown = 0;
+};
+
 /// What a control showed right after loading, and the exact field value it was loaded from. While
 /// the control still shows that value the exact field is stored back, so that selecting an object
 /// and then changing another control never moves this field through a lossy mapping. A control that
 /// shows a field at the canvas zoom also remembers what it stored, and follows a zoom change with
 /// the field shown at the new zoom: the same number means another field at another zoom.
-template <class T> class CKeptField {
+template <class T> class CKeptField : public CKeptShown {
 public:
     void Load(int shown, T exact)
     {
@@ -63,15 +76,10 @@ public:
         m_nShown = shown;
         m_exact = exact;
     }
-    void Forget() { m_bValid = false; }
     /// The value to store: the exact loaded field while `current` equals what was shown, else `mapped`.
-    T Store(int current, T mapped) const { return m_bValid && current == m_nShown ? m_exact : mapped; }
-    /// Whether a control showing `current` still shows the remembered field.
-    bool Shows(int current) const { return m_bValid && current == m_nShown; }
+    T Store(int current, T mapped) const { return Shows(current) ? m_exact : mapped; }
     T Exact() const { return m_exact; }
 
 private:
-    bool m_bValid = false;
-    int m_nShown = 0;
     T m_exact{};
 };

@@ -92,10 +92,10 @@ void CEffectPanelBase::ShowSliderValue(int sliderId, int value)
             slider->setValue(value);
         }
     }
-    for (const EditBinding& b : std::as_const(m_edits)) {
+    for (EditBinding& b : m_edits) {
         if (b.sliderId != sliderId)
             continue;
-        *b.value = value;
+        *b.value = b.written = value;
         if (QLineEdit* edit = Edit(b.id)) {
             const QSignalBlocker block(edit);
             edit->setText(QString::number(value));
@@ -116,7 +116,7 @@ void CEffectPanelBase::FollowZoom(CKeptField<int>& kept, int sliderId, int (*loa
     kept.Load(SliderValue(sliderId), kept.Exact());
 }
 
-void CEffectPanelBase::BindSlider(int id, int* value, int minimum, int maximum)
+void CEffectPanelBase::BindSlider(int id, int* value, int minimum, int maximum, CKeptShown* kept)
 {
     QSlider* slider = Slider(id);
     if (!slider)
@@ -129,7 +129,7 @@ void CEffectPanelBase::BindSlider(int id, int* value, int minimum, int maximum)
         if (!m_bWriting)
             OnSliderScrolled();
     });
-    m_sliders.append({id, value});
+    m_sliders.append({id, value, kept});
 }
 
 void CEffectPanelBase::BindEdit(int id, int* value, int sliderId)
@@ -140,7 +140,7 @@ void CEffectPanelBase::BindEdit(int id, int* value, int sliderId)
     // Numbers only; a number outside the slider's range is still accepted and brought into it.
     edit->setValidator(new QIntValidator(-99999, 99999, edit));
     edit->installEventFilter(this);
-    m_edits.append({id, value, sliderId});
+    m_edits.append({id, value, sliderId, *value});
 }
 
 void CEffectPanelBase::BindCheck(int id, int* value)
@@ -183,7 +183,8 @@ void CEffectPanelBase::WriteControls()
             slider->setValue(*b.value);
         }
     }
-    for (const EditBinding& b : std::as_const(m_edits)) {
+    for (EditBinding& b : m_edits) {
+        b.written = *b.value;
         if (QLineEdit* edit = Edit(b.id)) {
             const QSignalBlocker block(edit);
             edit->setText(QString::number(*b.value));
@@ -211,6 +212,19 @@ void CEffectPanelBase::OnSliderScrolled()
 void CEffectPanelBase::OnEditEnter()
 {
     ReadControls();
+    // The edits that now hold another number than the panel showed in them: the user's numbers, even
+    // where a slider brings one back to the position loaded from the object, so that slider stands
+    // for that number, no longer for the loaded field. (The number shown, typed again, still stands
+    // for the field it showed.)
+    QList<int> typed;
+    for (const EditBinding& e : std::as_const(m_edits)) {
+        if (*e.value == e.written)
+            continue;
+        typed.append(e.id);
+        for (const SliderBinding& s : std::as_const(m_sliders))
+            if (s.id == e.sliderId && s.kept)
+                s.kept->Forget();
+    }
     for (const EditBinding& e : std::as_const(m_edits))
         for (const SliderBinding& s : std::as_const(m_sliders))
             if (s.id == e.sliderId)
@@ -219,6 +233,19 @@ void CEffectPanelBase::OnEditEnter()
     // Each value comes back from its slider, held inside the slider's range.
     ReadControls();
     Apply();
+    // The edits show what was applied: the slider's value, or, where the slider still stands for the
+    // field loaded from the object (which was stored back as it was), the number the load showed,
+    // which a slider may hold only at its end.
+    for (const EditBinding& e : std::as_const(m_edits)) {
+        for (const SliderBinding& s : std::as_const(m_sliders)) {
+            if (s.id != e.sliderId)
+                continue;
+            const bool loaded = !typed.contains(e.id) && s.kept && s.kept->Shows(*s.value);
+            if (!loaded)
+                *e.value = *s.value;
+        }
+    }
+    WriteControls();
 }
 
 bool CEffectPanelBase::eventFilter(QObject* watched, QEvent* event)

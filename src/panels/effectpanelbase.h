@@ -4,8 +4,9 @@
 // and controls in two directions (read and write, as a dialog's data exchange does); a slider
 // released after a drag or a groove click, or a check box clicked, reads the controls and applies;
 // moving a slider copies the slider values into their edits; Enter in an edit copies the edits into
-// the sliders (which hold them inside their ranges) and applies. Applying stores the values into
-// every selected photo, seal, word-art and text object and has it re-render.
+// the sliders (which hold them inside their ranges), applies, and has the edits show what was
+// applied. Applying stores the values into every selected photo, seal, word-art and text object and
+// has it re-render.
 
 #include <QList>
 
@@ -31,12 +32,16 @@ public:
     void ReadControls();
     /// Shows the members in the controls without any change notification reaching the panel.
     void WriteControls();
+    /// Back to the values of a new panel, shown in the controls, with nothing remembered of any
+    /// object loaded before: the panel as it is while no object of the open design was loaded.
+    virtual void ShowDefaults() = 0;
 
 protected:
     CEffectPanelBase(int templateId, QWidget* parent, const DialogTemplate::Factory& factory = {});
 
-    /// Binds slider `id` to `value` and gives it its range.
-    void BindSlider(int id, int* value, int minimum, int maximum);
+    /// Binds slider `id` to `value` and gives it its range. `kept`, when given, is what the slider
+    /// showed of the object loaded last (see CKeptField).
+    void BindSlider(int id, int* value, int minimum, int maximum, CKeptShown* kept = nullptr);
     /// Binds edit `id` to `value` (an int shown in the C locale) and pairs it with slider `sliderId`:
     /// moving the slider copies the slider's value into this edit, Enter copies it back.
     void BindEdit(int id, int* value, int sliderId);
@@ -80,11 +85,13 @@ private:
     struct SliderBinding {
         int id;
         int* value;
+        CKeptShown* kept;
     };
     struct EditBinding {
         int id;
         int* value;
         int sliderId;
+        int written = 0; // the number the panel last showed in it
     };
     struct CheckBinding {
         int id;

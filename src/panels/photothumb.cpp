@@ -29,7 +29,7 @@ Fitted Decode(const QString& fsPath, int box)
     QImageReader reader;
     if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read their pictures
         return result;
-    if (reader.format() == "png" && pngscaled::IsPng(file)) {
+    if (pngscaled::IsPng(file)) {
         // Row by row, straight at the thumbnail's size: Qt's reader would hold the whole picture.
         QSize full;
         QImage photo = pngscaled::Decode(
@@ -45,11 +45,7 @@ Fitted Decode(const QString& fsPath, int box)
             result.original = full;
             return result;
         }
-        result = Fitted();
-        if (!full.isValid() || !file.seek(0))
-            return result; // damaged, or beyond the limit
-        // Interlaced: decoded whole below.
-        reader.setDevice(&file);
+        return Fitted(); // damaged, or beyond the limit
     }
     QSize size = reader.size();
     QImage photo;

@@ -19,6 +19,7 @@
 #include "platform/imagefilters_internal.h"
 #include "platform/jpegstrips.h"
 #include "platform/pixelmemory.h"
+#include "platform/pngscaled.h"
 
 namespace {
 
@@ -491,6 +492,16 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
     QImageReader reader;
     if (!openPicture(file, reader, path))
         return ScaledLoad::Failed;
+    if (pngscaled::IsPng(file)) {
+        // PNG pictures shrink only after decoding: the caller's full-size path decodes them. Qt's
+        // reader is not asked even for the size, which it reads with every chunk before the pixels.
+        const QSize full = pngscaled::PeekSize(file);
+        if (!full.isValid())
+            return ScaledLoad::Failed;
+        if (fullSize)
+            *fullSize = full;
+        return int64_t(full.width()) * full.height() > kMaxPixels ? ScaledLoad::Failed : ScaledLoad::Unscaled;
+    }
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty())
         return reader.canRead() ? ScaledLoad::Unscaled : ScaledLoad::Failed;
@@ -555,7 +566,9 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     // A JPEG file by name and by its first bytes (the start-of-image marker), looked at before the
     // reader reads on.
     const bool startsAsJpeg = file.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
-    const QSize announced = reader.size();
+    // A PNG file, whatever its name, is decoded by the program's own decoder (see pngscaled.h).
+    const bool png = pngscaled::IsPng(file);
+    const QSize announced = png ? pngscaled::PeekSize(file) : reader.size();
     if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
         return false;
     if (fullSize && announced.isValid())
@@ -589,14 +602,19 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     QImage img;
     if (jpeg)
         img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);
-    if (!reader.read(&img) || img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
+    if (png)
+        img = pngscaled::DecodeWhole(file, kMaxPixels);
+    else if (!reader.read(&img))
+        return false;
+    if (img.isNull() || int64_t(img.width()) * img.height() > kMaxPixels)
         return false;
     if (img.format() == QImage::Format_RGB32) {
         // Opaque pictures are taken over as they are, with no copy of the pixels. The JPEG reader
-        // writes RGB32 pixels with alpha 255; other readers' alpha bytes are set here.
+        // and the PNG decoder write RGB32 pixels with alpha 255; other readers' alpha bytes are set
+        // here.
         if (!img.reinterpretAsFormat(QImage::Format_ARGB32))
             return false;
-        if (!jpeg)
+        if (!jpeg && !png)
             forceOpaque(img);
         m_xPelsPerMeter = img.dotsPerMeterX();
         m_yPelsPerMeter = img.dotsPerMeterY();

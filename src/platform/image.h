@@ -116,9 +116,10 @@ public:
     /// as a picture would block the reader), the extension as a hint, orientation tags not applied,
     /// Qt's allocation limit raised to the pixel limit. `file` must outlive the reader's use.
     static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
-    /// Loads an image file through Qt's readers: JPEG and other opaque formats give 24 bits, formats
-    /// with alpha 32 bits, grey 8 bits. `path` is a file-system path; only a regular file is read.
-    /// False leaves the image empty.
+    /// Loads an image file through Qt's readers, PNG files (by their content) through the program's
+    /// own decoder (pngscaled.h): JPEG and other opaque formats give 24 bits, formats with alpha 32
+    /// bits, grey 8 bits. `path` is a file-system path; only a regular file is read. False leaves
+    /// the image empty.
     bool Load(const QString& path);
     /// Loads a picture file as Load does, except that a JPEG picture larger than needed is decoded
     /// at the smallest of the decoder's fast scales (1/8, 1/4, 1/2) at which it still measures at

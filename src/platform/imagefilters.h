@@ -5,7 +5,10 @@
 // are non-premultiplied; 24-bit images keep alpha 255. Large images are split over all cores with
 // results identical to a single thread's. Safe to call from any thread on images no other thread uses.
 
+#include <QPoint>
+#include <QRect>
 #include <QRgb>
+#include <QSize>
 
 class Image;
 
@@ -70,6 +73,14 @@ bool ColourSteps(Image& image, const ColourStepSettings& settings);
 /// rounded up, with the two centres matched; pixels outside the picture are transparent white
 /// (0x00FFFFFF), or opaque white for 24-bit images.
 bool Rotate(Image& image, int degrees);
+/// The size of the bounding box that Rotate gives a picture of `size` turned by `degrees`; empty
+/// when a side would exceed int.
+QSize TurnedSize(QSize size, int degrees);
+/// Rotate for a part: `image` holds the part at `at` of a picture of size `whole`, and becomes the
+/// part `window` (pixels of the turned picture's bounding box, within the image limit) of that
+/// whole picture turned as Rotate turns it, pixel for pixel. Turned pixels that sample beyond the
+/// held part take it as outside the picture. A quarter turn of 0 degrees copies the window.
+bool RotatePart(Image& image, int degrees, QSize whole, QPoint at, const QRect& window);
 /// Drop shadow of a 32-bit image: the result covers the union of the image rectangle and the shadow
 /// rectangle (the image rectangle moved by (dx, dy) and grown by `softness` on every side), so the
 /// picture lies at (max(0, softness - dx), max(0, softness - dy)); the shadow is the image's

@@ -1,5 +1,8 @@
 // Filters that move pixels: flip, mirror and rotation.
+#include <QRect>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -35,26 +38,37 @@ int64_t boxSide(double a, double b)
     return static_cast<int64_t>(std::ceil(a + b - 1e-6));
 }
 
+// Where a turn samples: the whole picture (whole.width x whole.height) of which the source holds
+// the part at (atX, atY), and the whole turned picture (turnedW x turnedH) of which the target
+// holds the part at (winX, winY). Rotate's whole picture is its own part at (0, 0).
+struct TurnGeometry {
+    int wholeW, wholeH, atX, atY;
+    int turnedW, turnedH, winX, winY;
+};
+
 // Bilinear turn by any angle: each new pixel samples the old picture at its centre turned back.
-// Colours are weighted by alpha; for 24-bit pictures the outside is opaque white instead.
-void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opaque)
+// Colours are weighted by alpha; for 24-bit pictures the outside is opaque white instead. Sample
+// positions are those of the whole pictures, so a part turns into exactly the pixels of the whole.
+void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opaque, const TurnGeometry& g)
 {
     const double cs = std::cos(radians), sn = std::sin(radians);
-    const double cxOld = src.width / 2.0, cyOld = src.height / 2.0;
-    const double cxNew = dst.width / 2.0, cyNew = dst.height / 2.0;
-    const int W = src.width, H = src.height;
+    const double cxOld = g.wholeW / 2.0, cyOld = g.wholeH / 2.0;
+    const double cxNew = g.turnedW / 2.0, cyNew = g.turnedH / 2.0;
+    const int W = g.wholeW, H = g.wholeH;
+    // The part the source holds, in the whole picture's pixels.
+    const int px0 = g.atX, py0 = g.atY, px1 = g.atX + src.width, py1 = g.atY + src.height;
     // The products of a column's offset with the cosine and sine are the same on every row: made
     // once, they give each pixel the very sums it had when they were made per pixel.
     std::vector<double> uCos(dst.width), uSinNeg(dst.width);
     for (int nx = 0; nx < dst.width; ++nx) {
-        const double u = nx + 0.5 - cxNew;
+        const double u = (nx + g.winX) + 0.5 - cxNew;
         uCos[nx] = u * cs;
         uSinNeg[nx] = -u * sn;
     }
     detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
         for (int ny = begin; ny < end; ++ny) {
             uint8_t* out = dst.row(ny);
-            const double v = ny + 0.5 - cyNew;
+            const double v = (ny + g.winY) + 0.5 - cyNew;
             const double vSin = v * sn, vCos = v * cs;
             for (int nx = 0; nx < dst.width; ++nx, out += 4) {
                 // Clockwise on screen (y down) is x' = x cos - y sin, y' = x sin + y cos; this is its
@@ -70,10 +84,10 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
                 const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
                 const double fx = sx - fx0, fy = sy - fy0;
                 const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-                if (x0 >= 0 && y0 >= 0 && x0 + 1 < W && y0 + 1 < H) {
+                if (x0 >= px0 && y0 >= py0 && x0 + 1 < px1 && y0 + 1 < py1) {
                     // Inside the picture: among opaque pixels (most of a photo) no weighting is needed.
-                    const uint8_t* p0 = src.row(y0) + 4 * x0;
-                    const uint8_t* p1 = src.row(y0 + 1) + 4 * x0;
+                    const uint8_t* p0 = src.row(y0 - py0) + 4 * (x0 - px0);
+                    const uint8_t* p1 = src.row(y0 + 1 - py0) + 4 * (x0 - px0);
                     if (opaque || (p0[3] & p0[7] & p1[3] & p1[7]) == 0xFF) {
                         for (int k = 0; k < 3; ++k)
                             out[k] =
@@ -86,13 +100,15 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
                 const int ty[4] = {y0, y0, y0 + 1, y0 + 1};
                 double a = 0, c[3] = {0, 0, 0};
                 for (int t = 0; t < 4; ++t) {
-                    if (tx[t] < 0 || ty[t] < 0 || tx[t] >= W || ty[t] >= H) {
+                    // A pixel of the whole picture beyond the held part counts as outside.
+                    if (tx[t] < 0 || ty[t] < 0 || tx[t] >= W || ty[t] >= H || tx[t] < px0 || ty[t] < py0 ||
+                        tx[t] >= px1 || ty[t] >= py1) {
                         if (opaque)
                             for (int k = 0; k < 3; ++k)
                                 c[k] += w[t] * 255;
                         continue;
                     }
-                    const uint8_t* p = src.row(ty[t]) + 4 * tx[t];
+                    const uint8_t* p = src.row(ty[t] - py0) + 4 * (tx[t] - px0);
                     const double wa = opaque ? w[t] : w[t] * p[3];
                     a += wa;
                     for (int k = 0; k < 3; ++k)
@@ -115,18 +131,34 @@ void turnBilinear(const Pixels& src, const Pixels& dst, double radians, bool opa
     });
 }
 
-// Quarter turns move whole pixels: new (nx, ny) takes old pixel from(nx, ny).
-template <class From> void permute(const Pixels& src, const Pixels& dst, From from)
+// Quarter turns move whole pixels: new (nx, ny) of the whole turned picture takes the whole old
+// picture's pixel from(nx, ny); one the source's part does not hold is transparent white.
+template <class From> void permute(const Pixels& src, const Pixels& dst, const TurnGeometry& g, From from)
 {
+    // A source that holds the whole picture has every pixel a window of its turn reads.
+    const bool holdsAll = g.atX == 0 && g.atY == 0 && src.width == g.wholeW && src.height == g.wholeH;
     detail::ForBands(dst.height, dst.width, [&](int begin, int end) {
         for (int ny = begin; ny < end; ++ny) {
             auto* out = reinterpret_cast<uint32_t*>(dst.row(ny));
             for (int nx = 0; nx < dst.width; ++nx) {
-                const auto [x, y] = from(nx, ny);
-                std::memcpy(out + nx, src.row(y) + 4 * x, 4);
+                const auto [x, y] = from(nx + g.winX, ny + g.winY);
+                if (holdsAll) {
+                    std::memcpy(out + nx, src.row(y) + 4 * x, 4);
+                    continue;
+                }
+                const int lx = x - g.atX, ly = y - g.atY;
+                if (lx < 0 || ly < 0 || lx >= src.width || ly >= src.height)
+                    out[nx] = 0x00FFFFFFu;
+                else
+                    std::memcpy(out + nx, src.row(ly) + 4 * lx, 4);
             }
         }
     });
+}
+
+int quarterOf(int degrees)
+{
+    return (degrees % 360 + 360) % 360;
 }
 
 } // namespace
@@ -164,47 +196,70 @@ bool Mirror(Image& image)
     return true;
 }
 
-bool Rotate(Image& image, int degrees)
+QSize TurnedSize(QSize size, int degrees)
+{
+    const int turn = quarterOf(degrees);
+    const int W = size.width(), H = size.height();
+    if (turn == 0 || turn == 180)
+        return size;
+    if (turn == 90 || turn == 270)
+        return QSize(H, W);
+    const double radians = turn * M_PI / 180;
+    const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
+    const int64_t w = boxSide(W * cs, H * sn), h = boxSide(W * sn, H * cs);
+    if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX)
+        return QSize();
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+bool RotatePart(Image& image, int degrees, QSize whole, QPoint at, const QRect& window)
 {
     Pixels src;
     if (!detail::ColourPixels(image, src))
         return false;
-    const int turn = (degrees % 360 + 360) % 360;
-    if (turn == 0)
-        return true;
-    const int W = src.width, H = src.height;
-    int64_t newW = H, newH = W;
-    const double radians = turn * M_PI / 180;
-    if (turn == 180) {
-        newW = W;
-        newH = H;
-    } else if (turn != 90 && turn != 270) {
-        const double cs = std::fabs(std::cos(radians)), sn = std::fabs(std::sin(radians));
-        newW = boxSide(W * cs, H * sn);
-        newH = boxSide(W * sn, H * cs);
-    }
-    if (newW <= 0 || newH <= 0 || newW * newH > Image::kMaxPixels)
+    const int turn = quarterOf(degrees);
+    const QSize turned = TurnedSize(whole, turn);
+    if (turned.isEmpty() || window.isEmpty() || int64_t(window.width()) * window.height() > Image::kMaxPixels)
         return false;
-    QImage turned(static_cast<int>(newW), static_cast<int>(newH), QImage::Format_ARGB32);
-    if (turned.isNull())
+    QImage out(window.width(), window.height(), QImage::Format_ARGB32);
+    if (out.isNull())
         return false;
-    const Pixels dst{turned.bits(), turned.bytesPerLine(), turned.width(), turned.height()};
+    const Pixels dst{out.bits(), out.bytesPerLine(), out.width(), out.height()};
+    const TurnGeometry g{whole.width(),  whole.height(),  at.x(),     at.y(),
+                         turned.width(), turned.height(), window.x(), window.y()};
+    const int W = whole.width(), H = whole.height();
     switch (turn) {
+    case 0:
+        permute(src, dst, g, [](int nx, int ny) { return std::pair{nx, ny}; });
+        break;
     case 90:
-        permute(src, dst, [&](int nx, int ny) { return std::pair{ny, H - 1 - nx}; });
+        permute(src, dst, g, [&](int nx, int ny) { return std::pair{ny, H - 1 - nx}; });
         break;
     case 180:
-        permute(src, dst, [&](int nx, int ny) { return std::pair{W - 1 - nx, H - 1 - ny}; });
+        permute(src, dst, g, [&](int nx, int ny) { return std::pair{W - 1 - nx, H - 1 - ny}; });
         break;
     case 270:
-        permute(src, dst, [&](int nx, int ny) { return std::pair{W - 1 - ny, nx}; });
+        permute(src, dst, g, [&](int nx, int ny) { return std::pair{W - 1 - ny, nx}; });
         break;
     default:
-        turnBilinear(src, dst, radians, image.ColorBits() != 32);
+        turnBilinear(src, dst, turn * M_PI / 180, image.ColorBits() != 32, g);
         break;
     }
-    image.qimage() = std::move(turned);
+    image.qimage() = std::move(out);
     return true;
+}
+
+bool Rotate(Image& image, int degrees)
+{
+    if (image.ColorBits() != 24 && image.ColorBits() != 32)
+        return false;
+    if (quarterOf(degrees) == 0)
+        return true;
+    const QSize size(image.Width(), image.Height());
+    const QSize turned = TurnedSize(size, degrees);
+    if (turned.isEmpty() || int64_t(turned.width()) * turned.height() > Image::kMaxPixels)
+        return false;
+    return RotatePart(image, degrees, size, QPoint(0, 0), QRect(QPoint(0, 0), turned));
 }
 
 } // namespace filters

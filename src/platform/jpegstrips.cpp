@@ -124,7 +124,7 @@ bool EncodeWhole(const QImage& image, int quality, QByteArray& jpeg)
 
 bool Join(const QList<QByteArray>& bands, int height, QByteArray& jpeg)
 {
-    if (bands.isEmpty() || height <= 0 || height > 65535)
+    if (bands.isEmpty() || height <= 0 || height > kMaxSide)
         return false;
     QList<Layout> layouts(bands.size());
     for (qsizetype i = 0; i < bands.size(); ++i) {
@@ -175,7 +175,9 @@ bool Join(const QList<QByteArray>& bands, int height, QByteArray& jpeg)
 bool Encode(const QImage& image, int quality, QByteArray& jpeg)
 {
     const int rows = image.height();
-    if (rows <= kStripRows || rows > 65535 || image.depth() != 32)
+    // Bands of a taller picture would each be written, but joined into a file no decoder reads;
+    // the writer refuses it whole.
+    if (rows <= kStripRows || rows > kMaxSide || image.depth() != 32)
         return EncodeWhole(image, quality, jpeg);
     const int count = (rows + kStripRows - 1) / kStripRows;
     QList<QByteArray> bands(count);

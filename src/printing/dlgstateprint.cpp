@@ -12,18 +12,20 @@ CDlgStatePrint::CDlgStatePrint(QWidget* parent) : CDlgStateBase(201, parent) {}
 void CDlgStatePrint::Run()
 {
     if (m_pPrinterDC)
-        PrintSheetThread(*m_pPrinterDC, m_listItems);
+        m_listIncomplete = PrintSheetThread(*m_pPrinterDC, m_listItems);
 }
 
-void CDlgStatePrint::PrintSheetThread(CPrintTarget& target, const QList<CDrawObj*>& items)
+QStringList CDlgStatePrint::PrintSheetThread(CPrintTarget& target, const QList<CDrawObj*>& items)
 {
+    QStringList incomplete;
     target.StartPage();
     for (CDrawObj* item : items) {
         CPageObj* page = item->m_pSheetPage;
         if (!page)
             continue;
         Image image;
-        page->RenderPrintImage(image);
+        if (!page->RenderPrintImage(image) && !incomplete.contains(page->m_name))
+            incomplete.append(page->m_name);
         page->FreeResources();
         if (item->m_mirror == 1)
             filters::Mirror(image);
@@ -33,8 +35,9 @@ void CDlgStatePrint::PrintSheetThread(CPrintTarget& target, const QList<CDrawObj
         if (image.IsValid())
             target.StretchImage(image.qimage(), r);
         if (item->m_bSheetCenterLine == 1)
-            target.DottedLine(
-                printlayout::CenterLine(r, printlayout::ItemCenterLineVertical(item->m_rotate)));
+            target.DottedLine(printlayout::CenterLine(r, printlayout::ItemCenterLineVertical(item->m_rotate)),
+                              image.IsValid() ? image.qimage() : QImage(), r);
     }
     target.EndPage();
+    return incomplete;
 }

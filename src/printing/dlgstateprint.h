@@ -4,6 +4,7 @@
 // paper at the printer's resolution, with its centre line when asked.
 
 #include <QList>
+#include <QStringList>
 
 #include "printing/dlgstatebase.h"
 
@@ -23,9 +24,11 @@ public:
     int m_nPrintOrientation = 0;
     int m_bPrintMirror = 0;
     QList<CDrawObj*> m_listItems; // not owned
+    QStringList m_listIncomplete; // names of the pages printed without all their pictures
 
     /// The worker's body: one page with every item (the caller has started the document).
-    static void PrintSheetThread(CPrintTarget& target, const QList<CDrawObj*>& items);
+    /// Returns the names of the pages of which not every picture could be made.
+    static QStringList PrintSheetThread(CPrintTarget& target, const QList<CDrawObj*>& items);
 
 protected:
     void Run() override;

@@ -11,20 +11,22 @@ CDlgStatePrintAll::CDlgStatePrintAll(QWidget* parent) : CDlgStateBase(278, paren
 void CDlgStatePrintAll::Run()
 {
     if (m_pPrinterDC)
-        PrintAllPagesThread(*m_pPrinterDC, m_listPages, m_options,
-                            [this](int done, int total) { ReportProgress(done, total); });
+        m_listIncomplete = PrintAllPagesThread(*m_pPrinterDC, m_listPages, m_options,
+                                               [this](int done, int total) { ReportProgress(done, total); });
 }
 
-void CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
-                                            const CPrintAllOptions& o,
-                                            const std::function<void(int, int)>& progress)
+QStringList CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
+                                                   const CPrintAllOptions& o,
+                                                   const std::function<void(int, int)>& progress)
 {
     const QRect area = target.PrintableArea();
+    QStringList incomplete;
     int done = 0;
     for (CPageObj* page : pages) {
         target.StartPage();
         Image image;
-        page->RenderPrintImage(image);
+        if (!page->RenderPrintImage(image))
+            incomplete.append(page->m_name);
         page->FreeResources();
         if (o.m_bPrintMirror == 1)
             filters::Mirror(image);
@@ -34,16 +36,16 @@ void CDlgStatePrintAll::PrintAllPagesThread(CPrintTarget& target, const QList<CP
             area.size());
         if (p.turn)
             filters::Rotate(image, 90);
-        // Positions count from the printable area's corner.
-        CRect r = p.target;
-        r.OffsetRect(area.left(), area.top());
+        const CRect& r = p.target;
         if (image.IsValid())
             target.StretchImage(image.qimage(), r);
         if (o.m_bPrintCenterLine == 1)
-            target.DottedLine(printlayout::CenterLine(r, o.m_nPrintOrientation == 0));
+            target.DottedLine(printlayout::CenterLine(r, o.m_nPrintOrientation == 0),
+                              image.IsValid() ? image.qimage() : QImage(), r);
         target.EndPage();
         image.Destroy();
         if (progress)
             progress(++done, static_cast<int>(pages.size()));
     }
+    return incomplete;
 }

@@ -4,6 +4,7 @@
 // print-all options say. Pages go to the spool file one at a time.
 
 #include <QList>
+#include <QStringList>
 
 #include "printing/dlgstatebase.h"
 
@@ -27,11 +28,13 @@ public:
     CPrintTarget* m_pPrinterDC = nullptr;
     CPrintAllOptions m_options;
     QList<CPageObj*> m_listPages; // the album's pages, not owned
+    QStringList m_listIncomplete; // names of the pages printed without all their pictures
 
     /// The worker's body (the caller has started the document). `progress` gets (done, total).
-    static void PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
-                                    const CPrintAllOptions& options,
-                                    const std::function<void(int, int)>& progress = {});
+    /// Returns the names of the pages of which not every picture could be made.
+    static QStringList PrintAllPagesThread(CPrintTarget& target, const QList<CPageObj*>& pages,
+                                           const CPrintAllOptions& options,
+                                           const std::function<void(int, int)>& progress = {});
 
 protected:
     void Run() override;

@@ -1,6 +1,5 @@
 #include "printing/printersettings.h"
 
-#include <QMarginsF>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
@@ -175,23 +174,6 @@ bool GetPrinterDevModeAndNames(const QString& printerName, CPrinterSettings& set
     s.m_nColor = info.defaultColorMode() == QPrinter::GrayScale ? 1 : 2;
     s.m_nDuplex = duplexCode(info.defaultDuplexMode());
     readStoredOptions(printerName.toUtf8(), info, s);
-
-    // The unprintable margins of that paper on this printer.
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageSize(
-        s.m_strFormName.isEmpty()
-            ? QPageSize(QSizeF(s.m_nPaperWidth / 10.0, s.m_nPaperLength / 10.0), QPageSize::Millimeter)
-            : paper);
-    const QMarginsF m = printer.pageLayout().minimumMargins();
-    const double toTenths = 254.0 / 72.0; // points to 0.1 mm
-    const QPageLayout::Unit unit = printer.pageLayout().units();
-    const double scale = unit == QPageLayout::Millimeter ? 10.0 : unit == QPageLayout::Point ? toTenths : 0.0;
-    if (scale > 0.0) {
-        s.m_nMarginLeft = qRound(m.left() * scale);
-        s.m_nMarginTop = qRound(m.top() * scale);
-        s.m_nMarginRight = qRound(m.right() * scale);
-        s.m_nMarginBottom = qRound(m.bottom() * scale);
-    }
     settings = s;
     return true;
 }

@@ -23,11 +23,6 @@ struct CPrinterSettings {
     int m_nColor = 2;        // 1 monochrome, 2 colour
     int m_nDuplex = 1;       // 1 one-sided, 2 long edge, 3 short edge
     int m_nCollate = 0;      // 1 collate copies
-    // The paper's unprintable margins, 0.1 mm.
-    int m_nMarginLeft = 0;
-    int m_nMarginTop = 0;
-    int m_nMarginRight = 0;
-    int m_nMarginBottom = 0;
 
     bool operator==(const CPrinterSettings&) const = default;
 };

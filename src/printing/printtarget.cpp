@@ -2,15 +2,51 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMarginsF>
 #include <QMutex>
-#include <QPen>
+#include <QPageLayout>
+#include <QPrinterInfo>
 
 #include <cups/cups.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/dottedpen.h"
 
 namespace {
 
 QMutex g_keepMutex;
 QString g_keepFolder;
+
+// The margins the printer cannot print on the paper and in the orientation of `settings`, in
+// points, as the print system reports them; none for a printer it does not know.
+QMarginsF unprintableMargins(const CPrinterSettings& settings)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(settings.m_strDevice);
+    if (settings.m_strDevice.isEmpty() || info.isNull())
+        return QMarginsF();
+    QPrinter device(info, QPrinter::HighResolution);
+    ApplyToPrinter(settings, device);
+    QPageLayout layout = device.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    return layout.minimumMargins();
+}
+
+// Points (1/72 inch) in printer pixels; a length that is a whole number of pixels stays that number.
+double pointsToPixels(qreal points, int dpi)
+{
+    return std::max(0.0, static_cast<double>(points)) * dpi / 72.0;
+}
+// The first whole pixel at or after a length in points, and the last whole pixel edge before one.
+int pixelAfter(qreal points, int dpi)
+{
+    return static_cast<int>(std::ceil(pointsToPixels(points, dpi) - 1e-6));
+}
+int pixelBefore(qreal points, int dpi)
+{
+    return static_cast<int>(std::floor(pointsToPixels(points, dpi) + 1e-6));
+}
 
 } // namespace
 
@@ -55,6 +91,16 @@ bool CPrintTarget::StartDoc(const QString& docName)
         return false;
     }
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The printable area: the whole printer pixels of the paper outside the printer's margins.
+    const QMarginsF margins = unprintableMargins(m_settings);
+    const QRectF paper = m_printer->pageLayout().fullRect(QPageLayout::Point);
+    const int dx = LogPixelsX(), dy = LogPixelsY();
+    const int left = pixelAfter(margins.left(), dx), top = pixelAfter(margins.top(), dy);
+    const int right = std::max(left, pixelBefore(paper.width() - std::max(0.0, margins.right()), dx));
+    const int bottom = std::max(top, pixelBefore(paper.height() - std::max(0.0, margins.bottom()), dy));
+    m_area = QRect(left, top, right - left, bottom - top);
+    // Everything is placed from the printable area's corner, on every page.
+    m_painter.translate(left, top);
     return true;
 }
 
@@ -140,14 +186,7 @@ int CPrintTarget::LogPixelsY() const
 
 QRect CPrintTarget::PrintableArea() const
 {
-    if (!m_printer)
-        return QRect();
-    const int dx = LogPixelsX(), dy = LogPixelsY();
-    const QRect paper = m_printer->pageLayout().fullRectPixels(m_printer->resolution());
-    auto px = [](int tenths, int dpi) { return static_cast<int>(static_cast<double>(tenths) * dpi / 254.0); };
-    const int l = px(m_settings.m_nMarginLeft, dx), t = px(m_settings.m_nMarginTop, dy);
-    const int r = px(m_settings.m_nMarginRight, dx), b = px(m_settings.m_nMarginBottom, dy);
-    return QRect(l, t, qMax(0, paper.width() - l - r), qMax(0, paper.height() - t - b));
+    return QRect(QPoint(0, 0), m_area.size());
 }
 
 void CPrintTarget::StretchImage(const QImage& image, const CRect& target)
@@ -157,13 +196,24 @@ void CPrintTarget::StretchImage(const QImage& image, const CRect& target)
     m_painter.drawImage(QRect(target.left, target.top, target.Width(), target.Height()), image);
 }
 
-void CPrintTarget::DottedLine(const QLine& line)
+void CPrintTarget::DottedLine(const QLine& line, const QImage& under, const CRect& underRect)
 {
     if (!m_painter.isActive())
         return;
-    m_painter.save();
-    // A PDF cannot invert what lies under a line; black dots show on the page's light parts.
-    m_painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    m_painter.drawLine(line);
-    m_painter.restore();
+    const bool picture = !under.isNull() && underRect.Width() > 0 && underRect.Height() > 0;
+    // Each dot takes the inverse of the pixel the picture shows there: the picture's pixel whose
+    // stretch covers the middle of the printer pixel.
+    const auto inverse = [&](QPoint p) {
+        if (!picture || p.x() < underRect.left || p.x() >= underRect.right || p.y() < underRect.top ||
+            p.y() >= underRect.bottom)
+            return QColor(Qt::black);
+        const int sx = static_cast<int>((p.x() - underRect.left + 0.5) * under.width() / underRect.Width());
+        const int sy = static_cast<int>((p.y() - underRect.top + 0.5) * under.height() / underRect.Height());
+        const QRgb c =
+            under.pixel(std::clamp(sx, 0, under.width() - 1), std::clamp(sy, 0, under.height() - 1));
+        return QColor(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c));
+    };
+    CDottedPen pen(m_painter, inverse);
+    pen.MoveTo(line.p1());
+    pen.LineTo(line.p2());
 }

@@ -1,9 +1,10 @@
 #pragma once
 // One print job on one printer: the pages are drawn at the printer's resolution into a PDF spool
 // file, which is handed to the print system when the document ends. Paper, orientation and
-// resolution come from the printer's settings; the device origin is the paper's top-left corner.
-// Pages may be drawn from a worker thread while the job's owner waits; nothing here touches a
-// window.
+// resolution come from the printer's settings. As on a printer's own device, the origin of every
+// drawing is the top-left corner of the printable area, not of the paper: a printer that cannot
+// print the paper's edges keeps its margins free. Pages may be drawn from a worker thread while
+// the job's owner waits; nothing here touches a window.
 
 #include <QImage>
 #include <QLine>
@@ -39,15 +40,21 @@ public:
     /// Pixels per inch of the printer.
     int LogPixelsX() const;
     int LogPixelsY() const;
-    /// The printable area in printer pixels, from the paper's top-left corner.
+    /// The drawing rectangle: (0, 0) and the printable area's size in printer pixels.
     QRect PrintableArea() const;
+    /// Where the printable area begins on the paper, in printer pixels: the first whole pixel
+    /// inside the printer's unprintable left and top margins.
+    QPoint PhysicalOffset() const { return m_area.topLeft(); }
     /// Pages started so far.
     int PageCount() const { return m_nPages; }
 
     /// Copies an image into a rectangle of printer pixels.
     void StretchImage(const QImage& image, const CRect& target);
-    /// A dotted black line one pixel wide that inverts what it crosses.
-    void DottedLine(const QLine& line);
+    /// A dotted line one pixel wide that inverts what it crosses, drawn as the screen draws its
+    /// dotted lines, up to but not including its end point. A printer cannot read back its page:
+    /// `under` is the picture last copied into `underRect` (null for none), whose pixels the dots
+    /// invert; outside it they invert the white paper.
+    void DottedLine(const QLine& line, const QImage& under, const CRect& underRect);
 
     /// The job id the print system gave the last ended document; 0 none.
     int JobId() const { return m_nJobId; }
@@ -64,6 +71,7 @@ private:
     QString m_strDocName;
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
+    QRect m_area; // the printable area on the paper, printer pixels
     int m_nPages = 0;
     int m_nJobId = 0;
     QString m_strError;

@@ -88,9 +88,11 @@ DialogResource mainDialog()
         kNotAnchored);
     add(1326, K::MenuButton, QStringLiteral("打印 / 导出"), 73, 3, 64, 18, true, QStringLiteral("打印/导出"),
         204, kNotAnchored, NoStyle, 277);
-    // Shown: a design saved on leaving or before a new one must be openable again from here.
-    add(1325, K::MenuButton, QStringLiteral("打开 / 保存"), 141, 3, 24, 18, true,
-        QStringLiteral("打开/保存"), 205, kNotAnchored, NoStyle, 275);
+    // Shown: a design saved on leaving or before a new one must be openable again from here. As
+    // wide as the two buttons beside it (24 units cut its caption to "打开 / 保"), in the free band
+    // before the banner.
+    add(1325, K::MenuButton, QStringLiteral("打开 / 保存"), 141, 3, 64, 18, true, QStringLiteral("打开/保存"),
+        205, kNotAnchored, NoStyle, 275);
     add(1154, K::Custom, none, 213, 0, 291, 26, true, none, 0, kAnchorTopRight);
     return d;
 }

@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "res/dialogresource.h"
 #include "workflows/numberprompt.h"
+#include "workflows/pagesizelimit.h"
 
 namespace {
 
@@ -137,22 +138,36 @@ bool CDlgNewCover::UpdateData(bool save)
     }
 
     m_strPageName = name->text();
+    // A length is refused where it is typed: the user is told, that edit gets the focus.
+    auto refuse = [this](QLineEdit* edit, const QString& text) {
+        if (!text.isEmpty())
+            prompts::messageBox(text, QStringLiteral("Information!"), prompts::Ok, prompts::Information, this);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    };
     for (const Length& l : lengths) {
         auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(l.id));
         float value = 0.0f;
         if (!ParseFloat(edit->text(), value)) {
             numberprompt::Show(this);
-        } else if (l.positive && !(value > 0.0f)) {
-            prompts::messageBox(QStringLiteral("页面的宽度和高度必须大于0!"), QStringLiteral("Information!"),
-                                prompts::Ok, prompts::Information, this);
-        } else {
-            *l.field = value;
-            continue;
+            return refuse(edit, QString());
         }
-        edit->setFocus();
-        edit->selectAll();
-        return false;
+        // Bounded as the callers will store it, in 0.1 mm: a side below a tenth of a millimetre
+        // is no page either.
+        const int32_t units = pagesizelimit::CentimetresToUnits(value);
+        if (l.positive && units <= 0)
+            return refuse(edit, QStringLiteral("页面的宽度和高度必须大于0!"));
+        if (l.positive && !pagesizelimit::SideFits(units))
+            return refuse(edit, pagesizelimit::SideRefusal());
+        // A hidden spine edit (inner pages) shows what the page holds and is not the user's to fix.
+        if (!l.positive && !edit->isHidden() && !pagesizelimit::LengthFits(units))
+            return refuse(edit, pagesizelimit::LengthRefusal());
+        *l.field = value;
     }
+    if (!pagesizelimit::AreaFits(pagesizelimit::CentimetresToUnits(m_fWidth),
+                                 pagesizelimit::CentimetresToUnits(m_fHeight)))
+        return refuse(qobject_cast<QLineEdit*>(GetDlgItem(kWidth)), pagesizelimit::AreaRefusal());
     m_bShowCenterLine = centerLine->isChecked() ? 1 : 0;
     return true;
 }

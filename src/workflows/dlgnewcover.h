@@ -39,8 +39,10 @@ public:
     QWidget* GetDlgItem(int id) const;
 
     /// Moves the values between the fields and the controls (`save`: controls to fields). On text
-    /// that is not a number, or a width or height not above 0, the user is told, that control gets
-    /// the focus and false is returned; fields before it have been taken.
+    /// that is not a number, a width or height not above 0 or beyond what the program can export
+    /// and print (pagesizelimit.h), or a cut line or shown spine beyond the longest side, the user
+    /// is told, that control gets the focus and false is returned; fields before it have been
+    /// taken. A page too large in area is refused after all fields were taken, at the width.
     bool UpdateData(bool save);
 
     /// Reads a length as the dialog accepts it: optional blanks, a decimal number, optional blanks;

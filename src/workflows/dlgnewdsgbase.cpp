@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "res/dialogresource.h"
 #include "workflows/dlgnewdlgcustom.h"
+#include "workflows/pagesizelimit.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void CDlgNewDsgBase::resizeEvent(QResizeEvent* event)
 
 int CDlgNewDsgBase::CentimetresToUnits(float centimetres)
 {
-    return CCanvas::TruncToInt(static_cast<double>(centimetres) * 100);
+    return pagesizelimit::CentimetresToUnits(centimetres);
 }
 
 void CDlgNewDsgBase::Refuse(const QString& text)
@@ -191,7 +192,7 @@ void CDlgNewDsgBase::Refuse(const QString& text)
     prompts::messageBox(text, QStringLiteral("Information!"), prompts::Ok, prompts::Information, this);
 }
 
-bool CDlgNewDsgBase::TakeCustomSizes(CChildDlgNewDsgCustomSize& page)
+bool CDlgNewDsgBase::TakeCustomSizes(CChildDlgNewDsgCustomSize& page, const float* spineWidth)
 {
     if (!page.UpdateData(true))
         return false; // the page has said which edit holds no number
@@ -205,18 +206,43 @@ bool CDlgNewDsgBase::TakeCustomSizes(CChildDlgNewDsgCustomSize& page)
         Refuse(QStringLiteral("尺寸不能小于等于0!"));
         return false;
     }
+    // Both pages must be exportable and printable at 300 dpi (pagesizelimit.h).
+    for (int side : {innerWidth, innerHeight, coverWidth, coverHeight}) {
+        if (!pagesizelimit::SideFits(side)) {
+            Refuse(pagesizelimit::SideRefusal());
+            return false;
+        }
+    }
+    if (!pagesizelimit::AreaFits(innerWidth, innerHeight) || !pagesizelimit::AreaFits(coverWidth, coverHeight)) {
+        Refuse(pagesizelimit::AreaRefusal());
+        return false;
+    }
+    // The eight cut lines (inner page, then cover: left, top, right, bottom) and the spine.
+    const int cuts[] = {
+        CentimetresToUnits(page.m_fInnerBleedLeft), CentimetresToUnits(page.m_fInnerBleedTop),
+        CentimetresToUnits(page.m_fInnerBleedRight), CentimetresToUnits(page.m_fInnerBleedBottom),
+        CentimetresToUnits(page.m_fCoverBleedLeft), CentimetresToUnits(page.m_fCoverBleedTop),
+        CentimetresToUnits(page.m_fCoverBleedRight), CentimetresToUnits(page.m_fCoverBleedBottom),
+        spineWidth ? CentimetresToUnits(*spineWidth) : 0, // read by the exchange above
+    };
+    for (int length : cuts) {
+        if (!pagesizelimit::LengthFits(length)) {
+            Refuse(pagesizelimit::LengthRefusal());
+            return false;
+        }
+    }
     m_nInnerWidth = innerWidth;
     m_nInnerHeight = innerHeight;
     m_nCoverWidth = coverWidth;
     m_nCoverHeight = coverHeight;
-    m_nInnerCutL = CentimetresToUnits(page.m_fInnerBleedLeft);
-    m_nInnerCutT = CentimetresToUnits(page.m_fInnerBleedTop);
-    m_nInnerCutR = CentimetresToUnits(page.m_fInnerBleedRight);
-    m_nInnerCutB = CentimetresToUnits(page.m_fInnerBleedBottom);
-    m_nCoverCutL = CentimetresToUnits(page.m_fCoverBleedLeft);
-    m_nCoverCutT = CentimetresToUnits(page.m_fCoverBleedTop);
-    m_nCoverCutR = CentimetresToUnits(page.m_fCoverBleedRight);
-    m_nCoverCutB = CentimetresToUnits(page.m_fCoverBleedBottom);
+    m_nInnerCutL = cuts[0];
+    m_nInnerCutT = cuts[1];
+    m_nInnerCutR = cuts[2];
+    m_nInnerCutB = cuts[3];
+    m_nCoverCutL = cuts[4];
+    m_nCoverCutT = cuts[5];
+    m_nCoverCutR = cuts[6];
+    m_nCoverCutB = cuts[7];
     m_strPageCount = page.m_strPageCount;
     return true;
 }
@@ -234,11 +260,11 @@ void CDlgNewDsgBase::OnNext()
         m_strProductSizeTag = m_dlgSelDsg.m_strProductSizeTag;
     } else if (m_nMode == 2 && m_nStep == 1) {
         if (m_strDesignKind == kAlbum) {
-            if (!TakeCustomSizes(m_dlgCustomAlbum))
+            if (!TakeCustomSizes(m_dlgCustomAlbum, nullptr))
                 return;
             m_strSizeType = QStringLiteral("double");
         } else if (m_strDesignKind == kPhotobook) {
-            if (!TakeCustomSizes(m_dlgCustomPhotobook))
+            if (!TakeCustomSizes(m_dlgCustomPhotobook, &m_dlgCustomPhotobook.m_fSpineWidth))
                 return;
             m_nSpineWidth = CentimetresToUnits(m_dlgCustomPhotobook.m_fSpineWidth);
             m_strSizeType = m_dlgCustomPhotobook.m_strPageTypeTag;

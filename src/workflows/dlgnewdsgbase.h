@@ -93,8 +93,10 @@ protected:
 private:
     void LayoutStep();
     void PlaceCurrentPage();
-    /// Checks and copies the custom-size step; false when Next is refused.
-    bool TakeCustomSizes(CChildDlgNewDsgCustomSize& page);
+    /// Checks and copies the custom-size step: sizes above 0 and within what export and print can
+    /// make, cut lines and the spine (the page's member, cm, null for none) within the longest side
+    /// (pagesizelimit.h); false when Next is refused, nothing copied.
+    bool TakeCustomSizes(CChildDlgNewDsgCustomSize& page, const float* spineWidth);
     void Refuse(const QString& text);
     QList<CPageBase*> Pages();
 

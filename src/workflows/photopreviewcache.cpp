@@ -32,7 +32,7 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
     QImageReader reader;
     if (!Image::OpenReader(file, reader, fsPath))
         return false;
-    if (reader.format() == "png" && pngscaled::IsPng(file)) {
+    if (pngscaled::IsPng(file)) {
         // Row by row at the smallest whole reduction that still covers the preview (the mean of
         // k x k pixels), then smoothed down to it as a decoded JPEG is: the whole picture is never
         // held.
@@ -58,10 +58,7 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
             scale = static_cast<float>(whole.width()) / static_cast<float>(whole.height());
             return true;
         }
-        if (!whole.isValid() || !file.seek(0))
-            return false; // damaged, or beyond the limit
-        // Interlaced: decoded whole below.
-        reader.setDevice(&file);
+        return false; // damaged, or beyond the limit
     }
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {

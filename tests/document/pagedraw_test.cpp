@@ -366,6 +366,44 @@ TEST(PageExport, FailuresAreReported)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.jpg"))));
 }
 
+TEST(PageExport, AnObjectWhosePictureCannotBeMadeFailsTheRenderingAndTheExport)
+{
+    // A text from a file two billion units square turned by 45 degrees: its turned picture has
+    // sides beyond any image, so no part of it can be made. The page still renders what it can,
+    // but says it is incomplete, and is not written as if it were whole; a text far larger than
+    // the page but unturned prints its part and the page is complete.
+    TempInstall install;
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        int rotate;
+        bool complete;
+    } cases[] = {{"turned", 45, false}, {"unturned", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageGuard g;
+        g.page.m_wi = 600;
+        g.page.m_hei = 400;
+        g.page.m_name = QString::fromLatin1(c.what);
+        g.page.m_listObjects.append(new SolidObj(Qt::red, 0, 0, 254, 254));
+        auto* text = new CDrawTextObj;
+        text->m_text = QStringLiteral("Ab");
+        text->m_font = QStringLiteral("DejaVu Sans");
+        text->m_fontsize = 24;
+        text->m_xoffset = text->m_pxoffset = -1000000000;
+        text->m_yoffset = text->m_pyoffset = -1000000000;
+        text->m_wi = text->m_pwi = text->m_hei = text->m_phei = 2000000000;
+        text->m_rotate = c.rotate;
+        g.page.m_listObjects.append(text);
+        Image image;
+        EXPECT_EQ(g.page.RenderPrintImage(image), c.complete);
+        ASSERT_TRUE(image.IsValid());
+        EXPECT_EQ(image.qimage().pixel(100, 100), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(g.page.ExportJpeg(dir.path()), c.complete);
+        EXPECT_EQ(QFile::exists(dir.filePath(g.page.ExportFileName())), c.complete);
+    }
+}
+
 TEST(AlbumExport, EveryPageWhileBusyThenTheCurrentPageIsRestoredAndRefitted)
 {
     QTemporaryDir dir;

@@ -4,6 +4,8 @@
 // objects.
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -45,6 +47,49 @@ inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& 
     if (!height.isEmpty())
         qobject_cast<QLineEdit*>(d->GetDlgItem(1034))->setText(height);
     qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
+}
+
+/// Chooses a command of the open/save button's menu (open 32854, save 32855) as a user does: a click
+/// on the button drops the menu down, a click on the item chooses it.
+inline void ChooseOpenSaveCommand(CTALVORDlg& dlg, int command)
+{
+    auto* button = qobject_cast<QPushButton*>(dlg.GetDlgItem(1325));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QMenu* menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == command) {
+            ASSERT_TRUE(usermouse::Choose(button, action));
+            return;
+        }
+    }
+    FAIL() << "no menu item " << command;
+}
+
+/// Right-clicks row `row` of the page list (scrolled into view first) and chooses `command` of the
+/// page menu, as a user does.
+inline void ChoosePageMenu(CTALVORDlg& dlg, int row, int command)
+{
+    auto* list = qobject_cast<QListWidget*>(dlg.GetDlgItem(1000));
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count());
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    usermouse::Send(usermouse::Action::Press, list->viewport(), at, Qt::RightButton);
+    usermouse::Send(usermouse::Action::Release, list->viewport(), at, Qt::RightButton);
+    QMenu* menu = dlg.Menu(147);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == command) {
+            usermouse::Click(menu, action);
+            EXPECT_FALSE(menu->isVisible());
+            return;
+        }
+    }
+    FAIL() << "no page menu item " << command;
 }
 
 /// Registers the stand-in photo class unless the program's own one is there.

@@ -3,22 +3,30 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
 
 #include "document/designfile.h"
 #include "editor/pageview.h"
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
+#include "platform/widgetprompts_gui.h"
 #include "printing/dlgprintpreview.h"
 #include "support/solidobj.h"
+#include "support/userkeys.h"
 #include "workflows/dlgnewcover.h"
 
 using namespace mwtest;
@@ -193,6 +201,78 @@ TEST_F(PageList, MovingAnObjectWithTheMouseRefreshesTheCell)
     usermouse::Drag(&dlg->m_view, from, from + QPoint(60, 30), Qt::LeftButton, 1);
     EXPECT_NE(solidOf(current())->m_xoffset, 100);
     EXPECT_NE(dlg->m_imageListPages[0], before);
+}
+
+// The pages a merge adds are named after the build ("F_LL…", "1_LL…"): their items stay as wide as
+// the list, with the thumbnail in the column of the others and the label elided, and the list does
+// not scroll sideways.
+TEST_F(PageList, LongPageNamesStayInsideTheList)
+{
+    const QString build = QStringLiteral("_LL92FF3A1C4B2D4e5fA1B2C3D4E5F6A7B8E13");
+    QStringList names = {QStringLiteral("封面"), QStringLiteral("1"), QStringLiteral("F") + build};
+    for (int i = 1; i <= 6; ++i)
+        names << QString::number(i) + build;
+    OpenPages(names);
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* viewport = list()->viewport();
+    // The list lays its items out again once it has settled (its scroll bar has come).
+    const auto inside = [&] {
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->visualItemRect(list()->item(row)).right() >= viewport->width())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inside, 5000));
+    EXPECT_TRUE(list()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list()->horizontalScrollBar()->isVisible());
+
+    const int iconSize = list()->iconSize().height();
+    int column = -1;
+    for (int row = 1; row < names.size(); ++row) { // the first page's thumbnail is drawn afresh
+        SCOPED_TRACE(names[row].toStdString());
+        list()->scrollToItem(list()->item(row));
+        const QRect rect = list()->visualItemRect(list()->item(row));
+        EXPECT_GE(rect.left(), 0);
+        EXPECT_LT(rect.right(), viewport->width());
+        const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The thumbnail (100 x 50 of the page's colour) whole, where the others are.
+        const QRgb colour = qRgb(10 * row, 200, 30);
+        int left = shot.width(), right = -1;
+        for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == colour) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_EQ(right - left + 1, 100);
+        if (column < 0)
+            column = left;
+        EXPECT_EQ(left, column);
+
+        // The label's text lies inside the item, short of the list's edge: a long one is elided,
+        // not cut.
+        int textLeft = shot.width(), textRight = -1;
+        for (int y = rect.top() + iconSize + 4; y <= std::min(rect.bottom(), shot.height() - 1); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != kGrey) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        ASSERT_GE(textRight, 0) << "no label drawn";
+        EXPECT_GE(textLeft, rect.left());
+        EXPECT_LT(textRight, std::min(rect.right(), viewport->width() - 2));
+        if (names[row].size() > 10) { // too wide for the list whole
+            EXPECT_GT(list()->fontMetrics().horizontalAdvance(names[row]), viewport->width());
+        }
+    }
 }
 
 TEST_F(PageList, ItemTextFollowsThePage)
@@ -506,7 +586,7 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
         const char* written;
     } cases[] = {
         {"p1", "p1.jpg"},
-        {"p2.JPG", "p2.JPG.jpg"},
+        {"p2.JPG", "p2.JPG"},
         {"p3.jpg", "p3.jpg"},
     };
     for (const auto& c : cases) {
@@ -539,6 +619,94 @@ TEST_F(PageList, ExportWritesA300DpiJpegAndKeepsTheCurrentPage)
     dlg->RunCommand(32777, true);
     EXPECT_EQ(solidOf(shown)->loaded, loaded + 1);
     EXPECT_EQ(current(), shown);
+}
+
+namespace {
+
+// The program's real file dialogs; message boxes stay scripted.
+class RealFileDialogs : public prompts::Answerer {
+public:
+    explicit RealFileDialogs(ScriptedPrompts& scripted) : m_scripted(scripted) { prompts::setAnswerer(this); }
+    ~RealFileDialogs() override { prompts::setAnswerer(&m_scripted); }
+    int messageBox(QWidget* parent, const prompts::Message& message) override
+    {
+        return m_scripted.messageBox(parent, message);
+    }
+    QStringList file(QWidget* parent, const prompts::FileRequest& request) override
+    {
+        return m_real.file(parent, request);
+    }
+    QColor color(QWidget* parent, const QColor& initial) override
+    {
+        return m_scripted.color(parent, initial);
+    }
+
+private:
+    ScriptedPrompts& m_scripted;
+    WidgetPrompts m_real;
+};
+
+// Types text into a widget key by key, as the keyboard gives it (letters of any script).
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        // Qt's key codes of the printable ASCII characters are their upper-case codes.
+        const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+// The name typed into the export's save dialog keeps a JPEG extension in any letter case; any other
+// name gets ".jpg".
+TEST_F(PageList, ExportKeepsTheJpegExtensionTypedInTheDialog)
+{
+    OpenPages({QStringLiteral("a")});
+    dlg->show();
+    QTemporaryDir dir;
+    theApp.m_strLastExportFolder = dir.path() + QLatin1Char('/'); // where the last export went
+    RealFileDialogs dialogs(prompts);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"单页 测试.JPG", "单页 测试.JPG"}, {"封面.jpeg", "封面.jpeg"},
+        {"内页.JpEg", "内页.JpEg"},         {"第二页.Jpg", "第二页.Jpg"},
+        {"无扩展名", "无扩展名.jpg"},       {"备份.jpg.bak", "备份.jpg.bak.jpg"},
+    };
+    QStringList written;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        SelectRow(0);
+        auto answer = AnswerModal<QFileDialog>([&](QFileDialog* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                EXPECT_EQ(name->text(), QStringLiteral("a")); // the page's name proposed
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                typeKeys(name, typed);
+                EXPECT_EQ(name->text(), typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take a typed name";
+                d->reject();
+            }
+        });
+        ChoosePageMenu(*dlg, 0, 32777);
+        ASSERT_TRUE(answer->answered);
+        EXPECT_EQ(prompts.messages.last().text.toStdString(), "导出完成!");
+        written << QString::fromUtf8(c.written);
+        const QString path = dir.filePath(written.last());
+        EXPECT_EQ(readAll(path).mid(13, 5), QByteArray::fromHex("01012c012c"));
+        EXPECT_EQ(QImageReader(path).size(), QSize(2362, 1181));
+    }
+    // Nothing else was written (no name with ".jpg" added after a typed extension).
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    written.sort();
+    EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(), written.join(QLatin1Char('|')).toStdString());
 }
 
 TEST_F(PageList, ExportFailureIsReported)
@@ -767,4 +935,226 @@ TEST_F(PageList, ShowingAPageLoadsEveryObjectOnceEvenWhenALoaderAsks)
         asked += m.caption == QStringLiteral("loader");
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(static_cast<AskingObj*>(solids[3])->answer, prompts::IdOk);
+}
+
+// ---- Page sizes: no larger than a 300-dpi export and print can make
+
+namespace {
+
+const QString kSideTooLong =
+    QStringLiteral("页面的宽度和高度不能超过554.57厘米!\n按300dpi导出和打印时，页面的每一边最多65500像素。");
+const QString kTooLarge =
+    QStringLiteral("页面太大!\n按300dpi导出和打印时，页面最多268435456像素（宽×高），例如138.72×138.72厘米。");
+const QString kLengthTooLong = QStringLiteral("出血线距离和书脊厚度必须在-554.57到554.57厘米之间!");
+const QString kNotPositive = QStringLiteral("页面的宽度和高度必须大于0!");
+
+struct Typed {
+    int id;
+    const char* text;
+};
+
+/// Types each value into its edit of the page dialog and clicks its OK button, as a user does.
+void TypeAndOk(CDlgNewCover* d, const std::vector<Typed>& typed)
+{
+    for (const Typed& t : typed)
+        userkeys::Retype(qobject_cast<QLineEdit*>(d->GetDlgItem(t.id)), QString::fromLatin1(t.text));
+    usermouse::Click(d->GetDlgItem(1));
+}
+
+/// Everything the page commands may change of a page, as text.
+QString PageState(const CPageObj* p)
+{
+    QString s = QStringLiteral("%1 %2x%3 cut %4,%5,%6,%7 spine %8 centre %9")
+                    .arg(p->m_name)
+                    .arg(p->m_wi)
+                    .arg(p->m_hei)
+                    .arg(p->m_cutline_l)
+                    .arg(p->m_cutline_t)
+                    .arg(p->m_cutline_r)
+                    .arg(p->m_cutline_b)
+                    .arg(p->m_spine_wi)
+                    .arg(p->m_showcenterline);
+    for (const CDrawObj* o : p->m_listObjects)
+        s += QStringLiteral(" | %1,%2 %3x%4 p %5,%6 %7x%8")
+                 .arg(o->m_xoffset)
+                 .arg(o->m_yoffset)
+                 .arg(o->m_wi)
+                 .arg(o->m_hei)
+                 .arg(o->m_pxoffset)
+                 .arg(o->m_pyoffset)
+                 .arg(o->m_pwi)
+                 .arg(o->m_phei);
+    return s;
+}
+
+bool near(QRgb pixel, QRgb wanted)
+{
+    return std::abs(qRed(pixel) - qRed(wanted)) < 24 && std::abs(qGreen(pixel) - qGreen(wanted)) < 24 &&
+           std::abs(qBlue(pixel) - qBlue(wanted)) < 24;
+}
+
+} // namespace
+
+// The longest side a page may have is the one whose 300-dpi picture is 65500 pixels (554.57 cm):
+// the JPEG writer refuses more, for an export as for the picture a print job embeds. The largest
+// picture is 2^28 pixels (138.72 cm square; 250 x 76.97 cm is 29527 x 9090 pixels, 76.98 cm would
+// be 9092). One unit beyond either is refused, the dialog stays open with the refused edit in
+// focus, and the page keeps what it was. (Typed centimetres become tenths of a millimetre as a
+// float times 100, truncated: 138.73 is 138.729996 as a float and gives 13872, so the edges are
+// tested where one unit more is typed exactly.)
+TEST_F(PageList, PropertiesKeepPageSizesWithinWhatExportAndPrintCanMake)
+{
+    const struct {
+        const char* name;
+        const char* type;
+        std::vector<Typed> typed;
+        QString message; // empty: taken
+        int focus;       // the edit in focus after a refusal
+        std::array<int32_t, 5> stored; // taken: width, height, top and bottom cut line, spine
+    } cases[] = {
+        {"a width no page can hold", "albumpage", {{1033, "99999999"}}, kSideTooLong, 1033, {}},
+        {"one unit over the longest width", "albumpage", {{1033, "554.58"}}, kSideTooLong, 1033, {}},
+        {"one unit over the longest height", "albumpage", {{1034, "554.58"}}, kSideTooLong, 1034, {}},
+        {"less than a tenth of a millimetre", "albumpage", {{1033, "0.001"}}, kNotPositive, 1033, {}},
+        {"one unit over the largest picture", "albumpage", {{1033, "250"}, {1034, "76.98"}}, kTooLarge, 1033,
+         {}},
+        {"a cut line one unit over", "albumpage", {{1363, "554.58"}}, kLengthTooLong, 1363, {}},
+        {"a cut line one unit under", "albumpage", {{1219, "-554.58"}}, kLengthTooLong, 1219, {}},
+        {"a cut line no page can hold", "albumpage", {{1217, "1e30"}}, kLengthTooLong, 1217, {}},
+        {"a spine one unit over", "albumcover", {{1366, "554.58"}}, kLengthTooLong, 1366, {}},
+        {"the largest square picture", "albumpage", {{1033, "138.72"}, {1034, "138.72"}}, {}, 0,
+         {13872, 13872, 0, 0, 0}},
+        {"the largest picture", "albumpage", {{1033, "250"}, {1034, "76.97"}}, {}, 0, {25000, 7697, 0, 0, 0}},
+        {"the longest cut lines", "albumpage", {{1218, "-554.57"}, {1219, "554.57"}}, {}, 0,
+         {2000, 1000, -55457, 55457, 0}},
+        {"the longest spine", "albumcover", {{1366, "554.57"}}, {}, 0, {2000, 1000, 0, 0, 55457}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        dlg = std::make_unique<TestDlg>();
+        dlg->resize(1200, 800);
+        OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        CPageObj* page = album()->m_listPages[1];
+        page->m_pagetypetag = QString::fromLatin1(c.type);
+        const QString before = PageState(page);
+        const qsizetype messages = prompts.messages.size();
+
+        bool stayedOpen = false;
+        QString focus; // the dialog is gone when the command returns
+        auto answer = AnswerModal<CDlgNewCover>([&](CDlgNewCover* d) {
+            TypeAndOk(d, c.typed);
+            stayedOpen = d->isVisible();
+            if (d->focusWidget())
+                focus = d->focusWidget()->objectName();
+            if (stayedOpen)
+                usermouse::Click(d->GetDlgItem(2)); // 取消
+        });
+        ChoosePageMenu(*dlg, 1, 32775);
+        ASSERT_TRUE(answer->answered);
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_EQ(prompts.messages.size(), messages);
+            EXPECT_EQ((std::array<int32_t, 5>{page->m_wi, page->m_hei, page->m_cutline_t, page->m_cutline_b,
+                                              page->m_spine_wi}),
+                      c.stored);
+            continue;
+        }
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(prompts.messages.size(), messages + 1);
+        EXPECT_EQ(prompts.messages.last().text, c.message);
+        EXPECT_EQ(prompts.messages.last().caption, QStringLiteral("Information!"));
+        EXPECT_EQ(prompts.messages.last().icon, prompts::Information);
+        EXPECT_EQ(focus, QString::number(c.focus));
+        EXPECT_EQ(PageState(page).toStdString(), before.toStdString());
+    }
+}
+
+// The longest page taken exports whole: 554.57 x 1 cm is 65500 x 118 pixels, drawn to its far end.
+TEST_F(PageList, TheLongestPageTakenExports)
+{
+    OpenPages({QStringLiteral("a"), QStringLiteral("b")});
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    CPageObj* page = album()->m_listPages[1];
+    // Red from pixel 64960 to beyond the longest page's end (its shown rectangle is not rescaled).
+    page->m_listObjects.append(new SolidObj(Qt::red, 55000, 0, 600, 100));
+    auto answer = AnswerModal<CDlgNewCover>(
+        [](CDlgNewCover* d) { TypeAndOk(d, {{1033, "554.57"}, {1034, "1"}}); });
+    ChoosePageMenu(*dlg, 1, 32775);
+    ASSERT_TRUE(answer->answered);
+    ASSERT_EQ(page->m_wi, 55457);
+    ASSERT_EQ(page->m_hei, 100);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    QTemporaryDir dir;
+    prompts.files = {{dir.filePath(QStringLiteral("longest"))}};
+    ChoosePageMenu(*dlg, 1, 32777);
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last().text, QStringLiteral("导出完成!"));
+    const QImage img = QImageReader(dir.filePath(QStringLiteral("longest.jpg"))).read();
+    ASSERT_EQ(img.size(), QSize(65500, 118));
+    EXPECT_TRUE(near(img.pixel(65499, 59), qRgb(255, 0, 0)));
+    EXPECT_TRUE(near(img.pixel(64950, 59), qRgb(255, 255, 255)));
+}
+
+// The add-page dialog takes the same sizes: the tallest page is added and exports, one unit more
+// (or a picture too large, or a cut line too long) adds nothing.
+TEST_F(PageList, AddInnerPageKeepsPageSizesWithinWhatExportAndPrintCanMake)
+{
+    const struct {
+        const char* name;
+        std::vector<Typed> typed;
+        QString message; // empty: added
+    } cases[] = {
+        {"one unit over the longest width", {{1033, "554.58"}}, kSideTooLong},
+        {"a height no page can hold", {{1034, "99999999"}}, kSideTooLong},
+        {"one unit over the largest picture", {{1033, "76.98"}, {1034, "250"}}, kTooLarge},
+        {"a cut line one unit under", {{1363, "-554.58"}}, kLengthTooLong},
+        {"the tallest page", {{1033, "1"}, {1034, "554.57"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        dlg = std::make_unique<TestDlg>();
+        dlg->resize(1200, 800);
+        OpenPages({QStringLiteral("a")});
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->UpdateDialogControls(); // the idle update enables the button once a design is open
+        const qsizetype messages = prompts.messages.size();
+        bool stayedOpen = false;
+        auto answer = AnswerModal<CDlgNewCover>([&](CDlgNewCover* d) {
+            TypeAndOk(d, c.typed);
+            stayedOpen = d->isVisible();
+            if (stayedOpen)
+                usermouse::Click(d->GetDlgItem(2)); // 取消
+        });
+        usermouse::Click(item<QPushButton>(1303));
+        ASSERT_TRUE(answer->answered);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(stayedOpen);
+            ASSERT_EQ(prompts.messages.size(), messages + 1);
+            EXPECT_EQ(prompts.messages.last().text, c.message);
+            EXPECT_EQ(album()->m_listPages.size(), 1);
+            EXPECT_EQ(list()->count(), 1);
+            continue;
+        }
+        EXPECT_FALSE(stayedOpen);
+        ASSERT_EQ(album()->m_listPages.size(), 2);
+        CPageObj* added = album()->m_listPages[1];
+        EXPECT_EQ(added->m_wi, 100);
+        EXPECT_EQ(added->m_hei, 55457);
+
+        // Exported in bands of rows, joined into one file 65500 rows tall.
+        QTemporaryDir dir;
+        prompts.files = {{dir.filePath(QStringLiteral("tallest"))}};
+        ChoosePageMenu(*dlg, 1, 32777);
+        EXPECT_EQ(prompts.messages.last().text, QStringLiteral("导出完成!"));
+        const QImage img = QImageReader(dir.filePath(QStringLiteral("tallest.jpg"))).read();
+        ASSERT_EQ(img.size(), QSize(118, 65500));
+        EXPECT_TRUE(near(img.pixel(59, 65499), qRgb(255, 255, 255)));
+    }
 }

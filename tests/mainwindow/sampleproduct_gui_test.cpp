@@ -47,39 +47,9 @@ protected:
     }
 
     /// Chooses a command of the open/save button's menu, as a click on the button and the item does.
-    void OpenSaveMenu(int command)
-    {
-        auto* button = item<QPushButton>(1325);
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QMenu* menu = button->menu();
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            if (action->data().toInt() == command) {
-                ASSERT_TRUE(usermouse::Choose(button, action));
-                return;
-            }
-        }
-        FAIL() << "no menu item " << command;
-    }
+    void OpenSaveMenu(int command) { ChooseOpenSaveCommand(*dlg, command); }
     /// Right-clicks a page in the list and chooses a command of the page menu.
-    void PageMenu(int row, int command)
-    {
-        list()->scrollToItem(list()->item(row));
-        const QPoint at = list()->visualItemRect(list()->item(row)).center();
-        usermouse::Send(usermouse::Action::Press, list()->viewport(), at, Qt::RightButton);
-        usermouse::Send(usermouse::Action::Release, list()->viewport(), at, Qt::RightButton);
-        QMenu* menu = dlg->Menu(147);
-        ASSERT_TRUE(menu->isVisible());
-        for (QAction* action : menu->actions()) {
-            if (action->data().toInt() == command) {
-                usermouse::Click(menu, action);
-                EXPECT_FALSE(menu->isVisible());
-                return;
-            }
-        }
-        FAIL() << "no page menu item " << command;
-    }
+    void PageMenu(int row, int command) { ChoosePageMenu(*dlg, row, command); }
     void DoubleClickPage(int row)
     {
         list()->scrollToItem(list()->item(row)); // scrolled into view first, as the user does

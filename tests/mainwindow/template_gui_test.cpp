@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include "mainwindowfixture.h"
 #include "res/dialogresource.h"
@@ -57,7 +58,7 @@ const Expected kControls[] = {
     {1020, u"保存设计", 469, 257, 35, 12, false, u"", '-'},
     {1264, u"设计向导", 5, 3, 64, 18, true, u"设计向导", '-'},
     {1326, u"打印 / 导出", 73, 3, 64, 18, true, u"打印/导出", '-'},
-    {1325, u"打开 / 保存", 141, 3, 24, 18, true, u"打开/保存", '-'},
+    {1325, u"打开 / 保存", 141, 3, 64, 18, true, u"打开/保存", '-'}, // 24 wide cut its caption
     {1154, u"", 213, 0, 291, 26, true, u"", 'T'},
 };
 
@@ -153,6 +154,20 @@ TEST_F(TemplateTest, ControlKinds)
 
     EXPECT_EQ(item<QPushButton>(1326)->menu(), dlg->Menu(277));
     EXPECT_EQ(item<QPushButton>(1325)->menu(), dlg->Menu(275));
+}
+
+TEST_F(TemplateTest, TheTopButtonsShowTheirWholeCaptions)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    for (int id : {1264, 1326, 1325}) {
+        auto* button = item<QPushButton>(id);
+        SCOPED_TRACE(button->text().toStdString());
+        // The style's own measure of what the icon, the caption and a menu's arrow need.
+        EXPECT_LE(button->sizeHint().width(), button->width());
+    }
+    // The open/save button stays clear of the banner to its right.
+    EXPECT_LT(item(1325)->geometry().right(), item(1154)->geometry().left());
 }
 
 TEST_F(TemplateTest, InitialStateAndTitle)

@@ -1,22 +1,32 @@
 // The text panel driven through the main window as a user drives it: add a text, type Chinese,
 // change face, size, style and fill, and check the stored fields and the pixels on the canvas and
-// at 300 dpi; the size list's exact match, a face that is not installed, a cancelled fill dialog.
+// at 300 dpi; the size list's exact match, a face that is not installed, a cancelled fill dialog;
+// a long text at the largest size on the sample photo book's cover, saved, exported and printed.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 #include "mainwindowfixture.h"
+#include "modaldriver.h"
 #include "objects/drawtextobj.h"
 #include "objects/materialimages.h"
 #include "panels/dlgfullstyle.h"
 #include "panels/fontpreviewcombo.h"
+#include "printing/cupsfixture.h"
+#include "printing/dlgprintpreview.h"
+#include "support/samplelibrary.h"
 
 using namespace mwtest;
 
@@ -305,47 +315,48 @@ TEST_F(TextPanel, FaceSizeAndStyleChangeTheSelectedText)
     EXPECT_EQ(styles()->currentText(), QStringLiteral("普通"));
 }
 
-TEST_F(TextPanel, SizesSelectExactlyAndFreeSizesStay)
+TEST_F(TextPanel, SizesComeFromTheListOnly)
 {
-    // Loading size 2 shows 2, not 20; a change elsewhere keeps it.
-    CDrawTextObj* small = selectText(QStringLiteral("DejaVu Sans"), 2);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2"));
-    choose(styles(), QStringLiteral("粗体"));
-    EXPECT_EQ(small->m_fontsize, 2);
-    EXPECT_EQ(small->m_bold, 1);
+    const QStringList listed = {
+        QStringLiteral("8"),  QStringLiteral("9"),   QStringLiteral("10"), QStringLiteral("11"),
+        QStringLiteral("12"), QStringLiteral("14"),  QStringLiteral("16"), QStringLiteral("18"),
+        QStringLiteral("20"), QStringLiteral("22"),  QStringLiteral("24"), QStringLiteral("26"),
+        QStringLiteral("28"), QStringLiteral("36"),  QStringLiteral("48"), QStringLiteral("72"),
+        QStringLiteral("96"), QStringLiteral("128"), QStringLiteral("256")};
+    // A drop-down list: there is no field to type a size into.
+    EXPECT_FALSE(sizes()->isEditable());
+    EXPECT_EQ(sizes()->lineEdit(), nullptr);
 
-    CDrawTextObj* odd = selectText(QStringLiteral("DejaVu Sans"), 30);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("30"));
-    choose(styles(), QStringLiteral("斜体"));
-    EXPECT_EQ(odd->m_fontsize, 30);
-
-    CDrawTextObj* listed = selectText(QStringLiteral("DejaVu Sans"), 20);
-    EXPECT_EQ(sizes()->currentIndex(), sizes()->findText(QStringLiteral("20")));
+    // A listed size loaded from a text selects its entry exactly.
+    CDrawTextObj* listed20 = selectText(QStringLiteral("DejaVu Sans"), 20);
     EXPECT_EQ(sizes()->currentText(), QStringLiteral("20"));
+    EXPECT_EQ(listed20->m_fontsize, 20);
 
-    // A size typed into the box is taken as typed: "2" stays 2.
-    sizes()->setFocus();
-    sizes()->lineEdit()->selectAll();
-    QTest::keyClicks(sizes()->lineEdit(), QStringLiteral("2"));
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2"));
-    QTest::keyClick(sizes()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(listed->m_fontsize, 2);
-    // Letters cannot be typed, nor more than three digits.
-    sizes()->lineEdit()->selectAll();
-    QTest::keyClicks(sizes()->lineEdit(), QStringLiteral("x5000"));
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("500"));
-    QTest::keyClick(sizes()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(listed->m_fontsize, 500);
-    // An emptied box keeps the size when something else changes.
-    sizes()->lineEdit()->clear();
-    choose(styles(), QStringLiteral("粗体"));
-    EXPECT_EQ(listed->m_fontsize, 500);
-    EXPECT_EQ(listed->m_bold, 1);
-    // A stored size beyond what can be typed stays as well.
-    CDrawTextObj* huge = selectText(QStringLiteral("DejaVu Sans"), 2000);
-    EXPECT_EQ(sizes()->currentText(), QStringLiteral("2000"));
-    choose(styles(), QStringLiteral("普通"));
-    EXPECT_EQ(huge->m_fontsize, 2000);
+    // Sizes the list lacks (from files) leave the list's selection as it was; the next change
+    // takes the selection's size: 2 does not become 20 by its first digit, 30 and 2000 become 20.
+    for (int loaded : {2, 30, 2000}) {
+        SCOPED_TRACE(loaded);
+        CDrawTextObj* text = selectText(QStringLiteral("DejaVu Sans"), loaded);
+        EXPECT_EQ(sizes()->currentText(), QStringLiteral("20"));
+        EXPECT_EQ(text->m_fontsize, loaded); // selecting applies nothing
+        choose(styles(), QStringLiteral("粗体"));
+        EXPECT_EQ(text->m_bold, 1);
+        EXPECT_EQ(text->m_fontsize, 20);
+        choose(styles(), QStringLiteral("普通"));
+    }
+
+    // Digits typed at the list, as a user who means to type 999: the list's keyboard search picks
+    // entries, and the text takes a listed size.
+    usermouse::Click(sizes());
+    QWidget* popup = sizes()->view();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClicks(popup, QStringLiteral("999"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(listed.contains(sizes()->currentText())) << sizes()->currentText().toStdString();
+    EXPECT_EQ(listed20->m_fontsize, 20); // not selected any more
+    CDrawTextObj* last = static_cast<CDrawTextObj*>(page()->m_listSelected.first());
+    EXPECT_EQ(QString::number(last->m_fontsize), sizes()->currentText());
 }
 
 TEST_F(TextPanel, SizeAndStyleTexts)
@@ -462,6 +473,32 @@ TEST_F(TextPanel, FillsFromTheFillTypeDialog)
     EXPECT_NEAR(textured.blue(), 30, 6);
 }
 
+TEST_F(TextPanel, ATextNoObjectCanHoldKeepsItsTextSizeAndPlace)
+{
+    // A page of 2^31 - 1 units from a file, fitted: a client pixel is millions of page units,
+    // and the text at 256 points would measure more than an object's int can hold. Typing on
+    // changes nothing of the text, its size or its place, and each refused change says so.
+    CDrawTextObj* text = selectText(QStringLiteral("DejaVu Sans"), 256);
+    page()->m_wi = page()->m_hei = INT_MAX;
+    dlg->m_view.FitPage(1);
+    EXPECT_FALSE(text->FitToLayer());
+    text->RenderImage();
+    const QRect before(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei);
+    const QString words = text->m_text;
+    prompts.messages.clear();
+    edit()->setFocus();
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit(), QStringLiteral(" and a great many more words"));
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    for (const prompts::Message& m : prompts.messages)
+        EXPECT_EQ(m.text, QStringLiteral("文字过大，无法生成图像!"));
+    // What was refused is not in the text; its place and a size an object holds stay.
+    EXPECT_EQ(prompts.messages.size(), 28);
+    EXPECT_EQ(text->m_text, words);
+    EXPECT_EQ(QRect(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei), before);
+    EXPECT_GT(text->m_layer.m_image.Width(), 1);
+}
+
 TEST_F(TextPanel, ChangesReachEverySelectedTextOnly)
 {
     CDrawTextObj* a = selectText(QStringLiteral("DejaVu Sans"), 24);
@@ -482,4 +519,197 @@ TEST_F(TextPanel, ChangesReachEverySelectedTextOnly)
     EXPECT_EQ(a->m_fontsize, 48);
     EXPECT_EQ(panel().m_strSize, QStringLiteral("72"));
     EXPECT_EQ(refreshes(), before + 2);
+}
+
+namespace {
+
+// The sample photo book opened through the open/save button, its cover on the canvas.
+class TextPanelOnTheSampleBook : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        cupstest::UseScheduler();
+        m_install = std::make_unique<SampleInstall>();
+        ASSERT_TRUE(m_install->ok());
+        MainWindowTest::SetUp();
+        dlg->resize(1400, 900);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        prompts.files = {{m_install->path(QStringLiteral("product/pb2020.lkks"))}};
+        MenuButton(1325, 32854);
+        ASSERT_NE(page(), nullptr);
+        ASSERT_EQ(page(), dlg->m_view.m_pAlbum->m_listPages.first());
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        m_install.reset();
+    }
+
+    CPageObj* page() { return dlg->m_view.m_pPage; }
+    CDlgChildText& panel() { return dlg->m_dlgText; }
+    template <class T> T* control(int id) { return qobject_cast<T*>(panel().GetDlgItem(id)); }
+
+    /// Chooses an item of a menu button's menu with the mouse.
+    void MenuButton(int button, int command)
+    {
+        QTest::qWait(20); // the idle update enables the buttons
+        auto* b = item<QPushButton>(button);
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
+        for (QAction* action : b->menu()->actions())
+            if (action->data().toInt() == command) {
+                ASSERT_TRUE(usermouse::Choose(b, action));
+                return;
+            }
+        FAIL() << "no menu item " << command;
+    }
+    /// Right-clicks the first page of the page list and chooses a command of its menu.
+    void CoverMenu(int command)
+    {
+        auto* list = item<QListWidget>(1000);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        usermouse::Send(usermouse::Action::Press, list->viewport(), at, Qt::RightButton);
+        usermouse::Send(usermouse::Action::Release, list->viewport(), at, Qt::RightButton);
+        QMenu* menu = dlg->Menu(147);
+        ASSERT_TRUE(menu->isVisible());
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == command) {
+                usermouse::Click(menu, action);
+                return;
+            }
+        FAIL() << "no page menu item " << command;
+    }
+    /// The text objects of the current page.
+    QList<CDrawTextObj*> texts()
+    {
+        QList<CDrawTextObj*> out;
+        for (CDrawObj* o : page()->m_listObjects)
+            if (auto* t = dynamic_cast<CDrawTextObj*>(o))
+                out.append(t);
+        return out;
+    }
+    /// The canvas pixels within the page's rectangle on it.
+    QImage pageOnCanvas()
+    {
+        QApplication::processEvents();
+        CRect r =
+            CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+        dlg->m_view.PageToClient(r);
+        return dlg->m_view.grab().toImage().copy(r.toQRect());
+    }
+
+    std::unique_ptr<SampleInstall> m_install;
+};
+
+// The text colour (64, 128, 128), as it survives JPEG and the print system's rasterising.
+int textPixels(const QImage& picture)
+{
+    return pixelsNear(picture, QColor(64, 128, 128), 12);
+}
+
+} // namespace
+
+TEST_F(TextPanelOnTheSampleBook, TheLargestSizeWithALongTextKeepsItsObjectShowsSavesExportsAndPrints)
+{
+    usermouse::Click(item(1078)); // the text tab
+    ASSERT_TRUE(panel().isVisible());
+    QComboBox* sizes = control<QComboBox>(1080);
+    ASSERT_TRUE(usermouse::Choose(sizes, sizes->findText(QStringLiteral("256"))));
+    // Typed as Chinese is typed, through the input method: one line far longer than the cover.
+    QPlainTextEdit* edit = control<QPlainTextEdit>(1083);
+    usermouse::Click(edit);
+    QInputMethodEvent typed;
+    typed.setCommitString(
+        QStringLiteral("你好 Hello 世界 ABC 中文 再见 再见 再见 再见 你好 Hello 世界 ABC 中文 再见 再见"
+                       " 再见 再见 你好 Hello 世界 ABC 中文"));
+    QApplication::sendEvent(edit, &typed);
+    const qsizetype before = texts().size();      // the cover's own titles
+    usermouse::Click(control<QPushButton>(1084)); // 添加
+    ASSERT_EQ(texts().size(), before + 1);
+    CDrawTextObj* text = dynamic_cast<CDrawTextObj*>(page()->m_listSelected.value(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_fontsize, 256);
+    // More than any layer may hold, and the object as large as the text measures.
+    ASSERT_GT(text->m_layer.m_size.width(), 16384);
+    const double zoom = dlg->m_view.m_fZoom;
+    EXPECT_NEAR(text->m_wi * zoom, text->m_layer.m_size.width(), 2);
+    EXPECT_NEAR(text->m_hei * zoom, text->m_layer.m_size.height(), 2);
+
+    // Typed on at the end: the text grows from its top-left corner and stays on the canvas.
+    const QRect placed(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral(" ABC"));
+    EXPECT_TRUE(text->m_text.endsWith(QStringLiteral("中文 ABC")));
+    EXPECT_EQ(QPoint(text->m_xoffset, text->m_yoffset), placed.topLeft());
+    EXPECT_GT(text->m_wi, placed.width());
+    EXPECT_EQ(text->m_hei, placed.height());
+    EXPECT_GT(textPixels(pageOnCanvas()), 20000);
+
+    // Dragged far to the left with the mouse: the part that comes onto the page shows too, up to
+    // the page's right edge.
+    CRect shown =
+        CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+    dlg->m_view.PageToClient(shown);
+    const QPoint middle((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    const int leftwards = shown.Width() * 3 / 4;
+    const int x = text->m_xoffset;
+    usermouse::Drag(&dlg->m_view, middle, middle - QPoint(leftwards, 0));
+    EXPECT_LT(text->m_xoffset, x - leftwards);
+    const QImage moved = pageOnCanvas();
+    EXPECT_GT(textPixels(moved.copy(moved.width() - shown.Width() / 8, 0, shown.Width() / 8, moved.height())),
+              300);
+    const QRect sized(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei);
+    const QString words = text->m_text;
+
+    // Saved and opened again: the same text at its size and place, selected by a click on it.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("大字.lkc"));
+    prompts.files = {{file}};
+    MenuButton(1325, 32855);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    prompts.answers = {prompts::IdCancel};
+    prompts.files = {{file}};
+    MenuButton(1325, 32854);
+    ASSERT_EQ(texts().size(), before + 1);
+    text = nullptr;
+    for (CDrawTextObj* t : texts())
+        if (t->m_text == words)
+            text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_fontsize, 256);
+    EXPECT_EQ(QRect(text->m_xoffset, text->m_yoffset, text->m_wi, text->m_hei), sized);
+    EXPECT_GT(textPixels(pageOnCanvas()), 20000);
+    ASSERT_TRUE(page()->m_listSelected.isEmpty());
+    CRect onPage =
+        CRect::FromSize(page()->m_ptOrigin.x(), page()->m_ptOrigin.y(), page()->m_wi, page()->m_hei);
+    dlg->m_view.PageToClient(onPage);
+    usermouse::Click(&dlg->m_view,
+                     QPoint((onPage.left + onPage.right) / 2, (onPage.top + onPage.bottom) / 2));
+    EXPECT_EQ(page()->m_listSelected.value(0), text);
+    EXPECT_EQ(sizes->currentText(), QStringLiteral("256"));
+
+    // The cover exported at 300 dpi holds the glyphs.
+    prompts.messages.clear();
+    prompts.files = {{out.filePath(QStringLiteral("封面"))}};
+    CoverMenu(32777);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+    const QImage exported(out.filePath(QStringLiteral("封面.jpg")));
+    ASSERT_EQ(exported.size(), page()->PrintSize());
+    EXPECT_GT(textPixels(exported), 500000);
+
+    // And printed: the cover on one sheet of the composer, read back from the queue.
+    prompts.messages.clear();
+    auto composer = AnswerModal<CDlgPrintPreview>([](CDlgPrintPreview* c) {
+        QListWidget* thumbs = c->m_listThumbs;
+        usermouse::DoubleClick(thumbs->viewport(), thumbs->visualItemRect(thumbs->item(0)).center());
+        usermouse::Click(c->GetDlgItem(1));
+    });
+    MenuButton(1326, 32858);
+    ASSERT_TRUE(composer->answered);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    ASSERT_TRUE(cupstest::SharedScheduler().waitForJob());
+    const QImage sheet = cupstest::RenderPdfPage(cupstest::SharedScheduler().jobFile(), 1, 50);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_GT(textPixels(sheet), 3000);
 }

@@ -221,6 +221,85 @@ TYPED_TEST(PictureMaterial, DamagedMaterialFileLoadsNothing)
     EXPECT_NO_THROW(o.DrawForPrint(p, 0, 0));
 }
 
+TYPED_TEST(PictureMaterial, FarLargerThanItsPageShowsAndPrintsWhatLiesOnThePage)
+{
+    // Dragged to thirty times the page, the picture (left half red, right half blue) reaches far
+    // beyond the image limit at 300 dpi: the page still shows and prints the part that lies on it,
+    // turned and mirrored as the whole would be, and sharp where the page is.
+    PageCanvas pc(0.1f);
+    pc.canvas.m_client = CRect(0, 0, 400, 300);
+    QImage halves(800, 400, QImage::Format_ARGB32);
+    halves.fill(qRgb(255, 0, 0));
+    {
+        QPainter p(&halves);
+        p.fillRect(400, 0, 400, 400, qRgb(0, 0, 255));
+    }
+    QDir().mkpath(this->install.path(std::is_same_v<TypeParam, CDrawSealObj> ? QStringLiteral("seal")
+                                                                             : QStringLiteral("font")));
+    const QString path = this->folder() + QStringLiteral("halves.lkk");
+    ASSERT_TRUE(material::WriteMaterialSet(path, QStringLiteral(".png"), Image::FromQImage(halves, 32)));
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    struct Case {
+        const char* what;
+        int rotate, mirror;
+        QRgb onPage;
+    } cases[] = {
+        {"as it is", 0, 0, red},
+        {"mirrored", 0, 1, blue},
+        {"turned half round", 180, 0, blue},
+        {"turned a quarter", 90, 0, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeParam o;
+        o.LoadMaterialFile(path);
+        // 60000 x 30000 units with the page 10000 units in from its left edge.
+        o.m_xoffset = o.m_pxoffset = -10000;
+        o.m_yoffset = o.m_pyoffset = -14000;
+        o.m_wi = o.m_pwi = 60000;
+        o.m_hei = o.m_phei = 30000;
+        if (c.rotate == 90) {
+            // Turned about its centre, the left half comes to lie on the top: the page meets it.
+            o.m_xoffset = o.m_pxoffset = -29000;
+            o.m_yoffset = o.m_pyoffset = 14000;
+        }
+        o.m_rotate = c.rotate;
+        o.m_mirror = c.mirror;
+        o.RenderImage();
+        ASSERT_TRUE(o.m_imgDisplay.IsValid());
+        // Rendered at the canvas's resolution where the page and half a page around it lie.
+        EXPECT_EQ(o.m_fDisplayScale, 1.0f);
+        EXPECT_TRUE(o.DisplaysPart());
+        EXPECT_LE(o.m_imgDisplay.Width(), 402);
+        EXPECT_LE(o.m_imgDisplay.Height(), 302);
+
+        // The page is 200 x 150 pixels on the canvas, 2362 x 1771 at 300 dpi.
+        QImage view = white(200, 150);
+        {
+            QPainter p(&view);
+            o.DrawOnView(p, 0, 0, &pc.canvas);
+        }
+        for (const QPoint at : {QPoint(0, 0), QPoint(100, 75), QPoint(199, 149)})
+            EXPECT_EQ(view.pixel(at), c.onPage) << "canvas " << at.x() << "," << at.y();
+        theApp.m_fZoom = 0.05f;
+        QImage thumb = white(100, 75);
+        {
+            QPainter p(&thumb);
+            o.DrawScaled(p, 0, 0, &pc.canvas);
+        }
+        EXPECT_EQ(thumb.pixel(50, 37), c.onPage);
+
+        QImage sheet = white(2362, 1771);
+        {
+            QPainter p(&sheet);
+            o.DrawForPrint(p, 0, 0);
+        }
+        for (const QPoint at : {QPoint(0, 0), QPoint(1181, 885), QPoint(2361, 1770)})
+            EXPECT_EQ(sheet.pixel(at), c.onPage) << "print " << at.x() << "," << at.y();
+        EXPECT_FALSE(o.m_imgPrint.IsValid());
+    }
+}
+
 TEST(SealObj, DescriptorFolderFollowsTheKind)
 {
     TempInstall install;

@@ -631,21 +631,22 @@ TEST(TextObj, PrintRasterisesAtThePrintSize)
     EXPECT_FALSE(o.m_imgPrint.IsValid());
 }
 
-TEST(TextObj, PrintLayerIsRasterisedOnlyWhenThePrintCanHoldIt)
+TEST(TextObj, PrintRasterisesOnlyWhatThePageShows)
 {
     // A frame or photo rectangle from a file whose 300-dpi size lies beyond the image limit prints
-    // nothing; the text layer, which would be up to 16384 pixels wide, is then not made at all.
+    // what of it lies on the sheet: the text layer is rasterised only for that part, never beyond
+    // the sheet's own size, and a text on the sheet inside a frame two billion units high prints.
     TempInstall install;
     PageCanvas pc(0.25f);
     struct Case {
         const char* what;
         int wi, hei, pwi, phei;
-        bool layer;
+        bool prints;
     } cases[] = {
         {"usual", 400, 100, 400, 100, true},
         {"photo rectangle two billion units wide", 400, 100, 2000000000, 100, false},
         {"photo rectangle beyond the limit by its area", 400, 100, 20000, 20000, false},
-        {"frame two billion units high", 400, 2000000000, 400, 100, false},
+        {"frame two billion units high", 400, 2000000000, 400, 100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -670,15 +671,15 @@ TEST(TextObj, PrintLayerIsRasterisedOnlyWhenThePrintCanHoldIt)
         for (int y = 0; y < sheet.height(); ++y)
             for (int x = 0; x < sheet.width(); ++x)
                 drawn += qAlpha(sheet.pixel(x, y)) != 0;
-        EXPECT_EQ(o.m_printLayer.m_image.IsValid(), c.layer);
-        if (c.layer) {
+        const Image& layer = o.m_printLayer.m_image;
+        EXPECT_LE(int64_t(layer.Width()) * layer.Height(), 2 * 600 * 400);
+        if (c.prints) {
             // Rasterised at the print size: as wide as the 472-pixel rectangle it fills, or as high.
-            EXPECT_TRUE(o.m_printLayer.m_image.Width() >= ToPrintPixels(c.pwi) ||
-                        o.m_printLayer.m_image.Height() >= ToPrintPixels(c.phei));
+            EXPECT_TRUE(o.m_printLayer.m_size.width() >= ToPrintPixels(c.pwi) ||
+                        o.m_printLayer.m_size.height() >= ToPrintPixels(c.phei));
             EXPECT_GT(drawn, 1000);
-        } else {
-            EXPECT_EQ(drawn, 0);
         }
+        EXPECT_FALSE(o.m_imgPrint.IsValid());
     }
 }
 
@@ -724,4 +725,84 @@ TEST(TextObj, BoldChineseTextOnTheCanvasAndInTheExportedPage)
             EXPECT_GT(exported[i], exported[0] * 13 / 10);
         }
     }
+}
+
+TEST(TextObj, ALongTextAtTheLargestListedSizeKeepsItsSizeShowsAndPrints)
+{
+    // 256 points, one line of eighty characters: the text measures far more than a layer may hold.
+    // The object is sized by what the text measures, shows sharp on the canvas where the page is,
+    // and prints on the page at 300 dpi; the parts beyond the page are never made whole.
+    TempInstall install;
+    PageCanvas pc(0.25f);
+    pc.canvas.m_client = CRect(0, 0, 1000, 800);
+    auto* o = new CDrawTextObj;
+    for (int i = 0; i < 8; ++i)
+        o->m_text += QStringLiteral("你好世界 Hello");
+    o->m_font = QStringLiteral("WenQuanYi Micro Hei");
+    o->m_fontsize = 256;
+    o->m_fr = o->m_fg = o->m_fb = 0;
+    pc.page.m_listObjects.append(o);
+    ASSERT_TRUE(o->BuildTextImage());
+    const QSize measured = o->m_layer.m_size;
+    ASSERT_GT(measured.width(), 16384);
+    EXPECT_EQ(measured, TextLayer::MeasureWhole(o->m_params));
+    EXPECT_LE(o->m_layer.m_image.Width(), 16384);
+    EXPECT_NEAR(o->m_photo_scale, double(measured.width()) / measured.height(), 1e-3);
+    ASSERT_TRUE(o->CenterOnPage());
+    // Client pixels at zoom 0.25: four page units each.
+    EXPECT_NEAR(o->m_wi, 4 * measured.width(), 4);
+    EXPECT_NEAR(o->m_hei, 4 * measured.height(), 4);
+    EXPECT_EQ(o->m_xoffset, 1000 - o->m_wi / 2);
+    o->RenderImage();
+    EXPECT_TRUE(o->DisplaysPart());
+    EXPECT_EQ(o->m_fDisplayScale, 1.0f);
+
+    // On the canvas: the page (500 x 375 pixels) holds the text's middle, black and solid.
+    QImage view(500, 375, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    {
+        QPainter p(&view);
+        o->DrawOnView(p, 0, 0, &pc.canvas);
+    }
+    int solid = 0;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x)
+            solid += view.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(solid, 5000);
+
+    // At 300 dpi the page holds the ink of the glyphs on it, sharp edged as at any size.
+    Image printed;
+    ASSERT_TRUE(pc.page.RenderPrintImage(printed));
+    int black = 0, grey = 0;
+    for (int y = 0; y < printed.Height(); ++y)
+        for (int x = 0; x < printed.Width(); ++x) {
+            const int g = qGray(printed.qimage().pixel(x, y));
+            black += g < 8;
+            grey += g >= 8 && g < 248;
+        }
+    EXPECT_GT(black, 200000);
+    EXPECT_GT(black, 4 * grey);
+    EXPECT_LE(int64_t(o->m_printLayer.m_image.Width()) * o->m_printLayer.m_image.Height(),
+              int64_t(printed.Width()) * printed.Height() * 2);
+    pc.page.DeleteAllObjects();
+}
+
+TEST(TextObj, ASizeNoObjectCanHoldLeavesTheObjectAsItWas)
+{
+    // On a canvas zoomed out so far that the layer's client pixels exceed what page units can hold
+    // (only a page of billions of units from a file fits so), sizing refuses and changes nothing.
+    TempInstall install;
+    PageCanvas pc(1e-8f);
+    CDrawTextObj o;
+    o.m_text = QStringLiteral("Hello");
+    o.m_font = QStringLiteral("DejaVu Sans");
+    o.m_fontsize = 36;
+    o.m_xoffset = o.m_sxoffset = o.m_pxoffset = 10;
+    o.m_wi = o.m_swi = o.m_pwi = 300;
+    o.m_hei = o.m_shei = o.m_phei = 100;
+    ASSERT_TRUE(o.BuildTextImage());
+    EXPECT_FALSE(o.FitToLayer());
+    EXPECT_FALSE(o.CenterOnPage());
+    EXPECT_EQ(QRect(o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei), QRect(10, 0, 300, 100));
+    EXPECT_EQ(o.m_phei, 100);
 }

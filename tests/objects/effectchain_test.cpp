@@ -420,3 +420,79 @@ TEST(EffectChain, ShadowEdgeCases)
         EXPECT_EQ(img.qimage().pixel(c.x, c.y), qRgba(10, 20, 30, c.shadowAlpha)) << c.what;
     }
 }
+
+TEST(EffectChain, APrintPictureLargerThanItsPageIsMadeWhereThePageShowsIt)
+{
+    // An object just past the size made whole, under a page that shows its middle: the part made
+    // for the page, drawn where it lies, gives the page the pixels the whole picture gives it,
+    // whatever the turn, flip, mirror, blur, soft edge, glow, opacity and shadow.
+    const int w = ToPrintPixels(3600), h = ToPrintPixels(3400);
+    ASSERT_GT(int64_t(w) * h, kPrintWholePixels);
+    const Image source = filtertest::Noise(w, h, 11);
+    const QRect page(0, 0, 1200, 900);
+    struct Case {
+        const char* what;
+        void (*set)(CDrawObj&);
+        int tolerance; // the glow's Gaussian sums in floating point from the part's edge
+    } cases[] = {
+        {"turned 30 degrees, opacity, shadow down-right",
+         [](CDrawObj& o) {
+             o.m_rotate = 30;
+             o.m_alpha = 70;
+             o.m_shadow_offset = 40;
+             o.m_shadow_smooth = 12;
+         },
+         0},
+        {"flipped, mirrored, blurred with a soft edge, turned a quarter",
+         [](CDrawObj& o) {
+             o.m_flip = o.m_mirror = 1;
+             o.m_blur_sharp = -40;
+             o.m_smoothedge = 4;
+             o.m_rotate = 90;
+         },
+         0},
+        {"glowing, sharpened, turned back, shadow up-left",
+         [](CDrawObj& o) {
+             o.m_softglow = 6;
+             o.m_blur_sharp = 3;
+             o.m_rotate = -27;
+             o.m_shadow_offset = 25;
+             o.m_shadow_mask = 1;
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawObj whole, part;
+        for (CDrawObj* o : {&whole, &part}) {
+            o->SetDefaultAdjustments();
+            objectRect(*o, -1200, -1000, 3600, 3400);
+            c.set(*o);
+        }
+        Image all, some;
+        RenderPrintPipeline(whole, source, all);
+        ASSERT_TRUE(all.IsValid());
+        QPoint at(-1, -1);
+        ASSERT_TRUE(RenderPrintPipeline(part, StretchedSource(source), some, page, at));
+        ASSERT_TRUE(some.IsValid());
+        EXPECT_LT(int64_t(some.Width()) * some.Height(), int64_t(all.Width()) * all.Height() / 4);
+        EXPECT_EQ(QRect(part.m_sxoffset, part.m_syoffset, part.m_swi, part.m_shei),
+                  QRect(whole.m_sxoffset, whole.m_syoffset, whole.m_swi, whole.m_shei));
+        // Both drawn onto the page where they lie.
+        const QPoint corner(ToPrintPixels(whole.m_sxoffset), ToPrintPixels(whole.m_syoffset));
+        const QImage fromAll = all.qimage().copy(page.translated(-corner));
+        const QImage fromPart = some.qimage().copy(page.translated(-corner - at));
+        int worst = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb a = fromAll.pixel(x, y), b = fromPart.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)),
+                                  qAlpha(a) ? std::abs(qRed(a) - qRed(b)) : 0,
+                                  qAlpha(a) ? std::abs(qGreen(a) - qGreen(b)) : 0,
+                                  qAlpha(a) ? std::abs(qBlue(a) - qBlue(b)) : 0});
+            }
+        EXPECT_LE(worst, c.tolerance);
+        // Not an empty page: the object covers it.
+        EXPECT_GT(qAlpha(fromPart.pixel(600, 450)), 0);
+    }
+}

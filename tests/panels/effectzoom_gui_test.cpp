@@ -1,6 +1,8 @@
 // Smooth edge, shadow distance and shadow softness are shown in screen pixels at the canvas zoom.
 // After the zoom changes, by whatever path, the number a panel shows must stand for the object's
-// field at the new zoom, and a number typed there must be stored through the new zoom.
+// field at the new zoom, and a number typed there must be stored through the new zoom. And every
+// number typed into the adjust, colour and shadow panels shows, once Enter applied it, the value
+// applied (for those three in screen pixels at the zoom of the fitted page).
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -93,6 +95,15 @@ protected:
     int SmoothEdgeShown() { return Shown(dlg->m_dlgAdjust, 1047, 1077); }
     int DistanceShown() { return Shown(dlg->m_dlgShadow, 1035, 1144); }
     int SoftnessShown() { return Shown(dlg->m_dlgShadow, 1036, 1077); }
+
+    CPageBase& PanelOfTab(int tab)
+    {
+        if (tab == 1046)
+            return dlg->m_dlgColor;
+        if (tab == 1047)
+            return dlg->m_dlgShadow;
+        return dlg->m_dlgAdjust;
+    }
 
     CPageObj* first = nullptr;
     CPageObj* second = nullptr;
@@ -266,4 +277,86 @@ TEST_F(EffectZoom, CroppingChangesTheZoomBothWays)
     TypeDistance(19);
     EXPECT_EQ(photo->m_smoothedge, 135);
     EXPECT_EQ(photo->m_shadow_offset, 169);
+}
+
+TEST_F(EffectZoom, EnterShowsTheValueItApplied)
+{
+    // Numbers outside the sliders' ranges, above and below. The zoom of the fitted page is 0.118:
+    // smooth edge and softness 100 are 32 steps, stored as (int)(32 / 0.118f) = 271; distance 100
+    // is stored as (int)(100 / 0.118f) = 847.
+    const struct Row {
+        int tab;
+        int edit;
+        int slider;
+        int typed;
+        int shown;
+        int CDrawObj::*field; // or, for gamma, null
+        double stored;
+    } rows[] = {
+        {1045, 1078, 1048, 250, 100, &CDrawObj::m_alpha, 100},
+        {1045, 1078, 1048, -5, 0, &CDrawObj::m_alpha, 0},
+        {1045, 1076, 1046, 150, 100, &CDrawObj::m_blur_sharp, 32},
+        {1045, 1076, 1046, -150, -100, &CDrawObj::m_blur_sharp, -100},
+        {1045, 1080, 1042, 999, 180, &CDrawObj::m_rotate, 180},
+        {1045, 1080, 1042, -999, -180, &CDrawObj::m_rotate, 180},
+        {1045, 1077, 1047, 250, 100, &CDrawObj::m_smoothedge, 271},
+        {1045, 1077, 1047, -20, 0, &CDrawObj::m_smoothedge, 0},
+        {1045, 1079, 1049, 250, 100, &CDrawObj::m_softglow, 100},
+        {1045, 1079, 1049, -1, 0, &CDrawObj::m_softglow, 0},
+        {1046, 1129, 1040, 300, 128, &CDrawObj::m_b, 128},
+        {1046, 1129, 1040, -300, -128, &CDrawObj::m_b, -128},
+        {1046, 1124, 1052, 300, 100, &CDrawObj::m_brightness, 200},
+        {1046, 1124, 1052, -300, -100, &CDrawObj::m_brightness, 0},
+        {1046, 1125, 1053, 101, 100, &CDrawObj::m_contrast, 200},
+        {1046, 1125, 1053, -101, -100, &CDrawObj::m_contrast, 0},
+        {1046, 1128, 1039, 129, 128, &CDrawObj::m_g, 128},
+        {1046, 1128, 1039, -129, -128, &CDrawObj::m_g, -128},
+        {1046, 1126, 1054, 300, 100, nullptr, 2.0},
+        {1046, 1126, 1054, -300, -100, nullptr, 0.0},
+        {1046, 1127, 1038, 99999, 128, &CDrawObj::m_r, 128},
+        {1046, 1127, 1038, -99999, -128, &CDrawObj::m_r, -128},
+        {1047, 1078, 1048, 250, 100, &CDrawObj::m_shadow_alpha, 100},
+        {1047, 1078, 1048, -5, 0, &CDrawObj::m_shadow_alpha, 0},
+        {1047, 1144, 1035, 250, 100, &CDrawObj::m_shadow_offset, 847},
+        {1047, 1144, 1035, -5, 0, &CDrawObj::m_shadow_offset, 0},
+        {1047, 1077, 1036, 250, 100, &CDrawObj::m_shadow_smooth, 271},
+        {1047, 1077, 1036, -5, 0, &CDrawObj::m_shadow_smooth, 0},
+    };
+    auto text = [](CPageBase& panel, int edit) {
+        return qobject_cast<QLineEdit*>(panel.GetDlgItem(edit))->text();
+    };
+    CanvasMenu(32841);
+    ASSERT_EQ(view().m_fZoom, 0.118f);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "edit " << r.edit << " of tab " << r.tab << " typed " << r.typed);
+        ClickPhoto();
+        CPageBase& panel = PanelOfTab(r.tab);
+        Type(r.tab, panel, r.edit, r.typed);
+        EXPECT_EQ(text(panel, r.edit), QString::number(r.shown));
+        EXPECT_EQ(qobject_cast<QSlider*>(panel.GetDlgItem(r.slider))->value(), r.shown);
+        if (r.field)
+            EXPECT_EQ(photo->*r.field, static_cast<int>(r.stored));
+        else
+            EXPECT_DOUBLE_EQ(photo->m_gamma, r.stored);
+    }
+
+    // Loaded numbers that the sliders hold only at their ends: opacity 150, and a distance of
+    // 1000 units, 118 pixels at this zoom.
+    photo->m_alpha = 150;
+    photo->m_shadow_offset = 1000;
+    ClickPhoto();
+    EXPECT_EQ(text(dlg->m_dlgAdjust, 1078), QStringLiteral("150"));
+    EXPECT_EQ(text(dlg->m_dlgShadow, 1144), QStringLiteral("118"));
+    // Enter in another edit applies the loaded distance as it was, still shown as it was.
+    Type(1047, dlg->m_dlgShadow, 1078, 40);
+    EXPECT_EQ(photo->m_shadow_alpha, 40);
+    EXPECT_EQ(photo->m_shadow_offset, 1000);
+    EXPECT_EQ(text(dlg->m_dlgShadow, 1144), QStringLiteral("118"));
+    // A typed number that the slider brings to the same end is the user's, not the loaded field.
+    Type(1047, dlg->m_dlgShadow, 1144, 500);
+    EXPECT_EQ(text(dlg->m_dlgShadow, 1144), QStringLiteral("100"));
+    EXPECT_EQ(photo->m_shadow_offset, 847);
+    Type(1045, dlg->m_dlgAdjust, 1078, 250);
+    EXPECT_EQ(text(dlg->m_dlgAdjust, 1078), QStringLiteral("100"));
+    EXPECT_EQ(photo->m_alpha, 100);
 }

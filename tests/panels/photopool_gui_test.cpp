@@ -17,6 +17,8 @@
 #include "platform/decodebudget.h"
 #include "platform/threadpool.h"
 #include "support/heldbudget.h"
+#include "support/pngfiles.h"
+#include "support/realfiledialogs.h"
 
 using namespace mwtest;
 
@@ -225,6 +227,36 @@ TEST_F(PhotoPool, AddPhotosFillsTheListInTheirOrder)
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
+{
+    OpenDesign();
+    const QStringList photos = {
+        writePicture(photoPath(QStringLiteral("landscape.jpg")), 80, 60, qRgb(200, 40, 40)),
+        writePicture(photoPath(QStringLiteral("portrait.jpg")), 60, 80, qRgb(40, 200, 40)),
+        writePicture(photoPath(QStringLiteral("square.jpg")), 60, 60, qRgb(40, 40, 200)),
+        writePicture(photoPath(QStringLiteral("wide.jpg")), 160, 60, qRgb(200, 200, 40)),
+    };
+    const QString savedFolder = theApp.m_strLastPhotoFolder;
+    theApp.m_strLastPhotoFolder = m_photos.path() + QLatin1Char('/');
+    {
+        realdialogs::RealPrompts real;
+        const auto answer = realdialogs::AnswerFileDialogByName(
+            QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    theApp.m_strLastPhotoFolder = savedFolder;
+    waitForCells();
+    QStringList pooled, listed;
+    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+        pooled << r->m_strPath;
+    for (int i = 0; i < list()->count(); ++i)
+        listed << list()->item(i)->text();
+    EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), photos.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(listed, pooled);
+    EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
+}
+
 TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)
 {
     OpenDesign();
@@ -288,6 +320,39 @@ TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+TEST_F(PhotoPool, TheUsedMarkLetsThePhotoThroughItsTransparentColour)
+{
+    // A mark of 16 bits per sample with one pixel of its transparent colour.
+    {
+        QFile mark(install.path(QStringLiteral("arrow.png")));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write(pngfiles::keyedSixteenBit(20, 20, kMarkColour, 5, 5));
+    }
+    OpenDesign();
+    dlg->m_view.m_fZoom = 0.3f;
+    const QString a = writePicture(photoPath(QStringLiteral("a.png")), 400, 300, qRgb(200, 40, 40), "PNG");
+    add({a});
+    auto* frame = new CDrawPhotoObj;
+    frame->m_wi = frame->m_pwi = 600;
+    frame->m_hei = frame->m_phei = 600;
+    Select({frame});
+    doubleClick(a);
+    ASSERT_EQ(record(a)->m_nUseCount, 1);
+
+    // The mark's 20 x 20 pixels at (80, 67) of the cell: the photo shows through the one pixel.
+    const QImage cell = cellOf(a);
+    int photo = 0, mark = 0;
+    for (int y = 67; y < 87; ++y)
+        for (int x = 80; x < 100; ++x) {
+            photo += cell.pixel(x, y) == qRgb(200, 40, 40);
+            mark += cell.pixel(x, y) == kMarkColour;
+        }
+    EXPECT_EQ(photo, 1);
+    EXPECT_EQ(cell.pixel(85, 72), qRgb(200, 40, 40));
+    EXPECT_EQ(mark, 20 * 20 - 3) << "two pixels differ from the transparent colour in one byte";
+    EXPECT_EQ(cell.pixel(86, 72), qRgb(18, 86, 154));
+}
+
 TEST_F(PhotoPool, RemovingPhotos)
 {
     OpenDesign();
@@ -341,6 +406,70 @@ TEST_F(PhotoPool, RemovingPhotos)
     const qsizetype asked = prompts.messages.size();
     qobject_cast<QAbstractButton*>(pool().GetDlgItem(1206))->click();
     EXPECT_EQ(prompts.messages.size(), asked);
+}
+
+// A page deleted through the page list takes its photos' uses with it: afterwards each photo's
+// count is the number of its photo objects on the pages left, and only those photos are marked.
+TEST_F(PhotoPool, DeletingAPageGivesBackTheUsesOfItsPhotos)
+{
+    OpenDesign();
+    CAlbumObj* album = dlg->m_view.m_pAlbum;
+    album->AddPage(QStringLiteral("p2"), 2000, 1000);
+    dlg->RebuildPageList();
+    auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+    ASSERT_NE(pages, nullptr);
+    // On both pages; twice on the last page only; on the first page only; on no page.
+    const QString both = writePicture(photoPath(QStringLiteral("both.jpg")), 400, 300, qRgb(200, 40, 40));
+    const QString twice = writePicture(photoPath(QStringLiteral("twice.jpg")), 400, 300, qRgb(40, 200, 40));
+    const QString first = writePicture(photoPath(QStringLiteral("first.jpg")), 400, 300, qRgb(40, 40, 200));
+    const QString none = writePicture(photoPath(QStringLiteral("none.jpg")), 400, 300, qRgb(200, 200, 40));
+    add({both, twice, first, none});
+
+    // Each photo goes onto the page shown as a new photo object: a click beside the photos first
+    // leaves nothing selected, so the double click does not replace the photo placed before.
+    auto place = [&](const QString& path) {
+        CRect corner = CRect::FromSize(dlg->m_view.m_pPage->m_ptOrigin.x() + 30,
+                                       dlg->m_view.m_pPage->m_ptOrigin.y() + 30, 1, 1);
+        dlg->m_view.PageToClient(corner);
+        usermouse::Click(&dlg->m_view, QPoint(corner.left, corner.top));
+        ASSERT_TRUE(dlg->m_view.m_pPage->m_listSelected.isEmpty());
+        doubleClick(path);
+    };
+    auto showPage = [&](int row) {
+        usermouse::DoubleClick(pages->viewport(), pages->visualItemRect(pages->item(row)).center());
+        ASSERT_EQ(dlg->m_view.m_pPage, album->m_listPages[row]);
+    };
+    showPage(0);
+    place(both);
+    place(first);
+    showPage(1);
+    place(both);
+    place(twice);
+    place(twice);
+    ASSERT_EQ(album->m_listPages[1]->m_listObjects.size(), 3);
+    ASSERT_EQ(record(both)->m_nUseCount, 2);
+    ASSERT_EQ(record(twice)->m_nUseCount, 2);
+
+    ChoosePageMenu(*dlg, 1, 32773);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("您确定删除页面[p2]吗?"));
+    ASSERT_EQ(album->m_listPages.size(), 1);
+
+    const struct {
+        const QString& path;
+        int uses;
+    } expected[] = {{both, 1}, {twice, 0}, {first, 1}, {none, 0}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.path.toStdString());
+        int onPages = 0;
+        for (const CPageObj* page : album->m_listPages)
+            for (const CDrawObj* o : page->m_listObjects)
+                onPages += o->IsPhotoObject() && static_cast<const CDrawPhotoObj*>(o)->photopath == e.path;
+        EXPECT_EQ(onPages, e.uses);
+        EXPECT_EQ(record(e.path)->m_nUseCount, e.uses);
+        // The mark in the bottom-right corner inside the photo (100 x 74 at (0, 13): mark at (80, 67)).
+        EXPECT_EQ(cellOf(e.path).pixel(90, 77) == kMarkColour, e.uses > 0);
+    }
 }
 
 TEST_F(PhotoPool, RefusedWithoutADesign)

@@ -1,5 +1,5 @@
 // Photo thumbnails of PNG files decoded row by row at their size: the means they hold for every
-// kind of PNG, the files that fall back to a whole decode or fail, and the memory that eight
+// kind of PNG, the files that are gathered whole or fail, and the memory that eight
 // photos of 16384 x 16384 pixels take on many threads at once.
 #include <QBuffer>
 #include <QFile>
@@ -164,7 +164,7 @@ TEST(PngScaled, EachPixelIsTheAlphaWeightedMeanOfThePixelsOnIt)
     }
 }
 
-TEST(PngScaled, DamagedInterlacedAndOversizedFilesGiveNoPicture)
+TEST(PngScaled, DamagedAndOversizedFilesGiveNoPictureInterlacedOnesDecode)
 {
     QImage img(64, 48, QImage::Format_RGB32);
     img.fill(qRgb(10, 20, 30));
@@ -176,14 +176,16 @@ TEST(PngScaled, DamagedInterlacedAndOversizedFilesGiveNoPicture)
     EXPECT_TRUE(decodeScaled(good.left(20), QSize(8, 6), &full).isNull()); // inside the header
     EXPECT_FALSE(full.isValid());
 
-    // Interlaced: the header is read, the rows are left to a whole decode.
+    // Interlaced: read as any other file, its seven passes gathered first.
     QBuffer buffer;
     buffer.setData(interlacedPng(16, 16));
     full = QSize();
-    EXPECT_TRUE(decodeScaled(buffer.data(), QSize(4, 4), &full).isNull());
+    const QImage interlaced = decodeScaled(buffer.data(), QSize(4, 4), &full);
     EXPECT_EQ(full, QSize(16, 16));
+    ASSERT_EQ(interlaced.size(), QSize(4, 4));
+    EXPECT_EQ(interlaced.pixel(3, 3), qRgb(200, 200, 200));
 
-    // The thumbnail of the interlaced file is still made, by the whole decode.
+    // The thumbnail of the interlaced file is made too.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("interlaced.png"));
     QFile f(path);

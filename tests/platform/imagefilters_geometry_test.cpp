@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "imagefilters_testing.h"
@@ -125,4 +126,44 @@ TEST(Rotate, BilinearEdgesAndOutside)
     EXPECT_FALSE(filters::Rotate(grey, 90));
     EXPECT_EQ(grey.Width(), 4);
     EXPECT_FALSE(filters::Rotate(empty, 45));
+}
+
+TEST(Rotate, APartTurnsIntoThePixelsOfTheWholeTurned)
+{
+    // A window of the turned picture made from a part of the picture that reaches one pixel beyond
+    // what the window samples is that window of the whole picture turned, pixel for pixel.
+    const Image whole = Noise(37, 23, 7);
+    const QSize size(37, 23);
+    for (int degrees : {0, 30, 45, 90, 180, 211, 270, 333, -20}) {
+        SCOPED_TRACE(degrees);
+        Image turned = whole;
+        ASSERT_TRUE(filters::Rotate(turned, degrees));
+        ASSERT_EQ(QSize(turned.Width(), turned.Height()), filters::TurnedSize(size, degrees));
+        const QRect window(turned.Width() / 4, turned.Height() / 3, turned.Width() / 3, turned.Height() / 3);
+        // The part sampled: the window's corners turned back, one pixel more on every side.
+        const double r = -degrees * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (int x : {window.left(), window.right() + 1})
+            for (int y : {window.top(), window.bottom() + 1}) {
+                const double u = x - turned.Width() / 2.0, v = y - turned.Height() / 2.0;
+                const double sx = u * cs - v * sn + size.width() / 2.0,
+                             sy = u * sn + v * cs + size.height() / 2.0;
+                left = std::min(left, sx), right = std::max(right, sx);
+                top = std::min(top, sy), bottom = std::max(bottom, sy);
+            }
+        const QRect held = QRect(QPoint(int(std::floor(left)) - 2, int(std::floor(top)) - 2),
+                                 QPoint(int(std::ceil(right)) + 2, int(std::ceil(bottom)) + 2))
+                               .intersected(QRect(QPoint(0, 0), size));
+        Image part = whole;
+        part.qimage() = whole.qimage().copy(held);
+        ASSERT_TRUE(filters::RotatePart(part, degrees, size, held.topLeft(), window));
+        Image expected = turned;
+        expected.qimage() = turned.qimage().copy(window);
+        EXPECT_TRUE(SamePixels(part, expected));
+    }
+    // A window beyond the image limit or without area is refused; the picture stays.
+    Image part = whole;
+    EXPECT_FALSE(filters::RotatePart(part, 45, size, QPoint(0, 0), QRect(0, 0, 1 << 16, 1 << 16)));
+    EXPECT_FALSE(filters::RotatePart(part, 45, size, QPoint(0, 0), QRect()));
+    EXPECT_TRUE(SamePixels(part, whole));
 }

@@ -11,17 +11,19 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMessageBox>
+#include <QPaintEngine>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/startuphooks_gui.h"
 #include "platform/widgetprompts_gui.h"
+#include "support/realfiledialogs.h"
 
 namespace {
 
@@ -47,25 +49,70 @@ private:
     bool m_installed = false;
 };
 
-// Qt's file dialogs keep their column widths in the user's settings: a test reads and writes them
-// in a folder of its own.
-class OwnDialogSettings {
+// The texts a widget draws: it is painted onto a device that keeps the texts drawn on it, in the
+// order they are drawn, and nothing else.
+class DrawnTexts : public QPaintDevice {
 public:
-    OwnDialogSettings()
+    explicit DrawnTexts(QSize size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QString texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    }
-    ~OwnDialogSettings()
-    {
-        const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, standard);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, standard);
+        const int dpi = 96;
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (10 * dpi);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (10 * dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
     }
 
 private:
-    QTemporaryDir m_dir;
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts += item.text(); }
+        Type type() const override { return User; }
+        QString texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
 };
+
+// The text that a view shows in the cell of `index`.
+QString ShownText(QAbstractItemView* view, const QModelIndex& index)
+{
+    DrawnTexts drawn(view->viewport()->size());
+    view->viewport()->render(&drawn, QPoint(), QRegion(view->visualRect(index).adjusted(1, 1, -1, -1)));
+    return drawn.texts();
+}
 
 } // namespace
 
@@ -75,17 +122,24 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
     QFont bold = QApplication::font("QMdiSubWindowTitleBar");
     bold.setBold(true);
     const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+    // A window manager sets the caption in a title font of its own, often larger than the
+    // interface's: commonly a bold face of up to 11 points, beside an icon and up to three buttons
+    // of about 30 pixels each, within the frame's ends.
+    QFont desktop = bold;
+    desktop.setPointSize(11);
     const struct {
         const char* caption;
         const char* text;
     } cases[] = {
         {"Quillary", "请输入一个数字。"},
         {"Information!", "请选择照片!"},
+        {"Information!", "导出完成!"},
+        {"Information!", "尺寸不能小于等于0!"},
         {"照片设计与打印软件 Quillary 2.0 专业版", "请输入一个数字。"},
         {"错误!", "无法打开设计文件!\n/tmp/a.lkc\n文件已损坏，无法读取: 长度超出了文件末尾"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(std::string(c.caption) + " / " + c.text);
         prompts::Message message;
         message.caption = QString::fromUtf8(c.caption);
         message.text = QString::fromUtf8(c.text);
@@ -97,6 +151,9 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
         EXPECT_EQ(box->windowTitle(), message.caption);
         EXPECT_EQ(box->text(), message.text);
         EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(message.caption) + 3 * bar);
+        const int desktopBar = QFontMetrics(desktop).horizontalAdvance(message.caption) + 4 * 30 + 16;
+        EXPECT_GE(box->minimumWidth(), desktopBar);
+        EXPECT_GE(box->width(), desktopBar);
         ASSERT_EQ(answers.size(), 1);
         EXPECT_EQ(answers.begin().key()->text(), QStringLiteral("确定"));
         EXPECT_EQ(answers.begin().value(), prompts::IdOk);
@@ -106,7 +163,7 @@ TEST(WidgetPrompts, MessageBoxesAreWideEnoughForTheirCaptions)
 
 TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
 {
-    OwnDialogSettings settings;
+    realdialogs::OwnDialogSettings settings;
     ChineseQt chinese;
     ASSERT_TRUE(chinese.installed());
     // A desktop's usual interface font rather than the small one of the offscreen platform.
@@ -118,20 +175,26 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
     photo.fill(Qt::darkCyan);
     ASSERT_TRUE(photo.save(dir.filePath(QStringLiteral("春日.jpg")), "JPG"));
     ASSERT_TRUE(photo.save(dir.filePath(QStringLiteral("夏天.png")), "PNG"));
+    // The program's own files, which the system's type database would name after their contents
+    // (this design reads as plain text).
     QFile design(dir.filePath(QStringLiteral("我的设计.lkc")));
     ASSERT_TRUE(design.open(QIODevice::WriteOnly));
     QByteArray bytes(300000, '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7);
+        bytes[i] = "design\n"[i % 7];
     design.write(bytes);
     design.close();
+    QFile templateFile(dir.filePath(QStringLiteral("婚纱.lkm")));
+    ASSERT_TRUE(templateFile.open(QIODevice::WriteOnly));
+    templateFile.write(QByteArray(3000, '\x01'));
+    templateFile.close();
 
     for (const auto kind : {prompts::FileRequest::Open, prompts::FileRequest::Save}) {
         SCOPED_TRACE(int(kind));
         prompts::FileRequest request;
         request.kind = kind;
         request.folder = dir.path();
-        request.filter = QStringLiteral("照片和设计 (*.jpg *.png *.lkc)");
+        request.filter = QStringLiteral("照片和设计 (*.jpg *.png *.lkc *.lkm)");
         const std::unique_ptr<QFileDialog> dialog = WidgetPrompts::MakeFileDialog(nullptr, request);
         auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(details, nullptr);
@@ -149,16 +212,18 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
 
         const QModelIndex root = details->rootIndex();
         ASSERT_EQ(root.data(QFileSystemModel::FilePathRole).toString(), QDir(dir.path()).absolutePath());
-        ASSERT_EQ(model->rowCount(root), 4);
+        ASSERT_EQ(model->rowCount(root), 5);
         QHash<QString, QStringList> rows;
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < 5; ++row) {
             QStringList cells;
             for (int column = 0; column < 4; ++column)
-                cells << model->index(row, column, root).data().toString();
+                cells << ShownText(details, model->index(row, column, root));
             rows.insert(cells[0], cells);
         }
         EXPECT_EQ(rows.value(QStringLiteral("我的相册")).value(2), QStringLiteral("文件夹"));
         EXPECT_EQ(rows.value(QStringLiteral("春日.jpg")).value(2), QStringLiteral("JPEG 图像"));
+        EXPECT_EQ(rows.value(QStringLiteral("我的设计.lkc")).value(2), QStringLiteral("设计文件"));
+        EXPECT_EQ(rows.value(QStringLiteral("婚纱.lkm")).value(2), QStringLiteral("模板文件"));
         // Sizes and dates in Chinese too, whatever the system's locale.
         EXPECT_EQ(rows.value(QStringLiteral("我的设计.lkc")).value(1), QStringLiteral("292.97 KiB"));
         EXPECT_EQ(rows.value(QStringLiteral("我的相册")).value(1), QString());
@@ -200,4 +265,68 @@ TEST(WidgetPrompts, FileDialogsShowEveryColumnInChinese)
         dialog->close();
     }
     QApplication::setFont(savedFont);
+}
+
+TEST(WidgetPrompts, EveryNameTypedIntoAFileDialogComesBack)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("我的相册")));
+    QImage photo(32, 24, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    for (const char* name :
+         {"landscape.jpg", "portrait.jpg", "square.jpg", "wide.jpg", "春日.jpg", "夏天.png"})
+        ASSERT_TRUE(photo.save(folder.filePath(QString::fromUtf8(name))));
+    QFile design(folder.filePath(QStringLiteral("旧设计.lkc")));
+    ASSERT_TRUE(design.open(QIODevice::WriteOnly));
+    design.close();
+    const auto in = [&](std::initializer_list<const char*> names) {
+        QStringList paths;
+        for (const char* name : names)
+            paths << folder.filePath(QString::fromUtf8(name));
+        return paths;
+    };
+    const QString photos = QStringLiteral("图像文件(*.jpeg *.jpg *.bmp *.png)");
+    const QString designs = QStringLiteral("设计文件(*.lkc)");
+    const QString wholePaths =
+        QStringLiteral("\"%1\" \"%2\" \"%3\"")
+            .arg(folder.filePath(QStringLiteral("wide.jpg")), folder.filePath(QStringLiteral("春日.jpg")),
+                 folder.filePath(QStringLiteral("landscape.jpg")));
+    const struct {
+        prompts::FileRequest::Kind kind;
+        QString filter;
+        QString typed;
+        bool paste;
+        QStringList chosen;
+    } cases[] = {
+        {prompts::FileRequest::OpenMany, photos,
+         QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""), false,
+         in({"landscape.jpg", "portrait.jpg", "square.jpg", "wide.jpg"})},
+        {prompts::FileRequest::OpenMany, photos,
+         QStringLiteral("\"wide.jpg\" \"夏天.png\" \"春日.jpg\" \"square.jpg\""), false,
+         in({"wide.jpg", "夏天.png", "春日.jpg", "square.jpg"})},
+        {prompts::FileRequest::OpenMany, photos, wholePaths, false,
+         in({"wide.jpg", "春日.jpg", "landscape.jpg"})},
+        {prompts::FileRequest::OpenMany, photos,
+         QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""), true,
+         in({"landscape.jpg", "portrait.jpg", "square.jpg", "wide.jpg"})},
+        {prompts::FileRequest::OpenMany, photos, QStringLiteral("portrait.jpg"), false, in({"portrait.jpg"})},
+        {prompts::FileRequest::Open, designs, QStringLiteral("旧设计.lkc"), false, in({"旧设计.lkc"})},
+        {prompts::FileRequest::Save, designs, QStringLiteral("新设计"), false, in({"新设计.lkc"})},
+        {prompts::FileRequest::Folder, QString(), QStringLiteral("我的相册"), false, in({"我的相册"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + (c.paste ? " (pasted)" : ""));
+        prompts::FileRequest request;
+        request.kind = c.kind;
+        request.folder = dir.path();
+        request.filter = c.filter;
+        request.defaultSuffix = c.kind == prompts::FileRequest::Save ? QStringLiteral("lkc") : QString();
+        const auto answer = realdialogs::AnswerFileDialogByName(c.typed, c.paste);
+        const QStringList chosen = prompts::answerer()->file(nullptr, request);
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(chosen.join(QLatin1Char('\n')).toStdString(),
+                  c.chosen.join(QLatin1Char('\n')).toStdString());
+    }
 }

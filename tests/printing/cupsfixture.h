@@ -1,8 +1,10 @@
 #pragma once
 // A private CUPS scheduler for one test process: started from scripts/cups-test-server.sh in a
-// temporary folder on a port of its own, with one queue "rondix_test" that writes every job (PDF)
-// to a file. The process talks to it through CUPS_SERVER; the option store lives in the folder.
-// Helpers read the printed PDF back with poppler's tools.
+// temporary folder on a port of its own, with two queues that write every job (PDF) to one file:
+// "rondix_test", printable to the paper's edges, and "rondix_margins", whose printable area leaves
+// 10 points (3.53 mm) on the left, right and bottom and 20 points (7.06 mm) at the top. The process
+// talks to it through CUPS_SERVER; the option store lives in the folder. Helpers read the printed
+// PDF back with poppler's tools.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 namespace cupstest {
 
 inline const char* kQueue = "rondix_test";
+inline const char* kMarginsQueue = "rondix_margins";
 
 class Scheduler {
 public:
@@ -65,14 +68,14 @@ public:
     /// Removes the last job's output.
     void clearOutput() const { QFile::remove(jobFile()); }
 
-    /// Waits until the queue has no job left and the output file exists; false after 20 s.
+    /// Waits until the queues have no job left and the output file exists; false after 20 s.
     bool waitForJob() const
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 20000) {
             cups_job_t* jobs = nullptr;
-            const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ACTIVE);
+            const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
             cupsFreeJobs(active, jobs);
             if (active == 0 && QFile::exists(jobFile()) && QFileInfo(jobFile()).size() > 0)
                 return true;
@@ -81,11 +84,11 @@ public:
         return false;
     }
 
-    /// The title of the last job the queue finished.
+    /// The title of the last job the queues finished.
     QString lastJobTitle() const
     {
         cups_job_t* jobs = nullptr;
-        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
         QString title;
         int best = -1;
         for (int i = 0; i < n; ++i)
@@ -141,6 +144,27 @@ inline QImage RenderPdfPage(const QString& path, int page, int dpi)
                       {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                        QString::number(page), QStringLiteral("-l"), QString::number(page),
                        QStringLiteral("-singlefile"), QStringLiteral("-png"), path, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+/// A part of one page of a PDF rasterised by `pdftoppm` at `dpi`: `area` in pixels of that
+/// resolution from the page's top-left corner (so that a corner can be looked at at a printer's
+/// full resolution without rasterising the whole page).
+inline QImage RenderPdfArea(const QString& path, int page, int dpi, const QRect& area)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("p"));
+    // Without smoothing, so that every pixel is exactly one of the printer's.
+    QStringList args = QStringLiteral("-r %1 -f %2 -l %2 -x %3 -y %4 -W %5 -H %6 -aa no -aaVector no")
+                           .arg(dpi)
+                           .arg(page)
+                           .arg(area.x())
+                           .arg(area.y())
+                           .arg(area.width())
+                           .arg(area.height())
+                           .split(QLatin1Char(' '));
+    args << QStringLiteral("-singlefile") << QStringLiteral("-png") << path << prefix;
+    QProcess::execute(QStringLiteral("pdftoppm"), args);
     return QImage(prefix + QStringLiteral(".png"));
 }
 

@@ -5,20 +5,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 #include "mainwindow/mainwindowfixture.h"
+#include "mainwindow/modaldriver.h"
+#include "objects/drawtextobj.h"
+#include "platform/widgetprompts_gui.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
 #include "printing/dlgprintset.h"
@@ -341,6 +348,263 @@ TEST_F(PrintCommandsTest, PrintAllPrintsEveryPageTurnedToTheSheet)
     EXPECT_TRUE(near(second.pixel(1020, 500), Qt::white));
 }
 
+namespace {
+
+// The printer that keeps its paper's edges free, at the resolution its jobs are drawn at.
+int MarginsQueueDpi()
+{
+    CPrinterSettings s;
+    return GetPrinterDevModeAndNames(QString::fromLatin1(cupstest::kMarginsQueue), s) ? s.m_nPrintQuality : 0;
+}
+
+// Replaces a field's text by typing, as a user does: a click, Ctrl+A, the new text.
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    usermouse::Click(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Ticks a check box as a user does: a click on its box (a click beside its text does nothing).
+void Tick(QWidget* box)
+{
+    ASSERT_NE(qobject_cast<QCheckBox*>(box), nullptr);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    usermouse::Click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(box)->isChecked()) << usermouse::Describe(box);
+}
+
+// Print all through the options dialog, with the option boxes `checks` ticked, on the printer
+// chosen in the print dialog.
+void PrintAllOn(CTALVORDlg& window, ScriptedPrompts& prompts, const char* queue, QList<int> checks)
+{
+    OnModal<CDlgPrintSet>([checks](CDlgPrintSet& s) {
+        for (int id : checks)
+            Tick(s.GetDlgItem(id));
+        usermouse::Click(s.GetDlgItem(1));
+    });
+    prompts.printAnswers.push_back([queue](QPrinter& printer) {
+        printer.setPrinterName(QString::fromLatin1(queue));
+        return true;
+    });
+    window.OnPrintAll();
+}
+
+// Layout print of the first page on the printer `queue`, placed at the sheet's corner (上边距 and
+// 左边距 typed as 0), turned by the buttons `turns`, with its centre line when `centreLine`.
+void ComposeCornerSheet(CTALVORDlg& window, const char* queue, QList<int> turns, bool centreLine)
+{
+    OnModal<CDlgPrintPreview>([=](CDlgPrintPreview& c) {
+        ASSERT_TRUE(
+            usermouse::Choose(c.m_comboPrinter, c.m_comboPrinter->findText(QString::fromLatin1(queue))));
+        QListWidget* list = c.m_listThumbs;
+        usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+        QApplication::processEvents(); // the item controls come up
+        TypeInto(qobject_cast<QLineEdit*>(c.GetDlgItem(1306)), QStringLiteral("0"));
+        TypeInto(qobject_cast<QLineEdit*>(c.GetDlgItem(1304)), QStringLiteral("0"));
+        for (int id : turns)
+            usermouse::Click(c.GetDlgItem(id));
+        if (centreLine)
+            Tick(c.GetDlgItem(1148));
+        ASSERT_NE(c.CurrentItem(), nullptr);
+        EXPECT_EQ(QPoint(c.CurrentItem()->m_sxoffset, c.CurrentItem()->m_syoffset), QPoint(0, 0));
+        usermouse::Click(c.GetDlgItem(1));
+    });
+    window.OnLayoutPrint();
+}
+
+// The first pixel of `colour` along row `y` (from the left) and along column `x` (from the top),
+// in an image whose top-left pixel is `origin` on the page; -1 when there is none.
+QPoint FirstInk(const QImage& image, QPoint origin, int x, int y, QColor colour)
+{
+    QPoint first(-1, -1);
+    for (int i = 0; i < image.width() && first.x() < 0; ++i)
+        if (near(image.pixel(i, y - origin.y()), colour))
+            first.setX(origin.x() + i);
+    for (int i = 0; i < image.height() && first.y() < 0; ++i)
+        if (near(image.pixel(x - origin.x(), i), colour))
+            first.setY(origin.y() + i);
+    return first;
+}
+
+} // namespace
+
+// The test printer cannot print the outer 10 points of its A4 paper's (595 x 842 points) left,
+// right and bottom edges nor the outer 20 points of its top edge: at its 1200 dpi the printable
+// area begins at the first whole pixels inside, column ceil(166.67) = 167 and row
+// ceil(333.33) = 334, and ends at the last, floor(585 x 1200 / 72) = 9750 and
+// floor(832 x 1200 / 72) = 13866: 9583 x 13532 pixels.
+TEST_F(PrintCommandsTest, PrintsArePlacedFromThePrintableAreasCorner)
+{
+    ASSERT_EQ(MarginsQueueDpi(), 1200);
+    // A 1000-unit page is 1000 x 1200 / 254 = 4724.41 pixels; centred it starts at
+    // 167 + trunc((9583 - 4724.41) / 2) = 2596 and 334 + trunc((13532 - 4724.41) / 2) = 4737.
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        int page;
+        QColor colour;
+        QPoint corner;
+    } cases[] = {
+        {"print all, not centred, first page",
+         [&] { PrintAllOn(*dlg, prompts, cupstest::kMarginsQueue, {}); },
+         1,
+         Qt::red,
+         {167, 334}},
+        {"print all, not centred, second page",
+         [&] { PrintAllOn(*dlg, prompts, cupstest::kMarginsQueue, {}); },
+         2,
+         Qt::blue,
+         {167, 334}},
+        {"print all, centred both ways",
+         [&] {
+             PrintAllOn(*dlg, prompts, cupstest::kMarginsQueue, {1149, 1150});
+         },
+         1,
+         Qt::red,
+         {2596, 4737}},
+        {"layout print at the sheet's corner",
+         [&] { ComposeCornerSheet(*dlg, cupstest::kMarginsQueue, {}, false); },
+         1,
+         Qt::red,
+         {167, 334}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_scheduler->clearOutput();
+        prompts.messages.clear();
+        c.print();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+        ASSERT_TRUE(s_scheduler->waitForJob());
+        // The corner and 60 pixels around it, at the printer's own resolution.
+        const QPoint origin = c.corner - QPoint(60, 60);
+        const QImage corner =
+            cupstest::RenderPdfArea(s_scheduler->jobFile(), c.page, 1200, QRect(origin, QSize(120, 120)));
+        ASSERT_EQ(corner.size(), QSize(120, 120));
+        const QPoint first = FirstInk(corner, origin, c.corner.x() + 30, c.corner.y() + 30, c.colour);
+        EXPECT_EQ(first, c.corner) << "first ink at " << first.x() << "," << first.y();
+        // Nothing at all above and left of the picture.
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                ASSERT_TRUE(near(corner.pixel(x, y), Qt::white)) << x << "," << y;
+    }
+}
+
+// The printed centre line is what the sheet view draws: one pixel wide, runs of 3 pixels that
+// invert what they cross and 3 that leave it, from the line's start; on the red page the dots are
+// cyan.
+TEST_F(PrintCommandsTest, CentreLinesPrintDottedLikeThePreview)
+{
+    ASSERT_EQ(MarginsQueueDpi(), 1200);
+    // The red page, 4724 pixels square from the printable area's corner (167, 334): print all
+    // (landscape sheets) crosses it with a vertical line at x = 2362, a sheet item turned by 90
+    // degrees with a horizontal one at y = 2362.
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        QPoint start; // the line's first pixel on the page
+        bool vertical;
+    } cases[] = {
+        {"print all",
+         [&] { PrintAllOn(*dlg, prompts, cupstest::kMarginsQueue, {1148}); },
+         {167 + 2362, 334},
+         true},
+        {"a turned sheet item",
+         [&] { ComposeCornerSheet(*dlg, cupstest::kMarginsQueue, {1041}, true); },
+         {167, 334 + 2362},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_scheduler->clearOutput();
+        prompts.messages.clear();
+        c.print();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+        ASSERT_TRUE(s_scheduler->waitForJob());
+        // 60 pixels of the line from its start, and one pixel on each side of it.
+        const QPoint origin = c.vertical ? c.start - QPoint(1, 0) : c.start - QPoint(0, 1);
+        const QSize size = c.vertical ? QSize(3, 60) : QSize(60, 3);
+        const QImage strip = cupstest::RenderPdfArea(s_scheduler->jobFile(), 1, 1200, QRect(origin, size));
+        ASSERT_EQ(strip.size(), size);
+        QString seen, wanted;
+        for (int i = 0; i < 60; ++i) {
+            const QPoint on = c.vertical ? QPoint(1, i) : QPoint(i, 1);
+            const QRgb p = strip.pixel(on);
+            seen += QColor(p) == QColor(Qt::cyan) ? QLatin1Char('c')
+                    : near(p, Qt::red)            ? QLatin1Char('r')
+                                                  : QLatin1Char('?');
+            wanted += i % 6 < 3 ? QLatin1Char('c') : QLatin1Char('r');
+            for (const QPoint side :
+                 {on - QPoint(c.vertical, !c.vertical), on + QPoint(c.vertical, !c.vertical)})
+                EXPECT_TRUE(near(strip.pixel(side), Qt::red)) << i;
+        }
+        EXPECT_EQ(seen.toStdString(), wanted.toStdString());
+    }
+}
+
+// Print all prints every page, so its print dialog offers no page range, no current page and no
+// selection: the user cannot choose pages 2 to 3 and find all pages printed. The composer prints
+// its one sheet without asking at all.
+TEST_F(PrintCommandsTest, ThePrintDialogOffersNoPageRange)
+{
+    QStringList offered;
+    prompts.printAnswers.push_back([&](QPrinter& printer) {
+        // The program's own print dialog, as the program shows it.
+        auto answer = mwtest::AnswerModal<QPrintDialog>([&](QPrintDialog* d) {
+            QPushButton* more = nullptr;
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->text().contains(QLatin1String("Options")))
+                    more = b;
+            ASSERT_NE(more, nullptr);
+            usermouse::Click(more);
+            QApplication::processEvents();
+            // Every way to choose pages that Qt's dialog has: what of it can a user reach? Asked for
+            // the printer the dialog opens with and again after the user chose another one.
+            auto reachable = [d] {
+                QStringList found;
+                for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                                         "printCurrentPage", "printSelection", "pageSetCombo"}) {
+                    QWidget* w = d->findChild<QWidget*>(QLatin1String(name));
+                    if (!w)
+                        ADD_FAILURE() << name << " is not in the print dialog";
+                    else if (w->isVisible() && w->isEnabled())
+                        found << QLatin1String(name);
+                }
+                return found;
+            };
+            offered << reachable();
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(printers, nullptr);
+            ASSERT_TRUE(usermouse::Choose(printers,
+                                          printers->findText(QString::fromLatin1(cupstest::kMarginsQueue))));
+            QApplication::processEvents();
+            offered << reachable();
+            // A user's click on "Pages from" leaves every page chosen.
+            auto* range = d->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            if (range->isVisible())
+                usermouse::Click(range);
+            EXPECT_FALSE(range->isChecked());
+            EXPECT_TRUE(d->findChild<QRadioButton*>(QStringLiteral("printAll"))->isChecked());
+            usermouse::Click(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        const bool accepted = WidgetPrompts().print(dlg.get(), printer, false);
+        EXPECT_TRUE(answer->answered);
+        return accepted;
+    });
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) { usermouse::Click(s.GetDlgItem(1)); });
+    dlg->OnPrintAll();
+    EXPECT_EQ(offered.join(QLatin1Char(',')).toStdString(), "");
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 2);
+
+    s_scheduler->clearOutput();
+    ComposeCornerSheet(*dlg, cupstest::kQueue, {}, false);
+    EXPECT_EQ(prompts.printRequests, QList<bool>({false})); // only print all's dialog was shown
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 1);
+}
+
 TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
 {
     CAlbumObj* album = dlg->m_view.m_pAlbum;
@@ -384,6 +648,37 @@ TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("导出失败")))
         << prompts.messages[0].text.toStdString();
+}
+
+TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExport)
+{
+    // On the blue page a text from a file two billion units square, turned by 45 degrees: no
+    // picture of it can be made. Printing prints what there is and says which page is incomplete;
+    // exporting does not write that page and says so.
+    auto* text = new CDrawTextObj;
+    text->m_text = QStringLiteral("Ab");
+    text->m_font = QStringLiteral("DejaVu Sans");
+    text->m_fontsize = 24;
+    text->m_xoffset = text->m_pxoffset = text->m_yoffset = text->m_pyoffset = -1000000000;
+    text->m_wi = text->m_pwi = text->m_hei = text->m_phei = 2000000000;
+    text->m_rotate = 45;
+    blue->m_listObjects.append(text);
+
+    OnModal<CDlgPrintSet>([](CDlgPrintSet& s) { qobject_cast<QPushButton*>(s.GetDlgItem(1))->click(); });
+    prompts.printAnswers.push_back([](QPrinter&) { return true; });
+    dlg->OnPrintAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("打印未完成: 以下页面未能完整打印: 蓝"));
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 2);
+
+    QTemporaryDir out;
+    prompts.messages.clear();
+    prompts.files.push_back({out.path()});
+    dlg->OnExportAll();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出未完成: 已导出 1 页，共 2 页。未能导出: 蓝"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("红.jpg")});
 }
 
 namespace {

@@ -1,9 +1,13 @@
 // A calendar from the sample library, built through the wizard in the real main window, whose
-// pages are changed to other library pages through the template panel: each page keeps its month.
+// pages are changed to other library pages through the template panel: each page keeps its month,
+// in the design just built as in one saved and opened again.
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "document/designfile.h"
 #include "document/designobj.h"
+#include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/drawsealobj.h"
 #include "panels/dlgchildtemplate.h"
@@ -97,6 +101,60 @@ protected:
         return n;
     }
 
+    /// Shows page `row` of the page list, then swaps it, through the template tab, for library page
+    /// `libraryRow` of the first category. Returns the library page's file name.
+    QString SwapPage(int row, int libraryRow)
+    {
+        auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+        EXPECT_NE(pages, nullptr);
+        if (!pages)
+            return {};
+        DoubleClickRow(pages, row);
+        CDlgChildTemplate& panel = dlg->m_dlgTemplate;
+        usermouse::Click(dlg->GetDlgItem(1296));
+        Idle();
+        EXPECT_EQ(dlg->ShownPanel(), &panel);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.IsFilling(); }, 20000));
+        QListWidget* list = panel.m_listItems;
+        EXPECT_GT(list->count(), libraryRow);
+        if (list->count() <= libraryRow)
+            return {};
+        const QString chosen = list->item(libraryRow)->text();
+        DoubleClickRow(list, libraryRow);
+        return chosen;
+    }
+
+    /// A calendar part as a design file keeps it: kind, material and both rectangles.
+    struct Part {
+        int kind;
+        QString path;
+        QList<int> rects; // object rectangle x, y, w, h, then picture rectangle x, y, w, h
+        bool operator==(const Part&) const = default;
+        friend void PrintTo(const Part& p, std::ostream* os)
+        {
+            *os << p.kind << ' ' << p.path.toStdString();
+            for (int v : p.rects)
+                *os << ' ' << v;
+        }
+    };
+    static Part PartOf(const CDrawSealObj& o)
+    {
+        return {o.m_typemask,
+                o.m_strFilePath,
+                {o.m_xoffset, o.m_yoffset, o.m_wi, o.m_hei, o.m_pxoffset, o.m_pyoffset, o.m_pwi, o.m_phei}};
+    }
+    /// The page's calendar parts in their order on the page.
+    static QList<Part> CalendarParts(const CPageObj* page)
+    {
+        QList<Part> parts;
+        for (const CDrawObj* o : page->m_listObjects) {
+            const auto* seal = dynamic_cast<const CDrawSealObj*>(o);
+            if (seal && seal->m_typemask >= 1 && seal->m_typemask <= 3)
+                parts.append(PartOf(*seal));
+        }
+        return parts;
+    }
+
     WindowSandbox m_sandbox;
     ScriptedPrompts prompts;
     std::unique_ptr<CTALVORDlg> dlg;
@@ -157,4 +215,67 @@ TEST_F(CalendarTemplate, ChangingThePageTemplateKeepsTheMonth)
         }
     }
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+}
+
+// The mark of the product's decorations is not kept in the file: after the design is opened again,
+// the month, the year and the month background still move to the new page, by their kind, after
+// the library page's objects and where they were, as the marked ones do in the design just built.
+TEST_F(CalendarTemplate, AReopenedCalendarKeepsItsMonthOnAPageSwap)
+{
+    BuildCalendar();
+    QTemporaryDir out;
+    const QString built = out.filePath(QStringLiteral("台历.lkc"));
+    prompts.files = {{built}};
+    mwtest::ChooseOpenSaveCommand(*dlg, 32855);
+    ASSERT_TRUE(QFile::exists(built));
+
+    // The design just built: its parts are marked and move once each.
+    const int row = 2;
+    const int libraryRow = 1;
+    const QList<Part> parts = CalendarParts(dlg->m_view.m_pAlbum->m_listPages[row]);
+    ASSERT_EQ(parts.size(), 3);
+    const QString chosen = SwapPage(row, libraryRow);
+    ASSERT_FALSE(chosen.isEmpty());
+    const QList<Part> marked = CalendarParts(dlg->m_view.m_pPage);
+    EXPECT_EQ(marked, parts);
+
+    // The same swap on the design opened from its file.
+    prompts.answers = {prompts::IdCancel}; // the built design is not saved first
+    prompts.files = {{built}};
+    mwtest::ChooseOpenSaveCommand(*dlg, 32854);
+    CAlbumObj* album = dlg->m_view.m_pAlbum;
+    ASSERT_EQ(album->m_listPages.size(), 12);
+    const CPageObj* opened = album->m_listPages[row];
+    ASSERT_EQ(CalendarParts(opened), parts);
+    for (const CDrawObj* o : opened->m_listObjects)
+        ASSERT_EQ(o->m_bFromProduct, 0);
+    EXPECT_EQ(SwapPage(row, libraryRow), chosen);
+    ASSERT_NE(dlg->m_view.m_pPage, opened);
+    EXPECT_EQ(dlg->m_view.m_pPage->m_strPageFile, chosen);
+
+    const QString swapped = out.filePath(QStringLiteral("换页.lkc"));
+    prompts.files = {{swapped}};
+    mwtest::ChooseOpenSaveCommand(*dlg, 32855);
+    CDesignObj design;
+    CAlbumObj read;
+    design.m_pAlbum = &read;
+    QString error;
+    ASSERT_TRUE(LoadDesignFile(swapped, design, &error)) << error.toStdString();
+    ASSERT_EQ(read.m_listPages.size(), 12);
+    const CPageObj* page = read.m_listPages[row];
+    EXPECT_EQ(page->m_name, QStringLiteral("第%1页").arg(row + 1));
+    EXPECT_EQ(CalendarParts(page), marked);
+    // Last on the page, in their order: drawn above the library page's objects.
+    const qsizetype count = page->m_listObjects.size();
+    ASSERT_GE(count, 3);
+    QList<Part> last;
+    for (qsizetype i = count - 3; i < count; ++i) {
+        const auto* seal = dynamic_cast<const CDrawSealObj*>(page->m_listObjects[i]);
+        ASSERT_NE(seal, nullptr);
+        last.append(PartOf(*seal));
+    }
+    EXPECT_EQ(last, parts);
+    read.DeleteAllPages();
+    ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.last().text.toStdString();
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("是否保存当前设计?"));
 }

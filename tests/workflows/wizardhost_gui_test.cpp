@@ -6,9 +6,14 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "document/designobj.h"
 #include "objects/canvas.h"
 #include "support/accessiblenames.h"
+#include "support/userkeys.h"
 #include "wizardfixture.h"
 #include "workflows/dlgnewdlgcustom.h"
 #include "workflows/dlgnewdsgbase.h"
@@ -299,6 +304,82 @@ TEST_F(WizardHost, CustomSizesBecomeTenthsOfAMillimetre)
         EXPECT_EQ(r.got, r.want) << r.name;
     EXPECT_EQ(wizard->m_strPageCount, QStringLiteral("24"));
     EXPECT_EQ(wizard->m_strSizeType, QStringLiteral("double")); // the first page type of the sample
+}
+
+// Custom sizes are held to what a 300-dpi export and print can make (the page dialog's limits):
+// each side at most 554.57 cm (65500 pixels), each page at most 2^28 pixels (250 x 76.97 cm is
+// 29527 x 9090 pixels, 76.98 cm would be 9092), cut lines and the spine within 554.57 cm either
+// way. One unit beyond is refused and the step keeps nothing; the largest are taken exactly.
+TEST_F(WizardHost, CustomSizesStayWithinWhatExportAndPrintCanMake)
+{
+    const QString sideTooLong =
+        QStringLiteral("页面的宽度和高度不能超过554.57厘米!\n按300dpi导出和打印时，页面的每一边最多65500像素。");
+    const QString tooLarge = QStringLiteral(
+        "页面太大!\n按300dpi导出和打印时，页面最多268435456像素（宽×高），例如138.72×138.72厘米。");
+    const QString lengthTooLong = QStringLiteral("出血线距离和书脊厚度必须在-554.57到554.57厘米之间!");
+    struct Typed {
+        int id;
+        const char* text;
+    };
+    const struct {
+        const char* name;
+        const char* kind;
+        std::vector<Typed> typed;
+        QString message; // empty: taken
+        // taken: inner width and height, cover width and height, inner right and cover top cut
+        // lines, spine
+        std::array<int, 7> stored;
+    } rows[] = {
+        {"album: an inner width no page can hold", "album", {{1033, "99999999"}}, sideTooLong, {}},
+        {"album: inner width one unit over", "album", {{1033, "554.58"}}, sideTooLong, {}},
+        {"album: cover height one unit over", "album", {{1036, "554.58"}}, sideTooLong, {}},
+        {"album: inner page one unit over the largest picture", "album", {{1033, "250"}, {1034, "76.98"}},
+         tooLarge, {}},
+        {"album: cover one unit over the largest picture", "album", {{1035, "76.98"}, {1036, "250"}}, tooLarge,
+         {}},
+        {"album: inner cut line one unit over", "album", {{1222, "554.58"}}, lengthTooLong, {}},
+        {"album: cover cut line one unit under", "album", {{1217, "-554.58"}}, lengthTooLong, {}},
+        {"photo book: inner height one unit over", "photobook", {{1034, "554.58"}}, sideTooLong, {}},
+        {"photo book: spine one unit over", "photobook", {{1366, "554.58"}}, lengthTooLong, {}},
+        {"photo book: a spine no page can hold", "photobook", {{1366, "-1e30"}}, lengthTooLong, {}},
+        {"album: the largest", "album",
+         {{1033, "554.57"}, {1034, "1"}, {1035, "250"}, {1036, "76.97"}, {1223, "554.57"}, {1358, "-554.57"}},
+         {}, {55457, 100, 25000, 7697, 55457, -55457, 0}},
+        {"photo book: the largest", "photobook",
+         {{1033, "138.72"}, {1034, "138.72"}, {1035, "1"}, {1036, "554.57"}, {1366, "554.57"}}, {},
+         {13872, 13872, 100, 55457, 0, 0, 55457}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(2, QString::fromLatin1(row.kind));
+        CChildDlgNewDsgCustomSize& page = row.kind == std::string("album")
+                                              ? static_cast<CChildDlgNewDsgCustomSize&>(wizard->m_dlgCustomAlbum)
+                                              : wizard->m_dlgCustomPhotobook;
+        for (const auto& [id, text] : std::vector<Typed>{{1035, "62"}, {1036, "24"}, {1033, "60"}, {1034, "24"}})
+            userkeys::Retype(edit(page, id), QString::fromLatin1(text));
+        for (const Typed& t : row.typed)
+            userkeys::Retype(edit(page, t.id), QString::fromLatin1(t.text));
+        prompts.messages.clear();
+        Click(1265);
+        const std::array<int, 7> taken = {wizard->m_nInnerWidth, wizard->m_nInnerHeight, wizard->m_nCoverWidth,
+                                          wizard->m_nCoverHeight, wizard->m_nInnerCutR,  wizard->m_nCoverCutT,
+                                          wizard->m_nSpineWidth};
+        if (row.message.isEmpty()) {
+            EXPECT_TRUE(prompts.messages.isEmpty());
+            EXPECT_EQ(wizard->m_nStep, 2);
+            EXPECT_EQ(taken, row.stored);
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text, row.message);
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+        EXPECT_EQ(prompts.messages[0].icon, prompts::Information);
+        EXPECT_EQ(wizard->m_nStep, 1);
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_EQ(taken, (std::array<int, 7>{}));
+        EXPECT_EQ(wizard->m_nInnerCutL, 0);
+        EXPECT_TRUE(wizard->m_strPageCount.isEmpty());
+    }
 }
 
 TEST_F(WizardHost, MergeBoxNeedsAnOpenAlbum)

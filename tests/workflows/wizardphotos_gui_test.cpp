@@ -9,6 +9,7 @@
 #include "panels/photothumb.h"
 #include "platform/decodebudget.h"
 #include "support/heldbudget.h"
+#include "support/realfiledialogs.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
 #include "workflows/wizardtiles.h"
@@ -92,6 +93,28 @@ TEST_F(PhotosPage, AddingSkipsListedPathsAndRebuildsAllThumbnails)
     Add({});
     EXPECT_EQ(page->m_listPhotos.size(), 4);
     EXPECT_EQ(page->m_listCtrl->count(), 4);
+}
+
+TEST_F(PhotosPage, SeveralPhotosTypedIntoTheRealFileDialogAreAllListed)
+{
+    const QStringList photos = {
+        Photo(QStringLiteral("landscape.jpg"), 80, 60),
+        Photo(QStringLiteral("portrait.jpg"), 60, 80),
+        Photo(QStringLiteral("square.jpg"), 60, 60),
+        Photo(QStringLiteral("wide.jpg"), 160, 60),
+    };
+    theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
+    {
+        realdialogs::RealPrompts real;
+        const auto answer = realdialogs::AnswerFileDialogByName(
+            QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""));
+        ClickButton(page->GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    Wait();
+    EXPECT_EQ(Records(), photos);
+    EXPECT_EQ(Listed(), photos);
+    EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
 }
 
 TEST_F(PhotosPage, TilesAndRatios)
