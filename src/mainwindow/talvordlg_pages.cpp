@@ -102,10 +102,14 @@ void loadImagesOnAllCores(CPageObj& page)
             }
         }
     };
+    // The helpers load for the window, as this thread does: their decodes do not queue behind the
+    // workers' (see decodebudget.h).
+    const threads::Purpose purpose = threads::CurrentPurpose();
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t) {
         try {
             workers.emplace_back([&] {
+                const threads::PurposeScope scope(purpose);
                 work();
                 running.fetch_sub(1);
             });

@@ -82,8 +82,9 @@ CDlgChildPhoto::CDlgChildPhoto(QWidget* parent) : CPageBase(132, parent)
 
 CDlgChildPhoto::~CDlgChildPhoto()
 {
-    // The workers read nothing of the panel but the generation; they must end before it goes.
-    ++m_generation;
+    // The workers post to the panel; they must end before it goes. Those still waiting for memory
+    // give up at once.
+    m_stop.request_stop();
     m_workers.clear();
     m_workers.waitForDone();
 }
@@ -173,8 +174,9 @@ void CDlgChildPhoto::ShowCell(QListWidgetItem* item, int useCount)
 
 void CDlgChildPhoto::ClearPhotoList()
 {
-    ++m_generation;
-    m_workers.clear(); // work not started yet; running decodes end and are dropped
+    m_stop.request_stop(); // running decodes end and are dropped; waiting ones give up
+    m_stop = std::stop_source();
+    m_workers.clear(); // work not started yet
     m_pending.clear();
     if (m_listPhotos)
         m_listPhotos->clear();
@@ -189,7 +191,7 @@ void CDlgChildPhoto::RefreshPhotoList()
     if (RefuseWithoutDesign() || !m_listPhotos)
         return;
     ClearPhotoList();
-    const uint64_t generation = m_generation.load();
+    const std::stop_token stop = m_stop.get_token();
     const QImage grey = greyCell();
     const QIcon greyIcon(QPixmap::fromImage(grey));
     for (const COrgPhotoObj* record : std::as_const(view()->m_pAlbum->m_listPhotos)) {
@@ -202,12 +204,18 @@ void CDlgChildPhoto::RefreshPhotoList()
         item->setData(kRoleId, QVariant::fromValue<qulonglong>(id));
         m_listPhotos->addItem(item);
         m_pending.insert(id, item);
-        m_workers.start([this, generation, id, path] {
-            if (m_generation.load() != generation)
+        m_workers.start([this, stop, id, path] {
+            if (stop.stop_requested())
                 return; // the list has moved on
             QImage cell;
             CellGeometry geometry;
-            const bool decoded = MakePhotoCell(path, cell, geometry);
+            bool decoded = false;
+            {
+                const threads::PurposeScope purpose({stop, false});
+                decoded = MakePhotoCell(path, cell, geometry);
+            }
+            if (stop.stop_requested())
+                return;
             QMetaObject::invokeMethod(
                 this, [this, id, cell, decoded, geometry] { OnThumbnailReady(id, cell, decoded, geometry); },
                 Qt::QueuedConnection);

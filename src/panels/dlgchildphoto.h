@@ -5,16 +5,17 @@
 //
 // The thumbnails are decoded at reduced size by a pool of worker threads. The workers are given
 // paths only and produce images; the GUI thread puts them into the list and writes the photo
-// records. Every refresh or clearing of the list starts a new generation: results of an earlier one
-// are dropped, and work not yet started for it is skipped.
+// records. Every refresh or clearing of the list stops the work for the list before: its results
+// are dropped, work not yet started for it is skipped, and decodes of it still waiting for their
+// share of memory give up.
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QThreadPool>
 
-#include <atomic>
 #include <cstdint>
+#include <stop_token>
 
 #include "panels/pagebase.h"
 
@@ -86,7 +87,7 @@ private:
     QListWidget* m_listPhotos = nullptr;
     QMenu* m_pMenu = nullptr;
     QThreadPool m_workers;
-    std::atomic<uint64_t> m_generation{0};
+    std::stop_source m_stop; // of the work for the list as it stands
     uint64_t m_nextId = 0;
     QHash<uint64_t, QListWidgetItem*> m_pending; // items waiting for their thumbnail, by request id
     QString m_strMarkPath;                       // the used mark as last loaded, and from where

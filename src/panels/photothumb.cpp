@@ -64,6 +64,8 @@ Fitted Decode(const QString& fsPath, int box)
     if (photo.isNull()) {
         reader.setScaledSize(target);
         decodebudget::Reservation memory(whole ? decodebudget::ForPixels(size.width(), size.height()) : 0);
+        if (!memory.Granted())
+            return result; // the list it was for has been closed
         photo = reader.read();
         if (photo.isNull())
             return result;

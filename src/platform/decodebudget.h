@@ -3,7 +3,16 @@
 // whose format cannot be decoded at a reduced size (a PNG that is interlaced, a BMP) takes four
 // bytes per pixel and more while it is converted, and decodes running side by side on every core
 // would add up to many gigabytes. A decode reserves what it will hold and waits until that fits
-// beside the others; one larger than the whole budget waits until it runs alone.
+// beside the others; one larger than the whole budget waits until nothing else is held.
+//
+// Turns are given in the order they were asked for, and only the decode whose turn it is is woken:
+// a large decode is not overtaken by small ones that came after it, and holds them up no longer
+// than it runs. The window never waits behind the workers: a decode on the GUI thread takes its
+// share at once (beyond the budget if it must; that thread decodes one picture at a time), and
+// decodes done for the window on other threads (the objects of a page being loaded for it) take
+// turns among themselves, counting only what the window's decodes hold. A decode that reserves
+// nothing never waits. A decode still waiting gives up when the work it is done for is stopped
+// (threads::Purpose): its list was closed and its picture is no longer wanted.
 
 #include <cstdint>
 
@@ -16,8 +25,7 @@ inline constexpr int64_t kBytes = int64_t(512) << 20;
 /// while it is converted.
 int64_t ForPixels(int64_t w, int64_t h);
 
-/// Holds `bytes` of the budget for its lifetime; the constructor waits until they fit (or until no
-/// other reservation is held, for more than the whole budget).
+/// Holds `bytes` of the budget for its lifetime; the constructor waits for its turn as above.
 class Reservation {
 public:
     explicit Reservation(int64_t bytes);
@@ -25,13 +33,21 @@ public:
     Reservation(const Reservation&) = delete;
     Reservation& operator=(const Reservation&) = delete;
 
+    /// False when the wait was given up because the work was stopped: nothing is held, and the
+    /// decode must not run.
+    bool Granted() const { return m_granted; }
+
 private:
-    int64_t m_bytes;
+    int64_t m_bytes = 0; // held
+    bool m_forWindow = false;
+    bool m_granted = true;
 };
 
 /// Tests: the bytes reserved now, and the most reserved at once since the last reset.
 int64_t ReservedForTesting();
 int64_t PeakForTesting();
 void ResetPeakForTesting();
+/// Tests: how many reservations are waiting for their turn now.
+int WaitingForTesting();
 
 } // namespace decodebudget

@@ -597,6 +597,8 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     // and holds it while it is decoded and converted.
     const decodebudget::Reservation memory(
         jpeg || !announced.isValid() ? 0 : decodebudget::ForPixels(announced.width(), announced.height()));
+    if (!memory.Granted())
+        return false; // the work it was for has been stopped
     QImage img;
     if (jpeg)
         img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);

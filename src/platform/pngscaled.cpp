@@ -436,9 +436,12 @@ QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int
     // Each pass of an interlaced file brings pixels of every part of the picture: it is gathered
     // whole, and counts against the budget of whole decodes while it is.
     std::unique_ptr<decodebudget::Reservation> memory;
-    if (reader.Interlaced())
+    if (reader.Interlaced()) {
         memory =
             std::make_unique<decodebudget::Reservation>(decodebudget::ForPixels(full.width(), full.height()));
+        if (!memory->Granted())
+            return QImage(); // the work it was for has been stopped
+    }
     if (target == full) {
         // At full size each pixel is the file's own, transparent ones keeping their colour.
         QImage out = pixelmemory::NewZeroed(full.width(), full.height(), format);

@@ -1,5 +1,8 @@
 #include "platform/threadpool.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <sched.h>
 
 #include <algorithm>
@@ -32,8 +35,12 @@ int allowedCpus()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// The purpose given to the current thread, by a scope or by the pool task it runs; null: none.
+thread_local const Purpose* t_purpose = nullptr;
+
 struct Job {
     const std::function<void(int)>* task = nullptr;
+    Purpose purpose; // of the thread that started it
     int count = 0;
     int depth = 0; // how many tasks the thread that started it was inside
     std::atomic<int> next{0};
@@ -86,6 +93,7 @@ public:
         job->task = &task;
         job->count = count;
         job->depth = t_depth;
+        job->purpose = CurrentPurpose();
         {
             std::lock_guard lock(m_mutex);
             m_queue.push_back(job);
@@ -151,11 +159,15 @@ private:
         std::exception_ptr error;
         const int depth = t_depth;
         t_depth = job.depth + 1;
+        // A thread helping with another job's task works for that job meanwhile, not for its own.
+        const Purpose* const purpose = t_purpose;
+        t_purpose = &job.purpose;
         try {
             (*job.task)(i);
         } catch (...) {
             error = std::current_exception();
         }
+        t_purpose = purpose;
         t_depth = depth;
         std::lock_guard lock(m_mutex);
         if (error && !job.error)
@@ -303,6 +315,29 @@ Disposer& disposer()
 }
 
 } // namespace
+
+Purpose CurrentPurpose()
+{
+    if (t_purpose)
+        return *t_purpose;
+    return Purpose{{}, OnGuiThread()};
+}
+
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+PurposeScope::PurposeScope(Purpose purpose) : m_purpose(std::move(purpose)), m_outer(t_purpose)
+{
+    t_purpose = &m_purpose;
+}
+
+PurposeScope::~PurposeScope()
+{
+    t_purpose = m_outer;
+}
 
 int PoolSize()
 {

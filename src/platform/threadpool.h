@@ -10,8 +10,38 @@
 // its own: it must not rely on that thread's thread-local state beyond what it sets up itself.
 
 #include <functional>
+#include <stop_token>
 
 namespace threads {
+
+/// What the work on a thread is done for. It goes along into the tasks of the jobs that work runs
+/// on the pool, on whichever thread takes them, and only into those.
+struct Purpose {
+    /// Stopped when the work's result is no longer wanted (the list it fills has been closed).
+    std::stop_token stop;
+    /// The window waits for the work (a page being loaded for it).
+    bool forWindow = false;
+};
+
+/// The current thread's purpose: that of the innermost PurposeScope or pool task on it; otherwise
+/// nothing to stop, done for the window on the GUI thread only.
+Purpose CurrentPurpose();
+
+/// True on the thread of the application object.
+bool OnGuiThread();
+
+/// Gives the current thread a purpose while it lives; the one before comes back afterwards.
+class PurposeScope {
+public:
+    explicit PurposeScope(Purpose purpose);
+    ~PurposeScope();
+    PurposeScope(const PurposeScope&) = delete;
+    PurposeScope& operator=(const PurposeScope&) = delete;
+
+private:
+    Purpose m_purpose;
+    const Purpose* m_outer;
+};
 
 /// Number of threads that compute at once: the worker threads plus the caller.
 int PoolSize();

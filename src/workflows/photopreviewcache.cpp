@@ -94,6 +94,8 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
     // smoothing below a copy of it, until the preview is made.
     const decodebudget::Reservation memory(
         reader.format() == "jpeg" ? 0 : decodebudget::ForPixels(full.width(), full.height()));
+    if (!memory.Granted())
+        return false;
     const QImage decoded = reader.read();
     if (decoded.isNull())
         return false;

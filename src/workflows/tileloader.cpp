@@ -1,5 +1,7 @@
 #include "workflows/tileloader.h"
 
+#include "platform/threadpool.h"
+
 CTileLoader::CTileLoader(int threads, QObject* parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(std::max(1, threads));
@@ -22,11 +24,16 @@ void CTileLoader::Start(int count, Work work, Deliver deliver)
         return;
     }
     auto shared = std::make_shared<Work>(std::move(work));
+    const std::stop_token stop = m_stop.get_token();
     for (int i = 0; i < count; ++i) {
-        m_pool.start([this, shared, generation, i] {
+        m_pool.start([this, shared, generation, stop, i] {
             if (m_generation.load() != generation)
                 return;
-            Tile tile = (*shared)(i);
+            Tile tile;
+            {
+                const threads::PurposeScope purpose({stop, false});
+                tile = (*shared)(i);
+            }
             if (m_generation.load() != generation)
                 return;
             QMetaObject::invokeMethod(
@@ -38,6 +45,8 @@ void CTileLoader::Start(int count, Work work, Deliver deliver)
 void CTileLoader::Stop()
 {
     ++m_generation;
+    m_stop.request_stop(); // before waiting: a job waiting for memory would be waited for
+    m_stop = std::stop_source();
     m_pool.clear();
     m_pool.waitForDone();
     m_waiting.clear();

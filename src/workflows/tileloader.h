@@ -1,7 +1,8 @@
 #pragma once
 // Makes list thumbnails on worker threads and hands them to the GUI thread in list order. Workers
 // only compute images from what the job captured (paths, never the records a list shows); the GUI
-// thread applies each result. A new run or Stop() drops every result of the runs before it.
+// thread applies each result. A new run or Stop() drops every result of the runs before it, and
+// stops their work (threads::Purpose): decodes of it still waiting for memory give up.
 
 #include <QImage>
 #include <QMap>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stop_token>
 
 class CTileLoader : public QObject {
     Q_OBJECT
@@ -30,7 +32,8 @@ public:
 
     /// Stops the run before, then starts `count` jobs.
     void Start(int count, Work work, Deliver deliver);
-    /// Drops the queued jobs and every result not yet delivered, and waits for running jobs to end.
+    /// Drops the queued jobs and every result not yet delivered, stops the running ones and waits
+    /// for them to end.
     void Stop();
     /// True from Start until the last result of the run was delivered (or Stop).
     bool IsRunning() const { return m_bRunning; }
@@ -46,6 +49,7 @@ private:
 
     QThreadPool m_pool;
     std::atomic<int> m_generation{0};
+    std::stop_source m_stop; // of the current run's work
     Deliver m_deliver;
     QMap<int, Tile> m_waiting; // results that arrived before an earlier index
     int m_nNext = 0;

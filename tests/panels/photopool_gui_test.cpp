@@ -1,6 +1,6 @@
 // The photo pool panel: cell geometry, thumbnails made by the workers, adding and removing photos,
-// double-clicking a photo into a frame with the use counts and marks, and workers that outlive
-// their list.
+// double-clicking a photo into a frame with the use counts and marks, workers that outlive their
+// list, and workers waiting for memory behind a huge decode.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "document/designfile.h"
 #include "document/orgphotoobj.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
+#include "platform/decodebudget.h"
+#include "platform/threadpool.h"
+#include "support/heldbudget.h"
 #include "support/pngfiles.h"
 #include "support/realfiledialogs.h"
 
@@ -51,9 +55,27 @@ protected:
     /// Adds photos through the add button and its (scripted) file dialog, then waits for the cells.
     void add(const QStringList& paths)
     {
+        startAdding(paths);
+        waitForCells();
+    }
+    void startAdding(const QStringList& paths)
+    {
         prompts.files.push_back(paths);
         qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
-        waitForCells();
+    }
+    /// More photos decoded whole (BMP) than the panel has workers, added while a huge decode holds
+    /// the memory: returns once every worker waits for its share.
+    QStringList addWhileMemoryIsHeld()
+    {
+        const int workers = threads::PoolSize();
+        QStringList paths;
+        for (int i = 0; i < workers + 2; ++i)
+            paths << writePicture(photoPath(QStringLiteral("whole%1.bmp").arg(i)), 40, 30, qRgb(20, 200, 20),
+                                  "BMP");
+        startAdding(paths);
+        EXPECT_EQ(list()->count(), paths.size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return decodebudget::WaitingForTesting() == workers; }, 20000));
+        return paths;
     }
     void waitForCells() { QTRY_COMPARE_WITH_TIMEOUT(pool().PendingThumbnails(), 0, 20000); }
 
@@ -526,4 +548,82 @@ TEST_F(PhotoPool, WorkersOutliveAClosedDesignAndTheWindow)
     QTest::qWait(5);
     dlg.reset();
     QTest::qWait(50);
+}
+
+// While a huge photo's decode holds more than the whole decode budget (the test holds it), a
+// photo put onto the page, the next design's page and the next design's thumbnails are there
+// before it ends; the old design's decodes waiting for memory give up.
+TEST_F(PhotoPool, AHugeDecodeHoldsUpNeitherTheWindowNorTheNextDesign)
+{
+    OpenDesign();
+    dlg->m_view.m_fZoom = 0.3f;
+    HeldBudget hold;
+    const QStringList waiting = addWhileMemoryIsHeld();
+
+    doubleClick(waiting[0]);
+    const CPageObj* page = dlg->m_view.m_pPage;
+    ASSERT_EQ(page->m_listObjects.size(), 1);
+    auto* placed = dynamic_cast<CDrawPhotoObj*>(page->m_listObjects.first());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->m_imgPreview.qimage().size(), QSize(800, 599)); // 800 / (4 / 3), truncated
+    EXPECT_TRUE(hold.StillHeld());
+
+    // A design whose first page shows six photos decoded whole, loaded by the window's thread and
+    // its helpers.
+    const QString designPath = m_photos.path() + QStringLiteral("/next.lkc");
+    {
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        CPageObj* first = album.AddPage(QStringLiteral("一"), 3000, 2000);
+        for (int i = 0; i < 6; ++i) {
+            auto* photo = new CDrawPhotoObj;
+            photo->m_xoffset = photo->m_pxoffset = 100 + 950 * (i % 3);
+            photo->m_yoffset = photo->m_pyoffset = 100 + 900 * (i / 3);
+            photo->m_wi = photo->m_pwi = 900;
+            photo->m_hei = photo->m_phei = 600;
+            photo->photopath = writePicture(photoPath(QStringLiteral("page%1.bmp").arg(i)), 80, 60,
+                                            qRgb(200, 20, 20), "BMP");
+            first->m_listObjects.append(photo);
+        }
+        theApp.m_strDesignSource = QStringLiteral("client"); // whole photo paths
+        const bool saved = SaveDesignFile(designPath, design);
+        theApp.m_strDesignSource = QStringLiteral("system");
+        album.DeleteAllPages();
+        ASSERT_TRUE(saved);
+    }
+    prompts.answers.push_back(prompts::IdCancel); // the open design is not saved
+    prompts.files.push_back({designPath});
+    dlg->OnOpenDesign();
+    page = dlg->m_view.m_pPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_listObjects.size(), 6);
+    for (CDrawObj* o : page->m_listObjects)
+        EXPECT_EQ(static_cast<CDrawPhotoObj*>(o)->m_imgPreview.qimage().size(), QSize(800, 599));
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
+    EXPECT_TRUE(hold.StillHeld());
+
+    // JPEG photos are decoded at the cells' size and take no share of the memory.
+    QStringList next;
+    for (int i = 0; i < threads::PoolSize() + 2; ++i)
+        next << writePicture(photoPath(QStringLiteral("next%1.jpg").arg(i)), 300, 400, qRgb(20, 20, 200));
+    add(next);
+    ASSERT_EQ(list()->count(), next.size());
+    for (const QString& path : next)
+        EXPECT_FLOAT_EQ(record(path)->m_fAspect, 0.75f);
+    EXPECT_TRUE(hold.StillHeld());
+}
+
+TEST_F(PhotoPool, ClosingTheWindowDoesNotWaitForDecodesWaitingForMemory)
+{
+    OpenDesign();
+    HeldBudget hold;
+    addWhileMemoryIsHeld();
+    prompts.answers = {prompts::IdOk, prompts::IdCancel}; // quit, without saving
+    dlg->close();
+    EXPECT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
+    dlg.reset();
+    EXPECT_TRUE(hold.StillHeld());
 }

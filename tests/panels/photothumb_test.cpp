@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "platform/decodebudget.h"
 #include "platform/image.h"
 #include "platform/pngscaled.h"
+#include "platform/threadpool.h"
+#include "support/heldbudget.h"
 #include "workflows/photopreviewcache.h"
 
 namespace {
@@ -241,6 +245,52 @@ TEST(DecodeBudget, EveryWholeDecodeTakesFromTheBudget)
         EXPECT_EQ(thumb.picture.size(), photothumb::Fit(64, 48, 32));
         expectTaken("thumbnail");
     }
+}
+
+// While a huge decode holds the memory, a decode whose work has been stopped (its list was closed)
+// gives up at once: it neither waits for its share nor decodes the whole picture without it.
+TEST(DecodeBudget, StoppedWorkDecodesNoWholePicture)
+{
+    QTemporaryDir dir;
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    const QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
+    ASSERT_TRUE(img.save(bmp, "BMP"));
+    const QString interlaced = dir.filePath(QStringLiteral("photo.png"));
+    {
+        QFile f(interlaced);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(interlacedPng(64, 48));
+    }
+    HeldBudget hold;
+    std::stop_source list;
+    list.request_stop();
+    for (const QString& path : {bmp, interlaced}) {
+        SCOPED_TRACE(path.toStdString());
+        const struct {
+            const char* reader;
+            std::function<bool()> decodes;
+        } readers[] = {
+            {"image", [&] { return Image().Load(path); }},
+            {"preview",
+             [&] {
+                 Image preview;
+                 float scale = 0;
+                 return CPhotoPreviewCache::DecodePreview(path, preview, scale);
+             }},
+            {"thumbnail", [&] { return !photothumb::Decode(path, 32).picture.isNull(); }},
+        };
+        for (const auto& r : readers) {
+            bool decoded = true;
+            std::thread([&] {
+                const threads::PurposeScope scope({list.get_token(), false});
+                decoded = r.decodes();
+            }).join();
+            EXPECT_FALSE(decoded) << r.reader;
+            EXPECT_TRUE(hold.StillHeld()) << r.reader;
+        }
+    }
+    EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
 }
 
 TEST(DecodeBudget, ADecodeLargerThanTheBudgetWaitsToRunAlone)

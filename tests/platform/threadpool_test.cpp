@@ -168,3 +168,35 @@ TEST(ThreadPool, DisposalsWaitingAreBounded)
     threads::WaitForDisposals();
     EXPECT_EQ(destroyed.load(), 201);
 }
+
+// Two jobs at once, one for a list that can be stopped and one of the GUI thread: every task works
+// for the purpose of its own job, also on a thread that helps with it while it waits for the other.
+TEST(ThreadPool, TasksWorkForThePurposeOfTheirJob)
+{
+    PoolOfSize pool(4);
+    std::stop_source list;
+    std::atomic<int> wrong{0};
+    const auto spin = [](int i) {
+        volatile double s = 0;
+        for (int k = 0; k < 2000 * (1 + i % 7); ++k)
+            s = s + k;
+    };
+    std::thread forList([&] {
+        const threads::PurposeScope scope({list.get_token(), false});
+        threads::Run(300, [&](int i) {
+            spin(i);
+            const threads::Purpose p = threads::CurrentPurpose();
+            if (p.stop != list.get_token() || p.forWindow)
+                ++wrong;
+        });
+    });
+    threads::Run(300, [&](int i) {
+        spin(i);
+        const threads::Purpose p = threads::CurrentPurpose();
+        if (p.stop.stop_possible() || !p.forWindow)
+            ++wrong;
+    });
+    forList.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_FALSE(threads::CurrentPurpose().stop.stop_possible());
+}

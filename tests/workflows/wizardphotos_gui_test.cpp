@@ -1,4 +1,5 @@
-// The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios.
+// The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios, and
+// workers waiting for memory behind a huge decode.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -6,6 +7,8 @@
 
 #include "document/orgphotoobj.h"
 #include "panels/photothumb.h"
+#include "platform/decodebudget.h"
+#include "support/heldbudget.h"
 #include "support/realfiledialogs.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
@@ -267,6 +270,37 @@ TEST_F(PhotosWhileLoading, RemovedRecordsAreNeverTouched)
     QTest::qWait(100);
     EXPECT_EQ(page->m_listCtrl->count(), 0);
     EXPECT_TRUE(page->m_listPhotos.isEmpty());
+}
+
+// While a huge photo's decode holds more than the whole decode budget (the test holds it), adding
+// photos again, finishing and closing the page stop the thumbnails still waiting for memory
+// instead of waiting for them.
+TEST_F(PhotosPage, AHugeDecodeHoldsUpNeitherAddingAgainNorFinishingNorClosing)
+{
+    HeldBudget hold;
+    const auto addWhole = [&](const QString& name) {
+        QStringList whole;
+        for (int i = 0; i < 6; ++i)
+            whole << Photo(QStringLiteral("%1%2.bmp").arg(name).arg(i), 40, 30);
+        Add(whole);
+        return QTest::qWaitFor([] { return decodebudget::WaitingForTesting() > 0; }, 20000);
+    };
+    ASSERT_TRUE(addWhole(QStringLiteral("a")));
+    Add({Photo(QStringLiteral("late.jpg"), 300, 400)});
+    EXPECT_EQ(Records().size(), 7);
+    EXPECT_TRUE(hold.StillHeld());
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return decodebudget::WaitingForTesting() > 0; }, 20000));
+    const QList<COrgPhotoObj*> taken = page->TakePhotos();
+    EXPECT_EQ(taken.size(), 7);
+    qDeleteAll(taken);
+    EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
+    EXPECT_TRUE(hold.StillHeld());
+
+    ASSERT_TRUE(addWhole(QStringLiteral("b")));
+    page.reset();
+    EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
+    EXPECT_TRUE(hold.StillHeld());
 }
 
 TEST_F(PhotosWhileLoading, ClosingThePageStopsTheWorkers)
