@@ -7,12 +7,14 @@
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include <png.h>
 
 #include "platform/decodebudget.h"
 #include "platform/pixelmemory.h"
+#include "platform/threadpool.h"
 
 namespace pngscaled {
 
@@ -45,6 +47,9 @@ struct Source {
     uint64_t bodyLeft = 8; // bytes of the signature, or of the current chunk's data and CRC, still to
                            // be read from the device and handed over
     bool first = true;     // no chunk read yet: the header must come first
+    // The work the picture is read for: once it is stopped (its list closed) the read ends where it
+    // is, so that closing a list never waits for the rest of a huge picture.
+    std::stop_token stop = threads::CurrentPurpose().stop;
 };
 
 bool needed(png_uint_32 name)
@@ -88,6 +93,8 @@ void nextChunk(png_structp png, Source& s)
 void readFromSource(png_structp png, png_bytep data, png_size_t length)
 {
     Source& s = *static_cast<Source*>(png_get_io_ptr(png));
+    if (s.stop.stop_requested())
+        png_error(png, "the picture is no longer wanted");
     while (length > 0) {
         if (s.headLeft == 0 && s.bodyLeft == 0)
             nextChunk(png, s);

@@ -10,7 +10,9 @@
 // stepped over in the file, never read into memory, whatever length they claim, so that a picture
 // costs the memory of its pixels and no more. Every colour type and bit depth is read with its
 // transparency (a 16-bit transparent colour matches on all 16 bits), interlaced or not, and the
-// whole picture and a reduced one of the same size have the same pixels.
+// whole picture and a reduced one of the same size have the same pixels. A read made for work that
+// is stopped (threads::Purpose) ends where it is, with no picture: closing a list never waits for
+// the rest of a huge file.
 
 #include <QImage>
 #include <QSize>

@@ -4,17 +4,23 @@
 // the time it takes.
 #include <gtest/gtest.h>
 
+#include <QIODevice>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
 #include "platform/decodebudget.h"
+#include "platform/pngscaled.h"
 #include "platform/threadpool.h"
 #include "support/heldbudget.h"
+#include "support/pngfiles.h"
 
 namespace {
 
@@ -194,4 +200,80 @@ TEST(DecodeBudgetTurns, StoppedWorkGivesUpItsTurn)
     EXPECT_TRUE(other.Granted());
     other.Finish();
     EXPECT_EQ(decodebudget::ReservedForTesting(), 0);
+}
+
+namespace {
+
+// A file in memory that, once `stopAfter` bytes have been read from it, stops the work the
+// picture is read for, as closing its list does in the middle of a decode.
+class StoppingFile : public QIODevice {
+public:
+    StoppingFile(const QByteArray& bytes, qint64 stopAfter, std::stop_source& work)
+        : m_bytes(bytes), m_stopAfter(stopAfter), m_work(work)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 Read() const { return m_read; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min(max, qint64(m_bytes.size()) - pos());
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        m_read += n;
+        if (m_read >= m_stopAfter)
+            m_work.request_stop();
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_stopAfter;
+    std::stop_source& m_work;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+TEST(DecodeBudget, StoppedWorkStopsReadingItsPicture)
+{
+    pngfiles::Picture picture;
+    picture.width = picture.height = 600;
+    picture.samples.assign(size_t(600) * 600 * 3, 0x80);
+    struct Case {
+        const char* name;
+        bool interlaced;
+        bool whole;
+        int side; // the size asked of Decode
+    } cases[] = {
+        {"interlaced, whole", true, true, 0},
+        {"interlaced, reduced", true, false, 60},
+        {"plain, whole", false, true, 0},
+        {"plain, reduced", false, false, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = pngfiles::file(picture, c.interlaced);
+        const auto decode = [&](QIODevice& file) {
+            if (c.whole)
+                return pngscaled::DecodeWhole(file, int64_t(1) << 28);
+            return pngscaled::Decode(file, [&](QSize) { return QSize(c.side, c.side); }, int64_t(1) << 28);
+        };
+        // Read to its end while the work goes on.
+        {
+            std::stop_source work;
+            StoppingFile file(bytes, bytes.size() + 1, work);
+            const threads::PurposeScope scope({work.get_token(), false});
+            EXPECT_FALSE(decode(file).isNull());
+        }
+        // Stopped after a tenth of the file: no picture, and the rest is never read.
+        std::stop_source work;
+        StoppingFile file(bytes, bytes.size() / 10, work);
+        const threads::PurposeScope scope({work.get_token(), false});
+        EXPECT_TRUE(decode(file).isNull());
+        EXPECT_LT(file.Read(), bytes.size() / 5);
+    }
 }
