@@ -77,7 +77,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return decodebudget::WaitingForTesting() == workers; }, 20000));
         return paths;
     }
-    void waitForCells() { QTRY_COMPARE_WITH_TIMEOUT(pool().PendingThumbnails(), 0, 20000); }
+    // QtTest's own checks do not fail a GoogleTest test: the wait's outcome is checked here.
+    void waitForCells()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pool().PendingThumbnails() == 0; }, 20000));
+    }
 
     COrgPhotoObj* record(const QString& path) const
     {
