@@ -211,20 +211,28 @@ TEST(PngScaled, DamagedAndOversizedFilesGiveNoPictureInterlacedOnesDecode)
                     .isNull());
 }
 
+// A 64 x 48 photo in each of the formats that are decoded whole: a BMP and an interlaced PNG.
+struct WholeDecodedPhotos {
+    QTemporaryDir dir;
+    QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
+    QString interlaced = dir.filePath(QStringLiteral("photo.png"));
+
+    bool Write() const
+    {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(qRgb(10, 200, 30));
+        QFile f(interlaced);
+        return img.save(bmp, "BMP") && f.open(QIODevice::WriteOnly) && f.write(interlacedPng(64, 48)) > 0;
+    }
+};
+
 TEST(DecodeBudget, EveryWholeDecodeTakesFromTheBudget)
 {
     // An interlaced PNG and a BMP are decoded whole wherever they are read.
-    QTemporaryDir dir;
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(qRgb(10, 200, 30));
-    const QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
-    ASSERT_TRUE(img.save(bmp, "BMP"));
-    const QString interlaced = dir.filePath(QStringLiteral("photo.png"));
-    {
-        QFile f(interlaced);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(interlacedPng(64, 48));
-    }
+    const WholeDecodedPhotos photos;
+    ASSERT_TRUE(photos.Write());
+    const QString& bmp = photos.bmp;
+    const QString& interlaced = photos.interlaced;
     for (const QString& path : {bmp, interlaced}) {
         SCOPED_TRACE(path.toStdString());
         const auto expectTaken = [&](const char* where) {
@@ -251,17 +259,10 @@ TEST(DecodeBudget, EveryWholeDecodeTakesFromTheBudget)
 // gives up at once: it neither waits for its share nor decodes the whole picture without it.
 TEST(DecodeBudget, StoppedWorkDecodesNoWholePicture)
 {
-    QTemporaryDir dir;
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(qRgb(10, 200, 30));
-    const QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
-    ASSERT_TRUE(img.save(bmp, "BMP"));
-    const QString interlaced = dir.filePath(QStringLiteral("photo.png"));
-    {
-        QFile f(interlaced);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(interlacedPng(64, 48));
-    }
+    const WholeDecodedPhotos photos;
+    ASSERT_TRUE(photos.Write());
+    const QString& bmp = photos.bmp;
+    const QString& interlaced = photos.interlaced;
     HeldBudget hold;
     std::stop_source list;
     list.request_stop();
