@@ -44,8 +44,9 @@ CRect pageClientRect(const CPageObj& page, CCanvas* canvas)
 // print image as soon as it and its materials are there. A photo whose material file reads only
 // with a report (damaged, or not read ahead) takes its materials afterwards on this thread, in
 // page order, which reports as before, and is built then. `sideTasks` tasks of `side` run in the
-// same job, after the reads and photos have been taken up.
-void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int sideTasks,
+// same job, after the reads and photos have been taken up. `area`: the part of the page kept (see
+// RenderPrintPipeline).
+void preparePhotos(const QList<CDrawObj*>& objects, const QRect& area, PrintRenderCache& cache, int sideTasks,
                    const std::function<void(int)>& side)
 {
     QList<CDrawPhotoObj*> photos;
@@ -106,7 +107,7 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int
         });
         if (cache.HoldsBorder(photo->borderpath) && cache.HoldsMask(photo->maskpath)) {
             photo->ReadFullMaterials();
-            photo->BuildPrintImage();
+            photo->BuildPrintImage(area);
             built[p] = 1;
         }
     });
@@ -119,7 +120,7 @@ void preparePhotos(const QList<CDrawObj*>& objects, PrintRenderCache& cache, int
     }
     threads::Run(static_cast<int>(rest.size()), [&](int i) {
         const PrintRenderCache::Bind bind(&cache);
-        rest[i]->BuildPrintImage();
+        rest[i]->BuildPrintImage(area);
     });
 }
 
@@ -238,7 +239,8 @@ bool CPageObj::RenderPrintImage(Image& image)
         const int rows = bitmap.height(), width = bitmap.width();
         const int bands = std::min(rows, 4 * threads::PoolSize());
         PrintRenderCache cache;
-        preparePhotos(m_listObjects, cache, bands, [&](int band) {
+        // The page is drawn at (0, 0) over the whole bitmap (DrawForPrint below).
+        preparePhotos(m_listObjects, QRect(QPoint(0, 0), size), cache, bands, [&](int band) {
             const int begin = static_cast<int>(int64_t(rows) * band / bands);
             const int end = static_cast<int>(int64_t(rows) * (band + 1) / bands);
             for (int y = begin; y < end; ++y)

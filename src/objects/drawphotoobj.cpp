@@ -363,12 +363,12 @@ void CDrawPhotoObj::FreeResources()
     m_bPrintPrepared = false;
 }
 
-void CDrawPhotoObj::LoadFullResolution()
+void CDrawPhotoObj::LoadFullResolution(const QRect& area)
 {
     FreeResources();
     ReadFullMaterials();
     LoadPhotoForPrint();
-    BuildPrintImage();
+    BuildPrintImage(area);
 }
 
 void CDrawPhotoObj::PreloadMask(const QString& path)

@@ -8,6 +8,8 @@
 // is cut away); the frame (shown) rectangle is what the display image covers; m_angle turns the
 // photo inside the frame, m_rotate the whole object.
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "objects/borderdrawobj.h"
@@ -76,13 +78,15 @@ public:
     /// Draws m_imgDisplay at the application zoom (page thumbnails); (x, y) in pixels.
     void DrawScaled(QPainter& painter, int x, int y, CCanvas* canvas) override;
     /// Loads everything at full resolution, builds the print image and draws it into a 300-dpi
-    /// page image with the page's origin at (x, y) pixels. Leaves the object without its preview,
-    /// display, full and print images.
+    /// page image with the page's origin at (x, y) pixels: of a frame far larger than its page, the
+    /// part on it. A picture that could not be made is reported to the page rendering
+    /// (PrintRenderCache::ReportMissingPicture). Leaves the object without its preview, display,
+    /// full and print images.
     void DrawForPrint(QPainter& painter, int x, int y) override;
     /// Frees the screen images, reads the whole mask file and the whole border file and the photo,
-    /// and builds the print image: FreeResources, ReadFullMaterials, LoadPhotoForPrint,
-    /// BuildPrintImage.
-    void LoadFullResolution();
+    /// and builds the print image for `area` (see BuildPrintImage): FreeResources,
+    /// ReadFullMaterials, LoadPhotoForPrint, BuildPrintImage.
+    void LoadFullResolution(const QRect& area = QRect());
     // The steps of LoadFullResolution, for a page that prepares its photos side by side. After
     // FreeResources: LoadPhotoForPrint on any thread; ReadFullMaterials on the page's thread, in
     // page order (it may report a damaged material file); then BuildPrintImage on any thread.
@@ -93,8 +97,11 @@ public:
     void LoadPhotoForPrint();
     /// Reads the whole mask and border files; within one page rendering each file once.
     void ReadFullMaterials();
-    /// Builds m_imgPrint at 300 dpi from m_imgFull (freed at once) and the full-size materials.
-    void BuildPrintImage();
+    /// Builds m_imgPrint at 300 dpi from m_imgFull (freed at once) and the full-size materials: the
+    /// whole, or, of a frame far larger than the page, the part that `area` (the part of the page
+    /// kept, see RenderPrintPipeline; empty: the whole) shows. False when a picture that the area
+    /// shows could not be made.
+    bool BuildPrintImage(const QRect& area = QRect());
     /// Reads a mask (or border) material file whole into the page rendering's cache, on any
     /// thread, before the photos read their materials; nothing is shown. A file whose reading
     /// would report something is not kept: ReadFullMaterials reads and reports it as before.
@@ -141,4 +148,7 @@ private:
     void ReadBorderPreviews();
 
     bool m_bPrintPrepared = false; // m_imgPrint was built for the next DrawForPrint
+    QRect m_rcPrintArea;           // the area it was built for; empty: the whole
+    QPoint m_ptPrintAt;            // where it lies relative to the frame rectangle's corner
+    bool m_bPrintMade = true;      // false: a picture the area shows could not be made
 };

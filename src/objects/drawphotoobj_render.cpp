@@ -23,41 +23,9 @@
 
 namespace {
 
-// The material pictures of one resolution. Pictures on their way to print resize opaque pictures
-// at 8 bits per channel (SmoothStretchQuick).
-struct Layers {
-    const Image& mask;
-    const Image& underlay;
-    const Image& shape;
-    const Image& overlay;
-    bool print = false;
-};
-
-bool smoothStretch(Image& image, int w, int h, bool print)
-{
-    return print ? image.SmoothStretchQuick(w, h) : image.SmoothStretch(w, h);
-}
-
 bool usableSize(int w, int h)
 {
     return w > 0 && h > 0 && int64_t(w) * h <= Image::kMaxPixels;
-}
-
-// A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
-Image resized(const Image& layer, int w, int h, bool nearest, bool print)
-{
-    const auto make = [&] {
-        Image copy = layer;
-        if (nearest)
-            copy.Stretch(w, h);
-        else
-            smoothStretch(copy, w, h, print);
-        return copy;
-    };
-    // Photos of one page rendering that share a material and a frame size share its resizing.
-    if (PrintRenderCache* cache = PrintRenderCache::Active())
-        return cache->Resized(layer, w, h, nearest, make);
-    return make();
 }
 
 // Page units to client pixels through the canvas, normalised; without a canvas only normalised.
@@ -69,13 +37,21 @@ void toClient(const CCanvas* view, CRect& r)
         r.NormalizeRect();
 }
 
-// Builds `out` (the size of `frame`): the picture, turned by `angle` degrees and smooth-stretched to
-// the size of `placed`, is laid at `at` on a transparent black canvas; the chain adjusts the
-// canvas; the mask replaces its alpha; then underlay, canvas at `alpha` percent, shape and overlay
-// are composed into `out`. An object without size (or beyond the image limit) leaves `out` empty.
+// The picture turned by `angle` degrees inside its frame, before it is stretched over its bounds.
+void turnInFrame(Image& picture, int angle)
+{
+    if (picture.IsValid() && angle % 360 != 0)
+        filters::Rotate(picture, (angle % 360 + 360) % 360);
+}
+
+// Builds the display image `out` (the size of `frame`): the picture, turned by `angle` degrees and
+// smooth-stretched to the size of `placed`, is laid at `at` on a transparent black canvas (a
+// placement beyond the display limit lays the part that the frame shows); the chain adjusts the
+// canvas; then the layers are composed with it (ComposeLayers). An object without size (or beyond
+// the image limit) leaves `out` empty.
 template <class Chain>
 void compose(Image picture, int angle, const CRect& frame, const CRect& placed, QPoint at,
-             const Layers& layers, int alpha, Chain chain, Image& out)
+             const PipelineLayers& layers, int alpha, Chain chain, Image& out)
 {
     out.Destroy();
     const int w = frame.Width();
@@ -83,31 +59,15 @@ void compose(Image picture, int angle, const CRect& frame, const CRect& placed, 
     if (!usableSize(w, h))
         return;
     Image canvas(w, h, 32);
-    // In print a placement beyond the image limit lays no picture; on the canvas one beyond the
-    // display limit lays the part that the frame shows.
-    const bool lay = layers.print ? usableSize(placed.Width(), placed.Height())
-                                  : placed.Width() > 0 && placed.Height() > 0;
-    if (picture.IsValid() && lay) {
-        if (angle % 360 != 0)
-            filters::Rotate(picture, (angle % 360 + 360) % 360);
+    if (placed.Width() > 0 && placed.Height() > 0) {
+        turnInFrame(picture, angle);
         LayStretchedPicture(canvas, std::move(picture),
                             CRect::FromSize(at.x(), at.y(), placed.Width(), placed.Height()),
-                            layers.print ? Image::kMaxPixels : kMaxDisplayPixels, layers.print);
+                            kMaxDisplayPixels, false);
     }
     picture.Destroy();
     chain(canvas);
-
-    out.Create(w, h, 32);
-    // The mask replaces the alpha after the chain, so it also decides over the chain's soft edge.
-    if (layers.mask.IsValid())
-        canvas.AlphaFromGrayImage(resized(layers.mask, w, h, true, layers.print));
-    if (layers.underlay.IsValid())
-        out.CombineImage(resized(layers.underlay, w, h, false, layers.print), 0, 0, 100);
-    out.CombineImage(canvas, 0, 0, alpha);
-    if (layers.shape.IsValid())
-        out.AlphaFromGrayImage(resized(layers.shape, w, h, true, layers.print));
-    if (layers.overlay.IsValid())
-        out.CombineImage(resized(layers.overlay, w, h, false, layers.print), 0, 0, 100);
+    ComposeLayers(out, canvas, QRect(0, 0, w, h), QSize(w, h), layers, alpha, kMaxDisplayPixels);
 }
 
 } // namespace
@@ -139,41 +99,34 @@ void CDrawPhotoObj::RenderImage()
     // then relative to the frame's corner.
     const float zoom =
         static_cast<float>((view ? view->m_fZoom : 1.0f) * FitDisplayRects(*this, view, frame, placed));
-    const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
-                        m_border.m_imgOverlayPreview};
+    const PipelineLayers layers{&m_mask.m_imgPreview, &m_border.m_imgUnderlayPreview,
+                                &m_border.m_imgShapePreview, &m_border.m_imgOverlayPreview};
     compose(
         m_imgPreview, m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
         [&](Image& canvas) { ApplyEffectChainAtZoom(*this, canvas, zoom); }, m_imgDisplay);
     ApplyRotationAndShadowAtZoom(*this, m_imgDisplay, zoom);
 }
 
-void CDrawPhotoObj::BuildPrintImage()
+bool CDrawPhotoObj::BuildPrintImage(const QRect& area)
 {
-    m_swi = m_wi;
-    m_shei = m_hei;
-    m_sxoffset = m_xoffset;
-    m_syoffset = m_yoffset;
     ComputePhotoBounds();
-
-    // Every length is converted to 300-dpi pixels on its own.
-    CRect frame(0, 0, ToPrintPixels(m_wi), ToPrintPixels(m_hei));
-    frame.NormalizeRect();
-    CRect placed = CRect::FromSize(SaturateInt(int64_t(ToPrintPixels(m_rxoffset)) - ToPrintPixels(m_xoffset)),
-                                   SaturateInt(int64_t(ToPrintPixels(m_ryoffset)) - ToPrintPixels(m_yoffset)),
-                                   ToPrintPixels(m_rwi), ToPrintPixels(m_rhei));
-    placed.NormalizeRect();
-    // The full photo is needed only until it has been copied into the print canvas.
+    // The full photo is needed only until it has been laid onto the print canvas.
     Image picture = m_imgFull;
     m_imgFull.Destroy();
-    const Layers layers{m_mask.m_imgFull, m_border.m_imgUnderlay, m_border.m_imgShape, m_border.m_imgOverlay,
-                        true};
-    compose(
-        std::move(picture), m_angle, frame, placed, QPoint(placed.left, placed.top), layers, m_alpha,
-        [&](Image& canvas) { ApplyEffectChainForPrint(*this, canvas); }, m_imgPrint);
-    ApplyRotationAndShadowForPrint(*this, m_imgPrint);
+    turnInFrame(picture, m_angle);
+    const PipelineLayers layers{&m_mask.m_imgFull, &m_border.m_imgUnderlay, &m_border.m_imgShape,
+                                &m_border.m_imgOverlay, true};
+    // Of a frame far larger than its page only the part on it is made (RenderPrintPipeline).
+    const PipelineSource source = [&picture](Image& canvas, const CRect& placed, int64_t wholeLimit) {
+        LayStretchedPicture(canvas, std::move(picture), placed, wholeLimit, true);
+    };
+    m_bPrintMade = RenderPrintPipeline(*this, CSizedRect{m_rwi, m_rhei, m_rxoffset, m_ryoffset}, source,
+                                       layers, m_imgPrint, area, m_ptPrintAt);
     // Drawing it onto the page is then only blending.
     m_imgPrint.PrepareAlphaBlend();
+    m_rcPrintArea = area;
     m_bPrintPrepared = true;
+    return m_bPrintMade;
 }
 
 void CDrawPhotoObj::DrawOnView(QPainter& painter, int originX, int originY, CCanvas* canvas)
@@ -206,15 +159,20 @@ void CDrawPhotoObj::DrawScaled(QPainter& painter, int x, int y, CCanvas*)
 
 void CDrawPhotoObj::DrawForPrint(QPainter& painter, int x, int y)
 {
-    if (!m_bPrintPrepared)
-        LoadFullResolution();
+    // A picture prepared whole serves any page; one prepared for a part only the page it was made for.
+    const QRect area = PrintArea(painter, x, y);
+    if (!m_bPrintPrepared || (!m_rcPrintArea.isNull() && m_rcPrintArea != area))
+        LoadFullResolution(area);
     m_bPrintPrepared = false;
+    if (!m_bPrintMade)
+        PrintRenderCache::ReportMissingPicture();
     Image print = m_imgPrint;
     m_imgPrint.Destroy();
     if (!print.IsValid())
         return;
-    const QRect target = ClampedQRect(int64_t(x) + ToPrintPixels(m_sxoffset), int64_t(y) + ToPrintPixels(m_syoffset),
-                                      print.Width(), print.Height());
+    const QRect target =
+        ClampedQRect(int64_t(x) + ToPrintPixels(m_sxoffset) + m_ptPrintAt.x(),
+                     int64_t(y) + ToPrintPixels(m_syoffset) + m_ptPrintAt.y(), print.Width(), print.Height());
     print.AlphaBlendOn(painter, target, 100);
     threads::Dispose([print = std::move(print)] {});
 }
@@ -233,8 +191,8 @@ void CDrawPhotoObj::RenderCropSilhouette()
     Image red;
     if (usableSize(w, h) && red.Create(w, h, 32))
         red.qimage().fill(qRgba(255, 0, 0, 255));
-    const Layers layers{m_mask.m_imgPreview, m_border.m_imgUnderlayPreview, m_border.m_imgShapePreview,
-                        m_border.m_imgOverlayPreview};
+    const PipelineLayers layers{&m_mask.m_imgPreview, &m_border.m_imgUnderlayPreview,
+                                &m_border.m_imgShapePreview, &m_border.m_imgOverlayPreview};
     compose(
         std::move(red), 0, frame, CRect(0, 0, w, h), QPoint(0, 0), layers, 100, [](Image&) {}, m_imgDisplay);
 }

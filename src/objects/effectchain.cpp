@@ -8,6 +8,7 @@
 #include "document/pageobj.h"
 #include "objects/canvas.h"
 #include "objects/drawobj.h"
+#include "objects/printrendercache.h"
 #include "objects/rotatepoint.h"
 #include "platform/image.h"
 #include "platform/imagefilters.h"
@@ -169,15 +170,34 @@ bool usableArea(const CRect& r)
     return r.Width() > 0 && r.Height() > 0 && int64_t(r.Width()) * r.Height() <= Image::kMaxPixels;
 }
 
-// The object and photo rectangles of the print pipeline, each length converted on its own.
-void printRects(const CDrawObj& obj, CRect& object, CRect& photo)
+// The object and picture rectangles of the print pipeline, each length converted on its own.
+void printRects(const CDrawObj& obj, const CSizedRect& picture, CRect& object, CRect& photo)
 {
     object = CRect(0, 0, ToPrintPixels(obj.m_wi), ToPrintPixels(obj.m_hei));
     object.NormalizeRect();
-    const int left = SaturateInt(int64_t(ToPrintPixels(obj.m_pxoffset)) - ToPrintPixels(obj.m_xoffset));
-    const int top = SaturateInt(int64_t(ToPrintPixels(obj.m_pyoffset)) - ToPrintPixels(obj.m_yoffset));
-    photo = CRect::FromSize(left, top, ToPrintPixels(obj.m_pwi), ToPrintPixels(obj.m_phei));
+    const int left = SaturateInt(int64_t(ToPrintPixels(picture.x)) - ToPrintPixels(obj.m_xoffset));
+    const int top = SaturateInt(int64_t(ToPrintPixels(picture.y)) - ToPrintPixels(obj.m_yoffset));
+    photo = CRect::FromSize(left, top, ToPrintPixels(picture.width), ToPrintPixels(picture.height));
     photo.NormalizeRect();
+}
+
+// A copy of `layer` resized to w x h: nearest neighbour for grey masks, smooth for pictures.
+Image resizedLayer(const Image& layer, int w, int h, bool nearest, bool quick)
+{
+    const auto make = [&] {
+        Image copy = layer;
+        if (nearest)
+            copy.Stretch(w, h);
+        else if (quick)
+            copy.SmoothStretchQuick(w, h);
+        else
+            copy.SmoothStretch(w, h);
+        return copy;
+    };
+    // Photos of one page rendering that share a material and a frame size share its resizing.
+    if (PrintRenderCache* cache = PrintRenderCache::Active())
+        return cache->Resized(layer, w, h, nearest, make);
+    return make();
 }
 
 } // namespace
@@ -228,6 +248,39 @@ QSize LayPicturePart(Image& canvas, const Image& picture, const QRectF& placed)
     return QSize(part.Width(), part.Height());
 }
 
+bool ComposeLayers(Image& out, Image& canvas, const QRect& window, QSize whole, const PipelineLayers& layers,
+                   int alpha, int64_t wholeLimit)
+{
+    const bool all = window == QRect(QPoint(), whole);
+    const int w = whole.width(), h = whole.height();
+    const auto holds = [](const Image* layer) { return layer && layer->IsValid(); };
+    // The grey masks as the nearest neighbour picks them over the whole, for the window only.
+    const auto grey = [&](const Image& layer) {
+        return all ? resizedLayer(layer, w, h, true, layers.quick)
+                   : filters::StretchPart(layer, whole, window);
+    };
+    const auto lay = [&](const Image& layer) {
+        if (all)
+            out.CombineImage(resizedLayer(layer, w, h, false, layers.quick), 0, 0, 100);
+        else
+            LayStretchedPicture(out, layer, CRect::FromSize(-window.x(), -window.y(), w, h), wholeLimit,
+                                layers.quick);
+    };
+    // The mask replaces the alpha after the chain, so it also decides over the chain's soft edge.
+    if (holds(layers.mask))
+        canvas.AlphaFromGrayImage(grey(*layers.mask));
+    if (!out.Create(window.width(), window.height(), 32))
+        return false;
+    if (holds(layers.underlay))
+        lay(*layers.underlay);
+    out.CombineImage(canvas, 0, 0, std::clamp(alpha, 0, 100));
+    if (holds(layers.shape))
+        out.AlphaFromGrayImage(grey(*layers.shape));
+    if (holds(layers.overlay))
+        lay(*layers.overlay);
+    return true;
+}
+
 namespace {
 
 // Steps 3 to 7 of both pipelines, given the object and photo rectangles in target pixels relative to
@@ -235,8 +288,8 @@ namespace {
 // limit (in print) lays the part that the object shows. False when an object with area could not
 // be made.
 template <class Chain, class Rotate>
-bool runPipeline(CDrawObj& obj, const PipelineSource& source, Image& out, CRect objectRect, CRect photoRect,
-                 bool print, Chain chain, Rotate rotate)
+bool runPipeline(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& layers, Image& out,
+                 CRect objectRect, CRect photoRect, bool print, Chain chain, Rotate rotate)
 {
     out.Destroy();
     if (objectRect.Width() <= 0 || objectRect.Height() <= 0)
@@ -251,11 +304,11 @@ bool runPipeline(CDrawObj& obj, const PipelineSource& source, Image& out, CRect 
     const CRect placed = CRect::FromSize(SaturateInt(int64_t(photoRect.left) - objectRect.left),
                                          SaturateInt(int64_t(photoRect.top) - objectRect.top),
                                          photoRect.Width(), photoRect.Height());
-    source(canvas, placed, print ? Image::kMaxPixels : kMaxDisplayPixels);
+    const int64_t limit = print ? Image::kMaxPixels : kMaxDisplayPixels;
+    source(canvas, placed, limit);
     chain(canvas);
-    if (!out.Create(w, h, 32))
+    if (!ComposeLayers(out, canvas, QRect(0, 0, w, h), QSize(w, h), layers, obj.m_alpha, limit))
         return false;
-    out.CombineImage(canvas, 0, 0, std::clamp(obj.m_alpha, 0, 100));
     rotate(out);
     return true;
 }
@@ -464,8 +517,9 @@ PipelinePart planPart(const PartSpec& spec, const Span& wanted)
 // needed, and the shadow. `at`: where the result lies in the whole result. False when it could not
 // be made.
 template <class Chain>
-bool runPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRect& object, const CRect& photo,
-             const PartSpec& spec, const PipelinePart& part, int64_t wholeLimit, Chain chain, QPoint& at)
+bool runPart(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& layers, Image& out,
+             const CRect& object, const CRect& photo, const PartSpec& spec, const PipelinePart& part,
+             int64_t wholeLimit, Chain chain, QPoint& at)
 {
     out.Destroy();
     const QRect k = part.canvas.rect();
@@ -477,9 +531,10 @@ bool runPart(CDrawObj& obj, const PipelineSource& source, Image& out, const CRec
                         SaturateInt(int64_t(photo.top) - object.top - k.y()), photo.Width(), photo.Height());
     source(canvas, placed, wholeLimit);
     chain(canvas);
-    if (!out.Create(k.width(), k.height(), 32))
+    // After flip and mirror the canvas holds the adjusted part, which the layers lie under.
+    if (!ComposeLayers(out, canvas, part.adjusted.rect(), QSize(int(spec.w), int(spec.h)), layers,
+                       obj.m_alpha, wholeLimit))
         return false;
-    out.CombineImage(canvas, 0, 0, std::clamp(obj.m_alpha, 0, 100));
     canvas.Destroy();
     QPoint offset = part.adjusted.rect().topLeft();
     if (obj.m_rotate != 0) {
@@ -618,7 +673,7 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
     }
     QPoint at;
     if (runPart(
-            obj, source, display, object, photo, spec, part, kMaxDisplayPixels,
+            obj, source, PipelineLayers(), display, object, photo, spec, part, kMaxDisplayPixels,
             [&](Image& img) { ApplyEffectChainAtZoom(obj, img, z); }, at) &&
         display.IsValid())
         obj.m_rcDisplayPart =
@@ -699,7 +754,7 @@ void RenderDisplayPipeline(CDrawObj& obj, const PipelineSource& source, Image& d
         return;
     const float zoom = static_cast<float>(zoomOf(view) * FitDisplayRects(obj, view, object, photo));
     runPipeline(
-        obj, source, display, object, photo, false,
+        obj, source, PipelineLayers(), display, object, photo, false,
         [&](Image& img) { ApplyEffectChainAtZoom(obj, img, zoom); },
         [&](Image& img) { ApplyRotationAndShadowAtZoom(obj, img, zoom); });
 }
@@ -717,7 +772,7 @@ void RenderSheetPipeline(CDrawObj& obj, const Image& source, Image& display, con
     obj.m_fDisplayScale = 1.0f;
     obj.m_rcDisplayPart = QRectF();
     runPipeline(
-        obj, StretchedSource(source), display, object, photo, false,
+        obj, StretchedSource(source), PipelineLayers(), display, object, photo, false,
         [&](Image& img) { ApplyEffectChain(obj, img, zoomView); },
         [&](Image& img) { ApplyRotationAndShadow(obj, img, zoomView); });
 }
@@ -746,10 +801,17 @@ QRect PrintArea(const QPainter& painter, int x, int y)
 bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& print, const QRect& area,
                          QPoint& at)
 {
+    return RenderPrintPipeline(obj, CSizedRect{obj.m_pwi, obj.m_phei, obj.m_pxoffset, obj.m_pyoffset}, source,
+                               PipelineLayers(), print, area, at);
+}
+
+bool RenderPrintPipeline(CDrawObj& obj, const CSizedRect& picture, const PipelineSource& source,
+                         const PipelineLayers& layers, Image& print, const QRect& area, QPoint& at)
+{
     frameFromObject(obj);
     at = QPoint();
     CRect object, photo;
-    printRects(obj, object, photo);
+    printRects(obj, picture, object, photo);
     const PartSpec spec = printSpec(obj, object);
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
     // Only a picture larger than a page is worth making in part.
@@ -771,10 +833,11 @@ bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& pri
         }
         if (part.kind == PipelinePart::Part)
             return runPart(
-                obj, source, print, object, photo, spec, part, kPrintWholePixels,
+                obj, source, layers, print, object, photo, spec, part, kPrintWholePixels,
                 [&](Image& img) { ApplyEffectChainForPrint(obj, img); }, at);
     }
     return runPipeline(
-        obj, source, print, object, photo, true, [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
+        obj, source, layers, print, object, photo, true,
+        [&](Image& img) { ApplyEffectChainForPrint(obj, img); },
         [&](Image& img) { ApplyRotationAndShadowForPrint(obj, img); });
 }

@@ -54,6 +54,25 @@ void RenderPrintPipeline(CDrawObj& obj, const Image& source, Image& print);
 /// The source picture laid by LayStretchedPicture.
 PipelineSource StretchedSource(const Image& picture);
 
+/// The material layers a photo frame composes with its adjusted canvas, each stretched over the
+/// whole object (the grey masks with the nearest neighbour, the pictures smoothly); bottom to top:
+/// the underlay, the canvas with its alpha replaced by the mask at the object's opacity, then the
+/// composition's alpha replaced by the shape, the overlay on top. Layers without pixels are left
+/// out; without any, the canvas alone at the opacity.
+struct PipelineLayers {
+    const Image* mask = nullptr;     // 8-bit grey
+    const Image* underlay = nullptr; // 32 bits
+    const Image* shape = nullptr;    // 8-bit grey
+    const Image* overlay = nullptr;  // 32 bits
+    bool quick = false;              // pictures on their way to print: SmoothStretchQuick
+};
+/// Composes `out` (the size of `window`) from the adjusted `canvas`, which holds the part `window`
+/// of the object's `whole` canvas, with the parts of the layers that lie under it; a layer
+/// stretched over more than `wholeLimit` pixels (see LayStretchedPicture) is drawn only where the
+/// window shows it. False when `out` could not be made.
+bool ComposeLayers(Image& out, Image& canvas, const QRect& window, QSize whole, const PipelineLayers& layers,
+                   int alpha, int64_t wholeLimit);
+
 /// The print pipeline for a page: `area` is the part of the page that is kept (300-dpi pixels,
 /// relative to the page's top-left corner: the painter's device). An object whose 300-dpi picture
 /// would exceed kPrintWholePixels (or the image limit) and reaches beyond the area is made only
@@ -63,6 +82,10 @@ PipelineSource StretchedSource(const Image& picture);
 /// failure.
 bool RenderPrintPipeline(CDrawObj& obj, const PipelineSource& source, Image& print, const QRect& area,
                          QPoint& at);
+/// The same for a picture that lies at `picture` (page units, relative to the page: the photo
+/// rectangle in the overload above) and is composed with material layers.
+bool RenderPrintPipeline(CDrawObj& obj, const CSizedRect& picture, const PipelineSource& source,
+                         const PipelineLayers& layers, Image& print, const QRect& area, QPoint& at);
 /// Largest 300-dpi picture of an object made whole when only part of it lies on the page.
 constexpr int64_t kPrintWholePixels = int64_t(1) << 24;
 /// The part of the page a painter keeps (its device), relative to the page's top-left corner at

@@ -81,6 +81,11 @@ QSize TurnedSize(QSize size, int degrees);
 /// whole picture turned as Rotate turns it, pixel for pixel. Turned pixels that sample beyond the
 /// held part take it as outside the picture. A quarter turn of 0 degrees copies the window.
 bool RotatePart(Image& image, int degrees, QSize whole, QPoint at, const QRect& window);
+/// The part `window` (pixels of the result, within it) of an 8-bit grey `image` resized to `whole`
+/// by Image::Stretch (nearest neighbour), pixel for pixel, made without the whole: each pixel the
+/// one Stretch picks. Empty for other depths, or when the window does not lie within `whole` or no
+/// image may hold it.
+Image StretchPart(const Image& image, QSize whole, const QRect& window);
 /// Drop shadow of a 32-bit image: the result covers the union of the image rectangle and the shadow
 /// rectangle (the image rectangle moved by (dx, dy) and grown by `softness` on every side), so the
 /// picture lies at (max(0, softness - dx), max(0, softness - dy)); the shadow is the image's

@@ -249,6 +249,79 @@ bool RotatePart(Image& image, int degrees, QSize whole, QPoint at, const QRect& 
     return true;
 }
 
+namespace {
+
+// The source place that Image::Stretch picks for each of `count` places from `first` along a side
+// of `to` pixels, resized from `from` pixels, for a grey picture. Read from resizes of thin grey
+// pictures that number their places, made the way Stretch makes the whole: Qt maps a side by its
+// own scale alone, but chooses how it resizes by whether either side shrinks below half, so the
+// thin picture's other side shrinks below half exactly when the whole's does (three rows to one,
+// else one to one). A place takes 8 bits per resize. A side longer than any image may be (only
+// files make one) takes the place under each pixel's centre.
+std::vector<int> stretchPlaces(int from, int to, int first, int count, bool across, bool otherShrunk)
+{
+    std::vector<int> places(static_cast<size_t>(count), 0);
+    if (to > Image::kMaxPixels) {
+        for (int i = 0; i < count; ++i)
+            places[static_cast<size_t>(i)] =
+                std::min(from - 1, static_cast<int>((first + i + 0.5) * from / static_cast<double>(to)));
+        return places;
+    }
+    const int other = otherShrunk ? 3 : 1;
+    for (int shift = 0; shift < 32 && (int64_t(1) << shift) < from; shift += 8) {
+        Image numbers(across ? from : other, across ? other : from, 8);
+        if (!numbers.IsValid())
+            return {};
+        QImage& q = numbers.qimage();
+        for (int y = 0; y < q.height(); ++y)
+            for (int x = 0; x < q.width(); ++x)
+                q.scanLine(y)[x] = static_cast<uchar>(((across ? x : y) >> shift) & 0xFF);
+        if (!numbers.Stretch(across ? to : 1, across ? 1 : to))
+            return {};
+        const QImage& r = numbers.qimage();
+        for (int i = 0; i < count; ++i) {
+            const int at = first + i;
+            places[static_cast<size_t>(i)] |= r.constScanLine(across ? 0 : at)[across ? at : 0] << shift;
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+Image StretchPart(const Image& image, QSize whole, const QRect& window)
+{
+    if (!image.IsValid() || image.ColorBits() != 8 || whole.isEmpty() || window.isEmpty() ||
+        !QRect(QPoint(), whole).contains(window))
+        return Image();
+    const QImage& src = image.qimage();
+    std::vector<int> columns, rows;
+    if (whole == src.size()) {
+        for (int i = 0; i < window.width(); ++i)
+            columns.push_back(window.x() + i);
+        for (int i = 0; i < window.height(); ++i)
+            rows.push_back(window.y() + i);
+    } else {
+        columns = stretchPlaces(src.width(), whole.width(), window.x(), window.width(), true,
+                                int64_t(whole.height()) * 2 < src.height());
+        rows = stretchPlaces(src.height(), whole.height(), window.y(), window.height(), false,
+                             int64_t(whole.width()) * 2 < src.width());
+        if (columns.empty() || rows.empty())
+            return Image();
+    }
+    Image part(window.width(), window.height(), 8);
+    if (!part.IsValid())
+        return Image();
+    QImage& out = part.qimage();
+    for (int y = 0; y < window.height(); ++y) {
+        const uchar* line = src.constScanLine(rows[static_cast<size_t>(y)]);
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < window.width(); ++x)
+            to[x] = line[columns[static_cast<size_t>(x)]];
+    }
+    return part;
+}
+
 bool Rotate(Image& image, int degrees)
 {
     if (image.ColorBits() != 24 && image.ColorBits() != 32)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -368,17 +370,48 @@ TEST(PageExport, FailuresAreReported)
 
 TEST(PageExport, AnObjectWhosePictureCannotBeMadeFailsTheRenderingAndTheExport)
 {
-    // A text from a file two billion units square turned by 45 degrees: its turned picture has
-    // sides beyond any image, so no part of it can be made. The page still renders what it can,
-    // but says it is incomplete, and is not written as if it were whole; a text far larger than
-    // the page but unturned prints its part and the page is complete.
+    // A text or a photo frame from a file two billion units square turned by 45 degrees: its
+    // turned picture has sides beyond any image, so no part of it can be made. The page still
+    // renders what it can, but says it is incomplete, and is not written as if it were whole; one
+    // far larger than the page but unturned prints its part and the page is complete. The photo
+    // frame begins 300 units in from the page's left edge and covers the rest of it.
     TempInstall install;
     QTemporaryDir dir;
+    const QString photo = install.path(QStringLiteral("pics/blue.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(photo).path()));
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(blue.save(photo));
+    const auto text = [](int rotate) -> CDrawObj* {
+        auto* o = new CDrawTextObj;
+        o->m_text = QStringLiteral("Ab");
+        o->m_font = QStringLiteral("DejaVu Sans");
+        o->m_fontsize = 24;
+        o->m_xoffset = o->m_pxoffset = -1000000000;
+        o->m_yoffset = o->m_pyoffset = -1000000000;
+        o->m_wi = o->m_pwi = o->m_hei = o->m_phei = 2000000000;
+        o->m_rotate = rotate;
+        return o;
+    };
+    const auto frame = [&photo](int rotate) -> CDrawObj* {
+        auto* o = new CDrawPhotoObj;
+        o->photopath = photo;
+        o->m_xoffset = o->m_pxoffset = 300;
+        o->m_yoffset = o->m_pyoffset = -1000000000;
+        o->m_wi = o->m_pwi = o->m_hei = o->m_phei = 2000000000;
+        o->m_rotate = rotate;
+        return o;
+    };
     struct Case {
         const char* what;
+        std::function<CDrawObj*(int)> make;
         int rotate;
         bool complete;
-    } cases[] = {{"turned", 45, false}, {"unturned", 0, true}};
+        QRgb at500; // the pixel (500, 200), beside the red square
+    } cases[] = {{"text turned", text, 45, false, kWhite},
+                 {"text unturned", text, 0, true, kWhite},
+                 {"photo turned", frame, 45, false, kWhite},
+                 {"photo unturned", frame, 0, true, qRgb(0, 0, 255)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PageGuard g;
@@ -386,19 +419,12 @@ TEST(PageExport, AnObjectWhosePictureCannotBeMadeFailsTheRenderingAndTheExport)
         g.page.m_hei = 400;
         g.page.m_name = QString::fromLatin1(c.what);
         g.page.m_listObjects.append(new SolidObj(Qt::red, 0, 0, 254, 254));
-        auto* text = new CDrawTextObj;
-        text->m_text = QStringLiteral("Ab");
-        text->m_font = QStringLiteral("DejaVu Sans");
-        text->m_fontsize = 24;
-        text->m_xoffset = text->m_pxoffset = -1000000000;
-        text->m_yoffset = text->m_pyoffset = -1000000000;
-        text->m_wi = text->m_pwi = text->m_hei = text->m_phei = 2000000000;
-        text->m_rotate = c.rotate;
-        g.page.m_listObjects.append(text);
+        g.page.m_listObjects.append(c.make(c.rotate));
         Image image;
         EXPECT_EQ(g.page.RenderPrintImage(image), c.complete);
         ASSERT_TRUE(image.IsValid());
         EXPECT_EQ(image.qimage().pixel(100, 100), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(image.qimage().pixel(500, 200), c.at500);
         EXPECT_EQ(g.page.ExportJpeg(dir.path()), c.complete);
         EXPECT_EQ(QFile::exists(dir.filePath(g.page.ExportFileName())), c.complete);
     }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "document/pageobj.h"
 #include "objects/drawphotoobj.h"
 #include "objects/effectchain.h"
 #include "objects/pictureobject.h"
+#include "objects/printrendercache.h"
 #include "photofixtures.h"
 #include "support/fakecanvas.h"
 
@@ -49,6 +51,63 @@ Image topWhite(int w, int h)
     for (int y = 0; y < h / 2; ++y)
         std::memset(img.qimage().scanLine(y), 255, w);
     return img;
+}
+
+// A picture of four quarters: green top left, yellow top right, cyan bottom left, magenta bottom
+// right.
+constexpr QRgb kGreen = qRgba(0, 160, 0, 255), kYellow = qRgba(240, 220, 0, 255),
+               kCyan = qRgba(0, 200, 220, 255), kMagenta = qRgba(200, 0, 160, 255);
+QImage quarters(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, y < h / 2 ? (x < w / 2 ? kGreen : kYellow) : (x < w / 2 ? kCyan : kMagenta));
+    return img;
+}
+
+// A picture whose colours change smoothly, crossed by sharp lines, its alpha rising from
+// `alphaFrom` on the left to opaque on the right: what a stretch moves shows.
+QImage landscape(int w, int h, int alphaFrom = 255)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool line = x % 37 == 0 || y % 29 == 0;
+            img.setPixel(x, y,
+                         line ? qRgba(20, 20, 20, 255)
+                              : qRgba(x * 255 / w, y * 255 / h, 255 - (x + y) * 255 / (w + h),
+                                      alphaFrom + (255 - alphaFrom) * x / w));
+        }
+    return img;
+}
+
+// A grey picture: rings of black, grey and white.
+Image rings(int w, int h)
+{
+    Image img(w, h, 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int r = static_cast<int>(std::hypot(x - w / 2, y - h / 2));
+            img.qimage().scanLine(y)[x] = static_cast<uchar>(r % 11 < 4 ? 0 : r % 11 < 6 ? 128 + x : 255);
+        }
+    return img;
+}
+
+// Saves a picture file, making its folder.
+bool savePicture(const QImage& picture, const QString& fsPath)
+{
+    return QDir().mkpath(QFileInfo(fsPath).path()) && picture.save(fsPath);
+}
+
+// `o` drawn at 300 dpi onto a white page of `page` pixels.
+QImage printedOnPage(CDrawPhotoObj& o, QSize page)
+{
+    QImage sheet(page, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    o.DrawForPrint(p, 0, 0);
+    return sheet;
 }
 
 class PhotoRender : public ::testing::Test {
@@ -439,4 +498,154 @@ TEST_F(PhotoRender, ObjectRotationTurnsThePictureClockwise)
     // Turned clockwise, the left half lies on top and the right half below.
     EXPECT_EQ(px(o.m_imgDisplay, 50, 40), kRed);
     EXPECT_EQ(px(o.m_imgDisplay, 50, 160), kBlue);
+}
+
+TEST_F(PhotoRender, AFramePastTheSizeMadeWholePrintsThePartOnThePageAsTheWholeWould)
+{
+    // A frame just past the size made whole, under a page that shows its middle, with a mask, all
+    // three border layers and the photo turned in its frame: the part made for the page, drawn
+    // where it lies, gives the page the pixels the whole picture gives it, whatever the object's
+    // turn, flip, mirror, effects, opacity and shadow. The masks are picked as the whole picks
+    // them; the smoothly stretched pictures are resized another way and differ by rounding.
+    TempInstall inst;
+    ASSERT_TRUE(savePicture(landscape(300, 240), inst.path("pics/p.png")));
+    writeMask(inst.path("masks/m.lkk"), rings(97, 83));
+    writeBorder(inst.path("borders/b.lkk"), Image::FromQImage(landscape(120, 90, 0), 32),
+                Image::FromQImage(quarters(64, 48), 32), rings(53, 61));
+    const QSize page(1200, 900);
+    struct Case {
+        const char* what;
+        void (*set)(CDrawObj&);
+    } cases[] = {
+        {"as it is", [](CDrawObj&) {}},
+        {"turned 30 degrees, opacity, shadow down-right",
+         [](CDrawObj& o) {
+             o.m_rotate = 30;
+             o.m_alpha = 70;
+             o.m_shadow_offset = 40;
+             o.m_shadow_smooth = 12;
+         }},
+        {"flipped, mirrored, blurred with a soft edge, turned a quarter, brighter",
+         [](CDrawObj& o) {
+             o.m_flip = o.m_mirror = 1;
+             o.m_blur_sharp = -40;
+             o.m_smoothedge = 4;
+             o.m_rotate = 90;
+             o.m_brightness = 130;
+         }},
+        {"sharpened, in grey, turned back, shadow up-left",
+         [](CDrawObj& o) {
+             o.m_blur_sharp = 3;
+             o.m_grayscale = 1;
+             o.m_rotate = -27;
+             o.m_shadow_offset = 25;
+             o.m_shadow_mask = 1;
+         }},
+    };
+    ASSERT_GT(int64_t(ToPrintPixels(3600)) * ToPrintPixels(3400), kPrintWholePixels);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawPhotoObj whole, part;
+        for (CDrawPhotoObj* o : {&whole, &part}) {
+            setUp(*o, CRect::FromSize(-1200, -1000, 3600, 3400), CRect::FromSize(-1350, -1100, 3900, 3700));
+            o->photopath = inst.path("pics/p.png");
+            o->maskpath = theApp.GetMaskFolder() + QStringLiteral("m.lkk");
+            o->borderpath = theApp.GetBorderFolder() + QStringLiteral("b.lkk");
+            o->m_angle = 7;
+            c.set(*o);
+        }
+        whole.LoadFullResolution();
+        ASSERT_TRUE(whole.m_imgPrint.IsValid());
+        const int64_t wholePixels = int64_t(whole.m_imgPrint.Width()) * whole.m_imgPrint.Height();
+        part.LoadFullResolution(QRect(QPoint(0, 0), page));
+        ASSERT_TRUE(part.m_imgPrint.IsValid());
+        EXPECT_LT(int64_t(part.m_imgPrint.Width()) * part.m_imgPrint.Height(), wholePixels / 4);
+        EXPECT_EQ(CRect::FromSize(part.m_sxoffset, part.m_syoffset, part.m_swi, part.m_shei),
+                  CRect::FromSize(whole.m_sxoffset, whole.m_syoffset, whole.m_swi, whole.m_shei));
+
+        PrintRenderCache cache;
+        const QImage fromWhole = printedOnPage(whole, page);
+        const QImage fromPart = printedOnPage(part, page);
+        EXPECT_FALSE(cache.MissingPicture());
+        int worst = 0;
+        int64_t off = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb a = fromWhole.pixel(x, y), b = fromPart.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                off += d > 4;
+            }
+        EXPECT_LE(worst, 8);
+        EXPECT_LE(off, int64_t(page.width()) * page.height() / 100);
+        // Not an empty page: the photo covers it.
+        EXPECT_NE(fromPart.pixel(600, 450), qRgb(255, 255, 255));
+    }
+}
+
+TEST_F(PhotoRender, AFrameBeyondTheImageLimitPrintsThePartOnThePageOrSaysItCannot)
+{
+    // A frame forty thousand units wide (about four metres) around a page of 1200 x 900 pixels,
+    // its photo's four quarters meeting in the page's middle: the page prints each quarter where
+    // it lies, turned and mirrored as the whole would be, cut by the mask and the border's shape,
+    // over the border's underlay. A frame two billion units large turned by 45 degrees has no
+    // picture that can be made: nothing is drawn and the page rendering hears of it.
+    TempInstall inst;
+    ASSERT_TRUE(savePicture(quarters(400, 300), inst.path("pics/q.png")));
+    // Black on its left half: the page's left half is masked out.
+    writeMask(inst.path("masks/m.lkk"), greySplit(400, 300, 200, 0, 255));
+    writeBorder(inst.path("borders/b.lkk"), Image(), solid(40, 30, kBlue), Image());
+    writeBorder(inst.path("borders/s.lkk"), Image(), Image(), greySplit(40, 30, 20, 255, 0));
+    const QSize page(1200, 900);
+    const QRgb white = qRgb(255, 255, 255);
+    struct Case {
+        const char* what;
+        int rotate, mirror, angle, width;
+        const char *mask, *border;
+        bool made;
+        QRgb topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"as it is", 0, 0, 0, 40000, "", "", true, kGreen, kYellow, kCyan, kMagenta},
+        {"masked", 0, 0, 0, 40000, "m.lkk", "", true, white, kYellow, white, kMagenta},
+        {"masked over the border's underlay", 0, 0, 0, 40000, "m.lkk", "b.lkk", true, kBlue, kYellow, kBlue,
+         kMagenta},
+        {"cut by the border's shape", 0, 0, 0, 40000, "", "s.lkk", true, kGreen, white, kCyan, white},
+        {"turned half round", 180, 0, 0, 40000, "", "", true, kMagenta, kCyan, kYellow, kGreen},
+        {"mirrored", 0, 1, 0, 40000, "", "", true, kYellow, kGreen, kMagenta, kCyan},
+        {"photo turned half round in its frame", 0, 0, 180, 40000, "", "", true, kMagenta, kCyan, kYellow,
+         kGreen},
+        {"two billion units, turned by 45 degrees", 45, 0, 0, 2000000000, "", "", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawPhotoObj o;
+        // Centred on the page's middle (600, 450 pixels: 508, 381 units).
+        const int w = c.width, h = c.width / 4 * 3;
+        setUp(o, CRect::FromSize(508 - w / 2, 381 - h / 2, w, h),
+              CRect::FromSize(508 - w / 2, 381 - h / 2, w, h));
+        o.photopath = inst.path("pics/q.png");
+        o.maskpath = theApp.GetMaskFolder() + QString::fromLatin1(c.mask);
+        o.borderpath = theApp.GetBorderFolder() + QString::fromLatin1(c.border);
+        o.m_rotate = c.rotate;
+        o.m_mirror = c.mirror;
+        o.m_angle = c.angle;
+        PrintRenderCache cache;
+        const QImage sheet = printedOnPage(o, page);
+        EXPECT_EQ(cache.MissingPicture(), !c.made);
+        EXPECT_FALSE(o.m_imgPrint.IsValid());
+        if (!c.made) {
+            EXPECT_EQ(sheet.pixel(600, 450), white);
+            continue;
+        }
+        // The quarters meet in the middle, smoothed over a photo pixel (118 pixels) about it.
+        for (const QPoint at : {QPoint(0, 0), QPoint(300, 225)})
+            EXPECT_EQ(sheet.pixel(at), c.topLeft) << at.x() << "," << at.y();
+        for (const QPoint at : {QPoint(1199, 0), QPoint(900, 225)})
+            EXPECT_EQ(sheet.pixel(at), c.topRight) << at.x() << "," << at.y();
+        for (const QPoint at : {QPoint(0, 899), QPoint(300, 675)})
+            EXPECT_EQ(sheet.pixel(at), c.bottomLeft) << at.x() << "," << at.y();
+        for (const QPoint at : {QPoint(1199, 899), QPoint(900, 675)})
+            EXPECT_EQ(sheet.pixel(at), c.bottomRight) << at.x() << "," << at.y();
+    }
 }

@@ -128,6 +128,50 @@ TEST(Rotate, BilinearEdgesAndOutside)
     EXPECT_FALSE(filters::Rotate(empty, 45));
 }
 
+TEST(StretchPart, AWindowIsThatWindowOfTheWholeStretchedPixelForPixel)
+{
+    // A grey mask stretched up, down, down to less than half on one side while the other grows (Qt
+    // resizes those another way), and not at all: each window made alone holds the pixels the
+    // whole stretch holds there.
+    Image grey(53, 41, 8);
+    {
+        const Image noise = Noise(53, 41, 5);
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 53; ++x)
+                grey.qimage().scanLine(y)[x] = static_cast<uchar>(noise.qimage().pixel(x, y) & 0xFF);
+    }
+    const QSize sizes[] = {{53, 41},  {977, 613}, {31, 29},  {900, 13},
+                           {11, 700}, {20, 19},   {53, 300}, {3000, 41}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        Image whole = grey;
+        ASSERT_TRUE(whole.Stretch(size.width(), size.height()));
+        for (const QRect window :
+             {QRect(QPoint(0, 0), size),
+              QRect(size.width() / 3, size.height() / 4, size.width() / 2 + 1, size.height() / 2 + 1),
+              QRect(size.width() - 1, size.height() - 1, 1, 1)}) {
+            const Image part = filters::StretchPart(grey, size, window);
+            Image expected = whole;
+            expected.qimage() = whole.qimage().copy(window);
+            EXPECT_TRUE(SamePixels(part, expected)) << window.x() << "," << window.y();
+        }
+    }
+    // A mask numbered across more than 8 bits, stretched over a side far beyond the image limit:
+    // the window far along it picks what the numbering says.
+    Image numbered(1000, 1, 8);
+    for (int x = 0; x < 1000; ++x)
+        numbered.qimage().scanLine(0)[x] = static_cast<uchar>(x / 4);
+    const Image far = filters::StretchPart(numbered, QSize(400000000, 3), QRect(200000000, 1, 400, 2));
+    ASSERT_TRUE(far.IsValid());
+    EXPECT_EQ(far.qimage().constScanLine(0)[0], 500 / 4);
+    EXPECT_EQ(far.qimage().constScanLine(1)[399], 500 / 4);
+    // Other depths, a window beyond the whole or without area give nothing.
+    EXPECT_FALSE(filters::StretchPart(Noise(8, 8, 1), QSize(100, 100), QRect(0, 0, 5, 5)).IsValid());
+    EXPECT_FALSE(filters::StretchPart(grey, QSize(100, 100), QRect(90, 90, 20, 5)).IsValid());
+    EXPECT_FALSE(filters::StretchPart(grey, QSize(100, 100), QRect()).IsValid());
+    EXPECT_FALSE(filters::StretchPart(Image(), QSize(100, 100), QRect(0, 0, 5, 5)).IsValid());
+}
+
 TEST(Rotate, APartTurnsIntoThePixelsOfTheWholeTurned)
 {
     // A window of the turned picture made from a part of the picture that reaches one pixel beyond

@@ -24,7 +24,10 @@
 
 #include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/modaldriver.h"
+#include "objects/drawphotoobj.h"
 #include "objects/drawtextobj.h"
+#include "objects/effectchain.h"
+#include "objects/photofixtures.h"
 #include "platform/widgetprompts_gui.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
@@ -679,6 +682,152 @@ TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExpor
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出未完成: 已导出 1 页，共 2 页。未能导出: 蓝"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("红.jpg")});
+}
+
+namespace {
+
+// Chooses command `command` of the menu button `button` with the mouse.
+void ChooseFromMenuButton(CTALVORDlg& window, int button, int command)
+{
+    QTest::qWait(20); // the idle update enables the buttons
+    auto* b = qobject_cast<QPushButton*>(window.GetDlgItem(button));
+    ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
+    for (QAction* action : b->menu()->actions())
+        if (action->data().toInt() == command) {
+            ASSERT_TRUE(usermouse::Choose(b, action));
+            return;
+        }
+    FAIL() << "no menu item " << command;
+}
+
+} // namespace
+
+TEST_F(PrintCommandsTest, APhotoFrameDraggedFarBeyondItsPageExportsAndPrintsThePartOnThePage)
+{
+    // On the red page a photo with a mask, its frame dragged with the mouse, at the smallest zoom,
+    // by its corner handles to the window's far corners: the frame becomes many times the page and
+    // its 300-dpi picture far larger than any image may be. The canvas, the exported page and the
+    // printed page show the photo where the frame lies on the page, cut by the mask, and the red
+    // square where it does not.
+    TempInstall install;
+    // The photo: its left 12 columns green, the rest yellow; the mask black in its first 10 of 480
+    // columns.
+    const QString photoPath = install.path(QStringLiteral("pics/photo.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(photoPath).path()));
+    QImage picture(300, 400, QImage::Format_RGB32);
+    picture.fill(qRgb(240, 220, 0));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 12; ++x)
+            picture.setPixel(x, y, qRgb(0, 160, 0));
+    ASSERT_TRUE(picture.save(photoPath));
+    photofix::writeMask(install.path(QStringLiteral("masks/m.lkk")),
+                        photofix::greySplit(480, 640, 10, 0, 255));
+
+    dlg->resize(1400, 900);
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    CPageView& view = dlg->m_view;
+    view.FitPage(1);
+    auto* photo = new CDrawPhotoObj;
+    red->m_listObjects.append(photo);
+    photo->LoadPhotoFile(photoPath);
+    photo->LoadMaskFile(theApp.GetMaskFolder() + QStringLiteral("m.lkk"));
+    photo->RenderImage();
+
+    const auto onCanvas = [&](QPoint pagePoint) {
+        QPoint p = pagePoint;
+        view.PageToClientPoint(p);
+        return p;
+    };
+    const auto centre = [&] {
+        return onCanvas(QPoint(view.PageOrigin().x() + photo->m_xoffset + photo->m_wi / 2,
+                               view.PageOrigin().y() + photo->m_yoffset + photo->m_hei / 2));
+    };
+    // Zoomed out as far as the canvas goes (缩小工具 of its menu), then the photo clicked.
+    while (view.m_fZoom > 0.0625f)
+        ASSERT_TRUE(usermouse::ChooseFromContextMenu(&view, QPoint(3, 3), QStringLiteral("32840")));
+    usermouse::Click(&view, centre());
+    ASSERT_EQ(red->m_listSelected.value(0), photo);
+    // The bottom-right handle to the window's bottom-right corner.
+    QWidget* window = dlg.get();
+    usermouse::Drag(&view, onCanvas(photo->GetHandle(&view, 5)),
+                    view.mapFrom(window, QPoint(window->width() - 4, window->height() - 4)));
+    ASSERT_GT(int64_t(ToPrintPixels(photo->m_wi)) * ToPrintPixels(photo->m_hei), Image::kMaxPixels)
+        << photo->m_wi << " x " << photo->m_hei;
+    // The frame reaches beyond the page on every side but the top left, where the red shows.
+    ASSERT_GT(photo->m_xoffset, 50);
+    ASSERT_GT(photo->m_yoffset, 50);
+    ASSERT_GT(int64_t(photo->m_xoffset) + photo->m_wi, 1000);
+    ASSERT_GT(int64_t(photo->m_yoffset) + photo->m_hei, 1000);
+
+    // What a point of the page (units) should show, or nothing near an edge (of the frame, the
+    // mask's black column, the photo's green columns, smoothed over a photo pixel, or where the
+    // canvas draws the page's centre line).
+    enum Shows { Red, Green, Yellow, Unsure };
+    const double unit = double(photo->m_pwi) / 300; // a photo pixel
+    const double maskEdge = photo->m_xoffset + double(photo->m_wi) * 10 / 480;
+    const double greenEdge = photo->m_pxoffset + 12 * unit;
+    const auto shows = [&](double x, double y, double margin) {
+        for (const double edge : {double(photo->m_xoffset), maskEdge, greenEdge, 500.0})
+            if (std::abs(x - edge) < margin + (edge == greenEdge ? unit : 0.0))
+                return Unsure;
+        if (std::abs(y - photo->m_yoffset) < margin)
+            return Unsure;
+        if (x < maskEdge || y < photo->m_yoffset)
+            return Red;
+        return x < greenEdge ? Green : Yellow;
+    };
+    const QColor colours[] = {Qt::red, QColor(0, 160, 0), QColor(240, 220, 0)};
+    // Checks `image`, whose pixels are `perUnit` pixels a page unit from (0, 0), over the page.
+    const auto check = [&](const QImage& image, double perUnit, double margin, const char* what) {
+        int seen[3] = {0, 0, 0};
+        for (int y = 5; y < 1000; y += 10)
+            for (int x = 5; x < 1000; x += 10) {
+                const Shows want = shows(x, y, margin);
+                if (want == Unsure)
+                    continue;
+                const QPoint at(int(x * perUnit), int(y * perUnit));
+                EXPECT_TRUE(near(image.pixel(at), colours[want]))
+                    << what << " at " << x << "," << y << ": "
+                    << QColor(image.pixel(at)).name().toStdString();
+                ++seen[want];
+            }
+        EXPECT_GT(seen[Red], 10) << what;
+        EXPECT_GT(seen[Green], 10) << what;
+        EXPECT_GT(seen[Yellow], 10) << what;
+    };
+
+    // On the canvas fitted again (适合屏幕): the page's pixels, the display image rendered smaller
+    // (by m_fDisplayScale) and drawn stretched.
+    ASSERT_TRUE(usermouse::ChooseFromContextMenu(&view, QPoint(3, 3), QStringLiteral("32841")));
+    QApplication::processEvents();
+    CRect page = CRect::FromSize(red->m_ptOrigin.x(), red->m_ptOrigin.y(), red->m_wi, red->m_hei);
+    view.PageToClient(page);
+    const double perUnit = page.Width() / 1000.0;
+    check(view.grab().toImage().copy(page.toQRect()), perUnit, 5 / (perUnit * photo->m_fDisplayScale),
+          "canvas");
+
+    // Exported at 300 dpi.
+    QTemporaryDir out;
+    prompts.files.push_back({out.path()});
+    ChooseFromMenuButton(*dlg, 1326, 32859);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+    const QImage exported(QDir(out.path()).filePath(QStringLiteral("红.jpg")));
+    ASSERT_EQ(exported.size(), QSize(1181, 1181));
+    check(exported, 300 / 254.0, 4, "export");
+
+    // Printed: the page at the sheet's corner, read back at 127 dpi.
+    prompts.messages.clear();
+    s_scheduler->clearOutput();
+    const auto options =
+        mwtest::AnswerModal<CDlgPrintSet>([](CDlgPrintSet* s) { usermouse::Click(s->GetDlgItem(1)); });
+    prompts.printAnswers.push_back([](QPrinter&) { return true; });
+    ChooseFromMenuButton(*dlg, 1326, 32861);
+    EXPECT_TRUE(options->answered);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+    ASSERT_TRUE(s_scheduler->waitForJob());
+    check(cupstest::RenderPdfPage(s_scheduler->jobFile(), 1, 127), 0.5, 8, "print");
 }
 
 namespace {
