@@ -400,32 +400,32 @@ struct PartSpec {
 
 PartSpec printSpec(const CDrawObj& o, const CRect& object)
 {
-    PartSpec spec;
-    spec.w = object.Width();
-    spec.h = object.Height();
-    spec.turn = turnOf(o);
-    spec.shadowed = o.m_shadow_offset > 0;
-    if (spec.shadowed)
-        spec.shadow = shadowOf(o, o.m_shadow_offset, o.m_shadow_smooth);
-    spec.reach = chainReach(o, o.m_smoothedge);
-    spec.flip = o.m_flip == 1;
-    spec.mirror = o.m_mirror == 1;
-    return spec;
+    PartSpec layout;
+    layout.w = object.Width();
+    layout.h = object.Height();
+    layout.turn = turnOf(o);
+    layout.shadowed = o.m_shadow_offset > 0;
+    if (layout.shadowed)
+        layout.shadow = shadowOf(o, o.m_shadow_offset, o.m_shadow_smooth);
+    layout.reach = chainReach(o, o.m_smoothedge);
+    layout.flip = o.m_flip == 1;
+    layout.mirror = o.m_mirror == 1;
+    return layout;
 }
 
 // The same at a canvas zoom, as ApplyEffectChainAtZoom and ApplyRotationAndShadowAtZoom zoom.
 PartSpec displaySpec(const CDrawObj& o, const CRect& object, float zoom)
 {
-    PartSpec spec = printSpec(o, object);
-    if (spec.shadowed) {
+    PartSpec layout = printSpec(o, object);
+    if (layout.shadowed) {
         const double z = zoom;
         const int d = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_offset * z));
         const int s = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_smooth * z));
-        spec.shadow =
+        layout.shadow =
             shadowOf(o, std::min(d, kMaxDisplayShadowDistance), std::min(s, kMaxDisplayShadowSoftness));
     }
-    spec.reach = chainReach(o, CCanvas::TruncToInt(static_cast<float>(o.m_smoothedge) * zoom));
-    return spec;
+    layout.reach = chainReach(o, CCanvas::TruncToInt(static_cast<float>(o.m_smoothedge) * zoom));
+    return layout;
 }
 
 // What of an object's picture is made: all of it, nothing (none of it is wanted), or a part, with
@@ -438,13 +438,13 @@ struct PipelinePart {
 };
 
 // The part of the picture that `wanted` (pixels of the result) needs.
-PipelinePart planPart(const PartSpec& spec, const Span& wanted)
+PipelinePart planPart(const PartSpec& layout, const Span& wanted)
 {
     PipelinePart part;
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
-    if (spec.w <= 0 || spec.h <= 0 || !spec.result(rw, rh, sw, sh, px, py))
+    if (layout.w <= 0 || layout.h <= 0 || !layout.result(rw, rh, sw, sh, px, py))
         return part;
-    const int64_t w = spec.w, h = spec.h;
+    const int64_t w = layout.w, h = layout.h;
     const Span full{0, 0, sw, sh};
     const Span shown = wanted.meet(full);
     if (shown.empty()) {
@@ -456,14 +456,14 @@ PipelinePart planPart(const PartSpec& spec, const Span& wanted)
 
     // The turned picture under what is shown, with the shadow's source beside it.
     Span need = shown.moved(-px, -py);
-    if (spec.shadowed)
-        need = need.join(need.moved(-spec.shadow.dx, -spec.shadow.dy)).grown(spec.shadow.softness + 2);
+    if (layout.shadowed)
+        need = need.join(need.moved(-layout.shadow.dx, -layout.shadow.dy)).grown(layout.shadow.softness + 2);
     need = need.meet(Span{0, 0, rw, rh});
 
     // The adjusted canvas under that: quarter turns move whole pixels, other angles sample around
     // the turned-back position.
     Span adj;
-    switch (spec.turn) {
+    switch (layout.turn) {
     case 0:
         adj = need;
         break;
@@ -477,7 +477,7 @@ PipelinePart planPart(const PartSpec& spec, const Span& wanted)
         adj = {w - need.b, need.l, w - need.t, need.r};
         break;
     default: {
-        const double radians = spec.turn * M_PI / 180;
+        const double radians = layout.turn * M_PI / 180;
         const double cs = std::cos(radians), sn = std::sin(radians);
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
         for (const int64_t nx : {need.l, need.r - 1})
@@ -499,14 +499,14 @@ PipelinePart planPart(const PartSpec& spec, const Span& wanted)
     }
     // Flip and mirror come after the filters that read around a pixel.
     const auto unflip = [&](Span s) {
-        if (spec.flip)
+        if (layout.flip)
             s = {s.l, h - s.b, s.r, h - s.t};
-        if (spec.mirror)
+        if (layout.mirror)
             s = {w - s.r, s.t, w - s.l, s.b};
         return s;
     };
     part.kind = PipelinePart::Part;
-    part.canvas = unflip(adj).grown(spec.reach).meet(canvas);
+    part.canvas = unflip(adj).grown(layout.reach).meet(canvas);
     part.adjusted = unflip(part.canvas);
     part.turned = need;
     return part;
@@ -518,7 +518,7 @@ PipelinePart planPart(const PartSpec& spec, const Span& wanted)
 // be made.
 template <class Chain>
 bool runPart(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& layers, Image& out,
-             const CRect& object, const CRect& photo, const PartSpec& spec, const PipelinePart& part,
+             const CRect& object, const CRect& photo, const PartSpec& layout, const PipelinePart& part,
              int64_t wholeLimit, Chain chain, QPoint& at)
 {
     out.Destroy();
@@ -532,14 +532,14 @@ bool runPart(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& 
     source(canvas, placed, wholeLimit);
     chain(canvas);
     // After flip and mirror the canvas holds the adjusted part, which the layers lie under.
-    if (!ComposeLayers(out, canvas, part.adjusted.rect(), QSize(int(spec.w), int(spec.h)), layers,
+    if (!ComposeLayers(out, canvas, part.adjusted.rect(), QSize(int(layout.w), int(layout.h)), layers,
                        obj.m_alpha, wholeLimit))
         return false;
     canvas.Destroy();
     QPoint offset = part.adjusted.rect().topLeft();
     if (obj.m_rotate != 0) {
-        if (spec.turn != 0) {
-            if (!filters::RotatePart(out, spec.turn, QSize(int(spec.w), int(spec.h)), offset,
+        if (layout.turn != 0) {
+            if (!filters::RotatePart(out, layout.turn, QSize(int(layout.w), int(layout.h)), offset,
                                      part.turned.rect())) {
                 out.Destroy();
                 return false;
@@ -550,8 +550,8 @@ bool runPart(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& 
     }
     // The shadow grows the picture on the left and top by what it grows the whole: the part keeps
     // its place in the whole result.
-    if (spec.shadowed && !filters::AddShadow(out, spec.shadow.dx, spec.shadow.dy, spec.shadow.softness,
-                                             spec.shadow.opacity, spec.shadow.color)) {
+    if (layout.shadowed && !filters::AddShadow(out, layout.shadow.dx, layout.shadow.dy, layout.shadow.softness,
+                                             layout.shadow.opacity, layout.shadow.color)) {
         out.Destroy();
         return false;
     }
@@ -655,8 +655,8 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
                       edge(std::ceil(bottom * f))};
     rebaseScaled(f, object, photo);
     const float z = static_cast<float>(zoom * f);
-    const PartSpec spec = displaySpec(obj, object, z);
-    const PipelinePart part = planPart(spec, wanted);
+    const PartSpec layout = displaySpec(obj, object, z);
+    const PipelinePart part = planPart(layout, wanted);
     if (part.kind == PipelinePart::Whole)
         return false;
     obj.m_fDisplayScale = static_cast<float>(f);
@@ -673,7 +673,7 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
     }
     QPoint at;
     if (runPart(
-            obj, source, PipelineLayers(), display, object, photo, spec, part, kMaxDisplayPixels,
+            obj, source, PipelineLayers(), display, object, photo, layout, part, kMaxDisplayPixels,
             [&](Image& img) { ApplyEffectChainAtZoom(obj, img, z); }, at) &&
         display.IsValid())
         obj.m_rcDisplayPart =
@@ -812,18 +812,18 @@ bool RenderPrintPipeline(CDrawObj& obj, const CSizedRect& picture, const Pipelin
     at = QPoint();
     CRect object, photo;
     printRects(obj, picture, object, photo);
-    const PartSpec spec = printSpec(obj, object);
+    const PartSpec layout = printSpec(obj, object);
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
     // Only a picture larger than a page is worth making in part.
     const bool large =
-        spec.w > 0 && spec.h > 0 && spec.result(rw, rh, sw, sh, px, py) &&
-        (spec.w * spec.h > kPrintWholePixels || rw * rh > Image::kMaxPixels || sw * sh > Image::kMaxPixels);
+        layout.w > 0 && layout.h > 0 && layout.result(rw, rh, sw, sh, px, py) &&
+        (layout.w * layout.h > kPrintWholePixels || rw * rh > Image::kMaxPixels || sw * sh > Image::kMaxPixels);
     if (large && !area.isEmpty()) {
         const QPoint corner = frameCorner(obj);
         const int64_t fx = ToPrintPixels(corner.x()), fy = ToPrintPixels(corner.y());
         const Span wanted{area.left() - fx, area.top() - fy, area.left() + int64_t(area.width()) - fx,
                           area.top() + int64_t(area.height()) - fy};
-        const PipelinePart part = planPart(spec, wanted);
+        const PipelinePart part = planPart(layout, wanted);
         if (part.kind == PipelinePart::Nothing) {
             // Nothing of the object lies on the page; the frame is set as the whole would set it.
             print.Destroy();
@@ -833,7 +833,7 @@ bool RenderPrintPipeline(CDrawObj& obj, const CSizedRect& picture, const Pipelin
         }
         if (part.kind == PipelinePart::Part)
             return runPart(
-                obj, source, layers, print, object, photo, spec, part, kPrintWholePixels,
+                obj, source, layers, print, object, photo, layout, part, kPrintWholePixels,
                 [&](Image& img) { ApplyEffectChainForPrint(obj, img); }, at);
     }
     return runPipeline(
