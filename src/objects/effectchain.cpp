@@ -366,7 +366,7 @@ int turnOf(const CDrawObj& o)
 }
 
 // What a pipeline's steps do to the geometry of an object's picture.
-struct PartSpec {
+struct PartLayout {
     int64_t w = 0, h = 0; // the object's canvas
     int turn = 0;         // degrees, 0..359
     bool shadowed = false;
@@ -398,9 +398,9 @@ struct PartSpec {
     }
 };
 
-PartSpec printSpec(const CDrawObj& o, const CRect& object)
+PartLayout printSpec(const CDrawObj& o, const CRect& object)
 {
-    PartSpec layout;
+    PartLayout layout;
     layout.w = object.Width();
     layout.h = object.Height();
     layout.turn = turnOf(o);
@@ -414,9 +414,9 @@ PartSpec printSpec(const CDrawObj& o, const CRect& object)
 }
 
 // The same at a canvas zoom, as ApplyEffectChainAtZoom and ApplyRotationAndShadowAtZoom zoom.
-PartSpec displaySpec(const CDrawObj& o, const CRect& object, float zoom)
+PartLayout displaySpec(const CDrawObj& o, const CRect& object, float zoom)
 {
-    PartSpec layout = printSpec(o, object);
+    PartLayout layout = printSpec(o, object);
     if (layout.shadowed) {
         const double z = zoom;
         const int d = CCanvas::TruncToInt(static_cast<float>(o.m_shadow_offset * z));
@@ -438,7 +438,7 @@ struct PipelinePart {
 };
 
 // The part of the picture that `wanted` (pixels of the result) needs.
-PipelinePart planPart(const PartSpec& layout, const Span& wanted)
+PipelinePart planPart(const PartLayout& layout, const Span& wanted)
 {
     PipelinePart part;
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
@@ -518,7 +518,7 @@ PipelinePart planPart(const PartSpec& layout, const Span& wanted)
 // be made.
 template <class Chain>
 bool runPart(CDrawObj& obj, const PipelineSource& source, const PipelineLayers& layers, Image& out,
-             const CRect& object, const CRect& photo, const PartSpec& layout, const PipelinePart& part,
+             const CRect& object, const CRect& photo, const PartLayout& layout, const PipelinePart& part,
              int64_t wholeLimit, Chain chain, QPoint& at)
 {
     out.Destroy();
@@ -655,7 +655,7 @@ bool renderDisplayPart(CDrawObj& obj, const PipelineSource& source, Image& displ
                       edge(std::ceil(bottom * f))};
     rebaseScaled(f, object, photo);
     const float z = static_cast<float>(zoom * f);
-    const PartSpec layout = displaySpec(obj, object, z);
+    const PartLayout layout = displaySpec(obj, object, z);
     const PipelinePart part = planPart(layout, wanted);
     if (part.kind == PipelinePart::Whole)
         return false;
@@ -812,7 +812,7 @@ bool RenderPrintPipeline(CDrawObj& obj, const CSizedRect& picture, const Pipelin
     at = QPoint();
     CRect object, photo;
     printRects(obj, picture, object, photo);
-    const PartSpec layout = printSpec(obj, object);
+    const PartLayout layout = printSpec(obj, object);
     int64_t rw = 0, rh = 0, sw = 0, sh = 0, px = 0, py = 0;
     // Only a picture larger than a page is worth making in part.
     const bool large =
