@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/talvorapp.h"
@@ -49,23 +50,32 @@ inline void FillPageDialog(CDlgNewCover* d, const QString& name, const QString& 
     qobject_cast<QPushButton*>(d->GetDlgItem(1))->click();
 }
 
-/// Chooses a command of the open/save button's menu (open 32854, save 32855) as a user does: a click
-/// on the button drops the menu down, a click on the item chooses it.
+/// Chooses command `command` of the menu of button `button` (open/save 1325: open 32854, save
+/// 32855; print/export 1326) as a user does: a click on the button drops the menu down, a click on
+/// the item chooses it.
+inline void ChooseFromMenuButton(CTALVORDlg& dlg, int button, int command)
+{
+    QTest::qWait(20); // the idle update enables the buttons
+    auto* b = qobject_cast<QPushButton*>(dlg.GetDlgItem(button));
+    ASSERT_NE(b, nullptr) << button;
+    ASSERT_TRUE(b->isVisible()) << button;
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QMenu* menu = b->menu();
+    ASSERT_NE(menu, nullptr) << button;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->data().toInt() == command)
+            chosen = action;
+    ASSERT_NE(chosen, nullptr) << "no menu item " << command;
+    EXPECT_TRUE(chosen->isEnabled()) << command;
+    ASSERT_TRUE(usermouse::Choose(b, chosen));
+    EXPECT_FALSE(menu->isVisible());
+}
+
+/// Chooses a command of the open/save button's menu (open 32854, save 32855).
 inline void ChooseOpenSaveCommand(CTALVORDlg& dlg, int command)
 {
-    auto* button = qobject_cast<QPushButton*>(dlg.GetDlgItem(1325));
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible());
-    ASSERT_TRUE(button->isEnabled());
-    QMenu* menu = button->menu();
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) {
-        if (action->data().toInt() == command) {
-            ASSERT_TRUE(usermouse::Choose(button, action));
-            return;
-        }
-    }
-    FAIL() << "no menu item " << command;
+    ChooseFromMenuButton(dlg, 1325, command);
 }
 
 /// Right-clicks row `row` of the page list (scrolled into view first) and chooses `command` of the

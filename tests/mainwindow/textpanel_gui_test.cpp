@@ -551,18 +551,7 @@ protected:
     template <class T> T* control(int id) { return qobject_cast<T*>(panel().GetDlgItem(id)); }
 
     /// Chooses an item of a menu button's menu with the mouse.
-    void MenuButton(int button, int command)
-    {
-        QTest::qWait(20); // the idle update enables the buttons
-        auto* b = item<QPushButton>(button);
-        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-        for (QAction* action : b->menu()->actions())
-            if (action->data().toInt() == command) {
-                ASSERT_TRUE(usermouse::Choose(b, action));
-                return;
-            }
-        FAIL() << "no menu item " << command;
-    }
+    void MenuButton(int button, int command) { ChooseFromMenuButton(*dlg, button, command); }
     /// Right-clicks the first page of the page list and chooses a command of its menu.
     void CoverMenu(int command)
     {

@@ -684,24 +684,6 @@ TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExpor
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("红.jpg")});
 }
 
-namespace {
-
-// Chooses command `command` of the menu button `button` with the mouse.
-void ChooseFromMenuButton(CTALVORDlg& window, int button, int command)
-{
-    QTest::qWait(20); // the idle update enables the buttons
-    auto* b = qobject_cast<QPushButton*>(window.GetDlgItem(button));
-    ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-    for (QAction* action : b->menu()->actions())
-        if (action->data().toInt() == command) {
-            ASSERT_TRUE(usermouse::Choose(b, action));
-            return;
-        }
-    FAIL() << "no menu item " << command;
-}
-
-} // namespace
-
 TEST_F(PrintCommandsTest, APhotoFrameDraggedFarBeyondItsPageExportsAndPrintsThePartOnThePage)
 {
     // On the red page a photo with a mask, its frame dragged with the mouse, at the smallest zoom,
@@ -810,7 +792,7 @@ TEST_F(PrintCommandsTest, APhotoFrameDraggedFarBeyondItsPageExportsAndPrintsTheP
     // Exported at 300 dpi.
     QTemporaryDir out;
     prompts.files.push_back({out.path()});
-    ChooseFromMenuButton(*dlg, 1326, 32859);
+    mwtest::ChooseFromMenuButton(*dlg, 1326, 32859);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
     const QImage exported(QDir(out.path()).filePath(QStringLiteral("红.jpg")));
@@ -823,7 +805,7 @@ TEST_F(PrintCommandsTest, APhotoFrameDraggedFarBeyondItsPageExportsAndPrintsTheP
     const auto options =
         mwtest::AnswerModal<CDlgPrintSet>([](CDlgPrintSet* s) { usermouse::Click(s->GetDlgItem(1)); });
     prompts.printAnswers.push_back([](QPrinter&) { return true; });
-    ChooseFromMenuButton(*dlg, 1326, 32861);
+    mwtest::ChooseFromMenuButton(*dlg, 1326, 32861);
     EXPECT_TRUE(options->answered);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
     ASSERT_TRUE(s_scheduler->waitForJob());

@@ -18,6 +18,7 @@
 
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
+#include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/drawfontobj.h"
 #include "objects/drawphotoobj.h"
@@ -174,22 +175,7 @@ protected:
 
     /// Chooses an item of a menu button's menu (the open/save and print/export buttons) by mouse:
     /// a click on the button drops the menu down, a click on the item chooses it.
-    void MenuButton(int button, int command)
-    {
-        Idle();
-        auto* b = Item<QPushButton>(button);
-        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-        QMenu* menu = b->menu();
-        ASSERT_NE(menu, nullptr);
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->data().toInt() == command)
-                chosen = action;
-        ASSERT_NE(chosen, nullptr) << "no menu item " << command;
-        EXPECT_TRUE(chosen->isEnabled()) << command;
-        ASSERT_TRUE(usermouse::Choose(b, chosen));
-        EXPECT_FALSE(menu->isVisible());
-    }
+    void MenuButton(int button, int command) { mwtest::ChooseFromMenuButton(*dlg, button, command); }
 
     /// The album's nine pages exported into `folder`, then printed, from the print button's menu.
     void ExportAndPrintEveryPage(const QString& folder)

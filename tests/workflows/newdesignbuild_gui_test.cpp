@@ -12,6 +12,7 @@
 #include "document/designfile.h"
 #include "document/designobj.h"
 #include "document/orgphotoobj.h"
+#include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/talvordlg.h"
 #include "objects/drawphotoobj.h"
 #include "panels/colorpickbutton.h"
@@ -134,19 +135,7 @@ protected:
         ASSERT_TRUE(custom.ran());
     }
     // Chooses item `command` of the menu of button `button` (the open/save button) by mouse.
-    void ChooseFromMenuButton(int button, int command)
-    {
-        QTest::qWait(20); // the idle update
-        auto* b = qobject_cast<QPushButton*>(dlg->GetDlgItem(button));
-        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << button;
-        ASSERT_NE(b->menu(), nullptr);
-        QAction* chosen = nullptr;
-        for (QAction* action : b->menu()->actions())
-            if (action->data().toInt() == command)
-                chosen = action;
-        ASSERT_NE(chosen, nullptr) << "no menu item " << command;
-        ASSERT_TRUE(usermouse::Choose(b, chosen));
-    }
+    void ChooseFromMenuButton(int button, int command) { mwtest::ChooseFromMenuButton(*dlg, button, command); }
     // The design is open with page 1 current and every frame showing one of the chosen photos.
     void ExpectBuilt(const QString& kind, const QStringList& pageNames)
     {
