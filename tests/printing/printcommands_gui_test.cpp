@@ -39,6 +39,7 @@
 #include "printing/printersettings.h"
 #include "support/controlreach.h"
 #include "support/solidobj.h"
+#include "support/userkeys.h"
 #include "support/usermouse.h"
 
 namespace {
@@ -360,14 +361,6 @@ int MarginsQueueDpi()
     return GetPrinterDevModeAndNames(QString::fromLatin1(cupstest::kMarginsQueue), s) ? s.m_nPrintQuality : 0;
 }
 
-// Replaces a field's text by typing, as a user does: a click, Ctrl+A, the new text.
-void TypeInto(QLineEdit* edit, const QString& text)
-{
-    usermouse::Click(edit);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
-
 // Ticks a check box as a user does: a click on its box (a click beside its text does nothing).
 void Tick(QWidget* box)
 {
@@ -404,8 +397,8 @@ void ComposeCornerSheet(CTALVORDlg& window, const char* queue, QList<int> turns,
         QListWidget* list = c.m_listThumbs;
         usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
         QApplication::processEvents(); // the item controls come up
-        TypeInto(qobject_cast<QLineEdit*>(c.GetDlgItem(1306)), QStringLiteral("0"));
-        TypeInto(qobject_cast<QLineEdit*>(c.GetDlgItem(1304)), QStringLiteral("0"));
+        userkeys::Retype(qobject_cast<QLineEdit*>(c.GetDlgItem(1306)), QStringLiteral("0"));
+        userkeys::Retype(qobject_cast<QLineEdit*>(c.GetDlgItem(1304)), QStringLiteral("0"));
         for (int id : turns)
             usermouse::Click(c.GetDlgItem(id));
         if (centreLine)
