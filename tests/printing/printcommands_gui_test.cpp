@@ -94,6 +94,17 @@ protected:
         PrintFixture::SetUp();
     }
     cupstest::Scheduler* const s_scheduler = &cupstest::SharedScheduler();
+
+    /// Runs `print` on an empty queue: true once its job has arrived; a message shown meanwhile is
+    /// a failure.
+    bool PrintsWithoutAWord(const std::function<void()>& print)
+    {
+        s_scheduler->clearOutput();
+        prompts.messages.clear();
+        print();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
+        return s_scheduler->waitForJob();
+    }
 };
 
 } // namespace
@@ -468,11 +479,7 @@ TEST_F(PrintCommandsTest, PrintsArePlacedFromThePrintableAreasCorner)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        s_scheduler->clearOutput();
-        prompts.messages.clear();
-        c.print();
-        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
-        ASSERT_TRUE(s_scheduler->waitForJob());
+        ASSERT_TRUE(PrintsWithoutAWord(c.print));
         // The corner and 60 pixels around it, at the printer's own resolution.
         const QPoint origin = c.corner - QPoint(60, 60);
         const QImage corner =
@@ -513,11 +520,7 @@ TEST_F(PrintCommandsTest, CentreLinesPrintDottedLikeThePreview)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        s_scheduler->clearOutput();
-        prompts.messages.clear();
-        c.print();
-        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
-        ASSERT_TRUE(s_scheduler->waitForJob());
+        ASSERT_TRUE(PrintsWithoutAWord(c.print));
         // 60 pixels of the line from its start, and one pixel on each side of it.
         const QPoint origin = c.vertical ? c.start - QPoint(1, 0) : c.start - QPoint(0, 1);
         const QSize size = c.vertical ? QSize(3, 60) : QSize(60, 3);
