@@ -240,12 +240,25 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
         writePicture(photoPath(QStringLiteral("square.jpg")), 60, 60, qRgb(40, 40, 200)),
         writePicture(photoPath(QStringLiteral("wide.jpg")), 160, 60, qRgb(200, 200, 40)),
     };
+    // More in a folder the user goes into by typing its path, then pastes their names at once.
+    const QString trip = photoPath(QStringLiteral("旅行"));
+    ASSERT_TRUE(QDir().mkdir(trip));
+    QString pasted;
+    QStringList tripPhotos;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("旅行 照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        tripPhotos << writePicture(trip + QLatin1Char('/') + name, 60 + 10 * i, 60, qRgb(20 * i, 90, 160));
+        pasted += QStringLiteral("\"%1\" ").arg(name);
+    }
     const QString savedFolder = theApp.m_strLastPhotoFolder;
     theApp.m_strLastPhotoFolder = m_photos.path() + QLatin1Char('/');
     {
         realdialogs::RealPrompts real;
-        const auto answer = realdialogs::AnswerFileDialogByName(
+        auto answer = realdialogs::AnswerFileDialogByName(
             QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, trip);
         usermouse::Click(pool().GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
     }
@@ -256,7 +269,8 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
         pooled << r->m_strPath;
     for (int i = 0; i < list()->count(); ++i)
         listed << list()->item(i)->text();
-    EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), photos.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(),
+              (photos + tripPhotos).join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(listed, pooled);
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
 }

@@ -293,12 +293,26 @@ TEST(WidgetPrompts, EveryNameTypedIntoAFileDialogComesBack)
         QStringLiteral("\"%1\" \"%2\" \"%3\"")
             .arg(folder.filePath(QStringLiteral("wide.jpg")), folder.filePath(QStringLiteral("春日.jpg")),
                  folder.filePath(QStringLiteral("landscape.jpg")));
+    // A folder of holiday photos beside them, reached from the name field.
+    const QString trip = QStringLiteral("旅行");
+    ASSERT_TRUE(folder.mkdir(trip));
+    QString tripNames;
+    QStringList tripPhotos;
+    for (int i = 1; i <= 24; ++i) {
+        const QString name = QStringLiteral("旅行 照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        tripPhotos << folder.filePath(trip + QLatin1Char('/') + name);
+        ASSERT_TRUE(photo.save(tripPhotos.back()));
+        tripNames += (i > 1 ? QStringLiteral(" \"") : QStringLiteral("\"")) + name + QLatin1Char('"');
+    }
+    const QStringList firstFour = tripPhotos.mid(0, 4);
+    const QString firstFourNames = tripNames.left(tripNames.indexOf(QStringLiteral("\"旅行 照片 05")) - 1);
     const struct {
         prompts::FileRequest::Kind kind;
         QString filter;
         QString typed;
         bool paste;
         QStringList chosen;
+        QString folder = QString(); // typed + Enter before the names
     } cases[] = {
         {prompts::FileRequest::OpenMany, photos,
          QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""), false,
@@ -315,6 +329,11 @@ TEST(WidgetPrompts, EveryNameTypedIntoAFileDialogComesBack)
         {prompts::FileRequest::Open, designs, QStringLiteral("旧设计.lkc"), false, in({"旧设计.lkc"})},
         {prompts::FileRequest::Save, designs, QStringLiteral("新设计"), false, in({"新设计.lkc"})},
         {prompts::FileRequest::Folder, QString(), QStringLiteral("我的相册"), false, in({"我的相册"})},
+        // Into a folder by its name or its whole path, then the names pasted or typed there.
+        {prompts::FileRequest::OpenMany, photos, firstFourNames, true, firstFour, trip},
+        {prompts::FileRequest::OpenMany, photos, tripNames, true, tripPhotos, folder.filePath(trip)},
+        {prompts::FileRequest::OpenMany, photos, firstFourNames, false, firstFour, trip},
+        {prompts::FileRequest::OpenMany, photos, tripNames, true, tripPhotos, trip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + (c.paste ? " (pasted)" : ""));
@@ -323,10 +342,57 @@ TEST(WidgetPrompts, EveryNameTypedIntoAFileDialogComesBack)
         request.folder = dir.path();
         request.filter = c.filter;
         request.defaultSuffix = c.kind == prompts::FileRequest::Save ? QStringLiteral("lkc") : QString();
-        const auto answer = realdialogs::AnswerFileDialogByName(c.typed, c.paste);
+        SCOPED_TRACE(c.folder.toStdString());
+        const auto answer = realdialogs::AnswerFileDialogByName(c.typed, c.paste, c.folder);
         const QStringList chosen = prompts::answerer()->file(nullptr, request);
         EXPECT_TRUE(answer->answered);
         EXPECT_EQ(chosen.join(QLatin1Char('\n')).toStdString(),
                   c.chosen.join(QLatin1Char('\n')).toStdString());
     }
+}
+
+TEST(WidgetPrompts, ANameAmongSeveralThatIsNotThereIsRefusedAndTheDialogStays)
+{
+    realdialogs::RealPrompts real;
+    const ChineseQt chinese;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("旅行")));
+    QImage photo(32, 24, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    for (const char* name : {"旅行/a.jpg", "旅行/b.jpg"})
+        ASSERT_TRUE(photo.save(folder.filePath(QString::fromUtf8(name))));
+    prompts::FileRequest request;
+    request.kind = prompts::FileRequest::OpenMany;
+    request.caption = QStringLiteral("打开");
+    request.folder = dir.path();
+    request.filter = QStringLiteral("图像文件(*.jpeg *.jpg *.bmp *.png)");
+
+    // The refusal names the missing file; the user closes it, finds the file dialog still up with
+    // the names in its field, and gives up with Esc.
+    QString refusal, caption, fieldAfter;
+    bool dialogStayed = false;
+    const auto refused = mwtest::AnswerModal<QMessageBox>([&](QMessageBox* box) {
+        refusal = box->text();
+        caption = box->windowTitle();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialogStayed = dialog && dialog->isVisible();
+            if (!dialog)
+                return;
+            fieldAfter = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+    });
+    const QString typed = QStringLiteral("\"a.jpg\" \"缺少.jpg\" \"b.jpg\"");
+    const auto answer = realdialogs::AnswerFileDialogByName(typed, true, QStringLiteral("旅行"));
+    const QStringList chosen = prompts::answerer()->file(nullptr, request);
+    EXPECT_TRUE(answer->answered);
+    EXPECT_TRUE(refused->answered);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("缺少.jpg\n"))) << refusal.toStdString();
+    EXPECT_EQ(caption, request.caption);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_EQ(fieldAfter, typed);
+    EXPECT_TRUE(chosen.isEmpty());
 }

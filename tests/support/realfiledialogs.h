@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -73,11 +74,13 @@ inline void TypeKeys(QWidget* widget, const QString& text)
 
 /// Once the next file dialog is up and shows its folder's files: clicks into its name field,
 /// replaces what the field holds with `text` typed key by key (or pasted with Ctrl+V when `paste`),
-/// and presses Enter. A dialog still up long after (over a message box, say) is a test failure
-/// and is closed, so that the test ends.
-inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString& text, bool paste = false)
+/// and presses Enter. With a `folder`, the user first goes there as users do: its path typed into
+/// the name field + Enter, and the names once the dialog shows that folder's files. A dialog still
+/// up long after (over a message box, say) is a test failure and is closed, so that the test ends.
+inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString& text, bool paste = false,
+                                                                   const QString& folder = QString())
 {
-    return mwtest::AnswerModal<QFileDialog>([text, paste](QFileDialog* dialog) {
+    return mwtest::AnswerModal<QFileDialog>([text, paste, folder](QFileDialog* dialog) {
         QTimer::singleShot(60000, dialog, [dialog] {
             if (!dialog->isVisible())
                 return;
@@ -103,6 +106,21 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString
             QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 20000));
         usermouse::Click(name);
         EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
+        if (!folder.isEmpty()) {
+            // A name without a path is a folder of the one shown.
+            const QString target = QDir(dialog->directory().absoluteFilePath(folder)).canonicalPath();
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            TypeKeys(name, folder);
+            QTest::keyClick(window, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [dialog, list, target] {
+                    return QDir(dialog->directory()).canonicalPath() == target &&
+                           list->model()->rowCount(list->rootIndex()) > 0;
+                },
+                20000))
+                << dialog->directory().absolutePath().toStdString();
+            EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
+        }
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         if (paste) {
             QApplication::clipboard()->setText(text);

@@ -1,5 +1,6 @@
 // The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios, and
 // workers waiting for memory behind a huge decode.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -103,17 +104,30 @@ TEST_F(PhotosPage, SeveralPhotosTypedIntoTheRealFileDialogAreAllListed)
         Photo(QStringLiteral("square.jpg"), 60, 60),
         Photo(QStringLiteral("wide.jpg"), 160, 60),
     };
+    // More in a folder the user goes into by typing its name, then pastes their names at once.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("旅行")));
+    QString pasted;
+    QStringList tripPhotos;
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("旅行 照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        tripPhotos << Photo(QStringLiteral("旅行/") + name, 60 + 10 * i, 60);
+        pasted += QStringLiteral("\"%1\" ").arg(name);
+    }
     theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
     {
         realdialogs::RealPrompts real;
-        const auto answer = realdialogs::AnswerFileDialogByName(
+        auto answer = realdialogs::AnswerFileDialogByName(
             QStringLiteral("\"landscape.jpg\" \"portrait.jpg\" \"square.jpg\" \"wide.jpg\""));
+        ClickButton(page->GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+        Wait();
+        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, QStringLiteral("旅行"));
         ClickButton(page->GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
     }
     Wait();
-    EXPECT_EQ(Records(), photos);
-    EXPECT_EQ(Listed(), photos);
+    EXPECT_EQ(Records(), photos + tripPhotos);
+    EXPECT_EQ(Listed(), photos + tripPhotos);
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
 }
 
