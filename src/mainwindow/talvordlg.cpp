@@ -629,6 +629,7 @@ void CTALVORDlg::CloseDesign()
     m_view.m_pPage = nullptr;
     // What they show came from the objects just freed; the next design starts with nothing loaded.
     if (!m_bDestroying) {
+        UpdateDesignCaption();
         for (CEffectPanelBase* panel :
              std::initializer_list<CEffectPanelBase*>{&m_dlgAdjust, &m_dlgColor, &m_dlgShadow})
             panel->ShowDefaults();

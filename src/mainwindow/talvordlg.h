@@ -164,6 +164,9 @@ public:
     void SetPageItemText(CPageObj* page, const QString& text);
     /// The window title: the product tag, a blank, then `text`.
     void UpdateCaption(const QString& text);
+    /// The window title names the design on the canvas ("当前产品-[name]"), or is the product tag
+    /// alone when none is open. Run whenever a design is opened, built, merged into or closed.
+    void UpdateDesignCaption();
     /// Makes the page of the selected list item the canvas's current page: frees the old page's
     /// images, loads the new one's, fits it, renders it and names the design in the title.
     void ShowPageInView();

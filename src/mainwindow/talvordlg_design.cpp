@@ -168,6 +168,7 @@ void CTALVORDlg::OnOpenDesign()
         page->RenderAllObjects();
     }
     RebuildPageList();
+    UpdateDesignCaption();
     UpdateDialogControls();
 }
 

@@ -264,6 +264,14 @@ void CTALVORDlg::UpdateCaption(const QString& text)
     setWindowTitle(m_strProductTag + QLatin1Char(' ') + text);
 }
 
+void CTALVORDlg::UpdateDesignCaption()
+{
+    if (m_view.m_pDesign)
+        UpdateCaption(QStringLiteral("当前产品-[%1]").arg(m_view.m_pDesign->m_name));
+    else
+        setWindowTitle(m_strProductTag);
+}
+
 void CTALVORDlg::ShowPageInView()
 {
     CPageObj* page = PageOfItem(SelectedPageItem());
@@ -276,8 +284,7 @@ void CTALVORDlg::ShowPageInView()
     m_view.m_pPage = page;
     m_view.FitPage(1);
     page->RenderAllObjects();
-    UpdateCaption(
-        QStringLiteral("当前产品-[%1]").arg(m_view.m_pDesign ? m_view.m_pDesign->m_name : QString()));
+    UpdateDesignCaption();
     m_view.m_undo.ClearRedoList();
     m_view.m_undo.ClearUndoList();
 }

@@ -197,6 +197,7 @@ void CDlgStateNewDsg::InstallResult(CNewDesignResult& result)
         first->RenderAllObjects();
     }
     owner.RebuildPageList();
+    owner.UpdateDesignCaption();
     owner.m_dlgPhoto.RefreshPhotoList();
     owner.UpdateDialogControls();
     view.Invalidate();

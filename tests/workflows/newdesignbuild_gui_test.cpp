@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -263,6 +264,56 @@ TEST_F(NewDesignBuild, ANewDesignStartedWhileCroppingKeepsTheCropAndLeavesCropMo
     EXPECT_EQ(crop->text(), QStringLiteral("裁剪照片"));
     EXPECT_TRUE(dlg->GetDlgItem(1000)->isVisible());
     EXPECT_TRUE(dlg->ShownPanel()->isVisible());
+}
+
+// The window title names the design on the canvas as soon as it is there, not only once a page is
+// double-clicked: a design opened from a file, one built by the wizard over it, and pages merged
+// into it.
+TEST_F(NewDesignBuild, TheTitleNamesTheDesignOnScreen)
+{
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Quillary"));
+    const auto named = [this] {
+        return QStringLiteral("Quillary 当前产品-[%1]").arg(dlg->m_view.m_pDesign->m_name).toStdString();
+    };
+    prompts.files.push_back({s_install->path(QStringLiteral("product/pb2020.lkks"))});
+    ChooseFromMenuButton(1325, 32854); // 打开
+    ASSERT_NE(dlg->m_view.m_pDesign, nullptr);
+    const QString book = dlg->m_view.m_pDesign->m_name;
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_EQ(dlg->windowTitle().toStdString(), named());
+    // Its second page shown by a double click, as the user pages through it.
+    auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+    ASSERT_GE(pages->count(), 2);
+    usermouse::DoubleClick(pages->viewport(), pages->visualItemRect(pages->item(1)).center());
+    ASSERT_EQ(dlg->m_view.m_pPage, dlg->m_view.m_pAlbum->m_listPages[1]);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), named());
+
+    prompts.answers = {prompts::IdCancel}; // the book is not saved
+    CatalogueRun(2, SampleTemplate(QStringLiteral("tl2115s"), QStringLiteral("c2115a")), nullptr, 0);
+    ASSERT_EQ(dlg->m_view.m_pDesign->m_dsgtypetag, QStringLiteral("calendar"));
+    const QString calendar = dlg->m_view.m_pDesign->m_name;
+    EXPECT_NE(calendar, book);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), named());
+
+    // An album merged into the calendar: the calendar is still the design on screen.
+    prompts.answers = {prompts::IdCancel};
+    {
+        ModalWatchdog watchdog(60000);
+        ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
+            ClickRow(&w->m_dlgSelDsg.m_listCategory, 0);
+            Next(w);
+            ChooseTemplate(w, SampleTemplate(QStringLiteral("xc3024d"), QStringLiteral("c3024a")));
+            Next(w);
+            Next(w);
+            ClickButton(w->GetDlgItem(1296)); // 合并入当前
+            AddPhotosAndFinish(w);
+        });
+        ClickButton(dlg->GetDlgItem(1264));
+        ASSERT_TRUE(script.ran());
+    }
+    EXPECT_EQ(dlg->m_view.m_pDesign->m_name, calendar);
+    EXPECT_GT(dlg->m_view.m_pAlbum->m_listPages.size(), 12);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), named());
 }
 
 // Whatever the closed design left in the effect panels is gone once another design replaces it:
