@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fspath.h"
+
 namespace {
 
 // Bytes collected before they go to the file: the archive writes many small items.
@@ -131,10 +133,12 @@ bool CheckedFile::Create()
         return Fail(ReadOnlyMessage());
     const QFileInfo info(m_target);
     const QString folder = info.absolutePath();
-    // A name no other writer picks: hidden, after the target, with a random tail.
+    // A name no other writer picks: hidden, after the target, with a random tail; the target's
+    // name is cut short where the whole would be longer than a file name may be.
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        const QString candidate = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
-                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString tail = QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString candidate =
+            folder + QLatin1Char('/') + fspath::fitFileName(QLatin1Char('.') + info.fileName(), tail);
         m_fd = ::open(native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_temp = candidate;

@@ -11,6 +11,7 @@
 
 #include "platform/archive.h"
 #include "platform/checkedfile.h"
+#include "platform/fspath.h"
 
 namespace {
 
@@ -26,9 +27,10 @@ QString backupName(const QString& path)
 {
     const QFileInfo info(path);
     for (;;) {
-        const QString candidate = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                  QStringLiteral(".old.") +
-                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString tail =
+            QStringLiteral(".old.") + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString candidate = info.absolutePath() + QLatin1Char('/') +
+                                  fspath::fitFileName(QLatin1Char('.') + info.fileName(), tail);
         struct stat st;
         if (::lstat(native(candidate).constData(), &st) != 0)
             return candidate;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,6 +140,33 @@ QString safeFileName(const QString& name, const QString& fallback)
     if (out.isEmpty())
         return fallback;
     return out;
+}
+
+bool isFileNameTooLong(const QString& name)
+{
+    return QFile::encodeName(name).size() > kMaxFileNameBytes;
+}
+
+QString fitFileName(const QString& stem, const QString& tail, int maxBytes)
+{
+    qsizetype room = maxBytes - QFile::encodeName(tail).size();
+    if (QFile::encodeName(stem).size() <= room)
+        return stem + tail;
+    // Whole characters as the user sees them: a letter with its accents, a surrogate pair.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype kept = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        const qsizetype bytes = QFile::encodeName(stem.mid(kept, next - kept)).size();
+        if (bytes > room)
+            break;
+        room -= bytes;
+        kept = next;
+    }
+    // A name cut after a blank would end in it, before the extension.
+    QString cut = stem.left(kept);
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
+    return cut + tail;
 }
 
 } // namespace fspath

@@ -28,5 +28,12 @@ bool isSafeRelative(const QString& path);
 /// Makes a page name usable as a file name: separators, ':' and control characters become '_',
 /// leading dots are dropped, and an empty result becomes `fallback`.
 QString safeFileName(const QString& name, const QString& fallback);
+/// The longest file name a folder can hold, in bytes of the file system's encoding (UTF-8).
+constexpr int kMaxFileNameBytes = 255;
+/// True when `name` is too long to be one file name.
+bool isFileNameTooLong(const QString& name);
+/// `stem` followed by `tail` (an extension, a number), the stem cut at its end by whole characters
+/// so that the whole name holds at most `maxBytes` bytes of the file system's encoding.
+QString fitFileName(const QString& stem, const QString& tail, int maxBytes = kMaxFileNameBytes);
 
 } // namespace fspath

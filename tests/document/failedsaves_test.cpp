@@ -320,6 +320,35 @@ TEST(CheckedFile, EveryStepIsCheckedBeforeTheRename)
     EXPECT_EQ(fa.readAll(), QByteArray("A"));
 }
 
+// The temporary and backup files beside a target are named after it: a target whose name is as
+// long as a file name may be is still written, replaced, and replaced within a set of files.
+TEST(CheckedFile, ATargetWithTheLongestNameIsWrittenAndReplaced)
+{
+    for (const QString& name : {QString(255, QLatin1Char('n')), QStringLiteral("长").repeated(85)}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(name), other = dir.filePath(QStringLiteral("other"));
+        const auto content = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        ASSERT_TRUE(WriteFile(target, QByteArray("first")));
+        ASSERT_TRUE(WriteFile(other, QByteArray("x")));
+        ASSERT_TRUE(WriteFile(target, QByteArray("second")));
+        EXPECT_EQ(content(target), QByteArray("second"));
+        {
+            FileTransaction set;
+            ASSERT_TRUE(WriteFile(target, QByteArray("third")));
+            ASSERT_TRUE(WriteFile(other, QByteArray("y")));
+            EXPECT_TRUE(set.Commit());
+        }
+        EXPECT_EQ(content(target), QByteArray("third"));
+        EXPECT_EQ(content(other), QByteArray("y"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+}
+
 // A file the user made read-only stays as it is, whoever runs the program (root may write it, so
 // the mode bits decide); its folder may be written, so the rename alone would replace it.
 TEST_F(FailedSaves, AReadOnlyFileIsNeverReplaced)
