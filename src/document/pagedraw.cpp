@@ -309,7 +309,7 @@ void CPageObj::UpdateThumbnail(CCanvas* canvas)
 
 QString CPageObj::ExportFileName() const
 {
-    return fspath::safeFileName(m_name, QStringLiteral("page")) + QStringLiteral(".jpg");
+    return fspath::fitFileName(fspath::safeFileName(m_name, QStringLiteral("page")), QStringLiteral(".jpg"));
 }
 
 namespace {

@@ -97,7 +97,8 @@ public:
     bool ExportJpeg(const QString& folder);
     /// The same under a file name the caller chose (one path component, already made safe).
     bool ExportJpegAs(const QString& folder, const QString& fileName);
-    /// The file name ExportJpeg writes: the page name made safe for one path component, ".jpg".
+    /// The file name ExportJpeg writes: the page name made safe for one path component and cut by
+    /// whole characters to fit a file name with its ".jpg".
     QString ExportFileName() const;
     /// The page's size in 300-dpi pixels: (int)(float)(units / 254 x 300) per axis.
     QSize PrintSize() const;

@@ -407,25 +407,32 @@ void CTALVORDlg::OnPageExport()
         return;
     prompts::FileRequest request;
     request.kind = prompts::FileRequest::Save;
-    // Page names come from files and from the user: never a path of their own.
-    request.fileName = fspath::safeFileName(page->m_name, QStringLiteral("page"));
+    // Page names come from files and from the user: never a path of their own, nor longer than a
+    // file name can be once ".jpg" is added.
+    request.fileName = page->ExportFileName().chopped(4);
     request.filter = QStringLiteral("(*.JPG)");
     request.folder = theApp.m_strLastExportFolder;
     QString path = prompts::getSaveFileName(request);
     if (path.isEmpty())
         return;
 
+    const qsizetype cut = path.lastIndexOf(QDir::separator());
+    theApp.m_strLastExportFolder = cut >= 0 ? path.left(cut + 1) : QString();
+    // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
+    const QString name = path.mid(cut + 1);
+    if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) &&
+        !name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
+        path += QLatin1String(".jpg");
+    if (fspath::isFileNameTooLong(QFileInfo(path).fileName())) {
+        // No file can have that name: nothing is rendered for it.
+        prompts::messageBox(QStringLiteral("导出失败!\n") + path + QStringLiteral("\n文件名过长"),
+                            theApp.m_strProductTag, prompts::Ok, prompts::Error);
+        return;
+    }
+
     bool written = false;
     {
         CWaitCursor wait;
-        const qsizetype cut = path.lastIndexOf(QDir::separator());
-        theApp.m_strLastExportFolder = cut >= 0 ? path.left(cut + 1) : QString();
-        // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
-        const QString name = path.mid(cut + 1);
-        if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) &&
-            !name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-            path += QLatin1String(".jpg");
-
         CPageObj* previous = m_view.m_pPage;
         {
             // The canvas shows no page while its current page is switched for the rendering.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/pageobj.h"
+#include "platform/fspath.h"
 #include "platform/threadpool.h"
 
 QStringList CPageExporter::FileNames(const QList<CPageObj*>& pages)
@@ -21,7 +22,7 @@ QStringList CPageExporter::FileNames(const QList<CPageObj*>& pages)
         const QString stem = first.chopped(4); // without ".jpg"
         QString name = first;
         for (int n = 2; used.contains(name.toLower()); ++n)
-            name = QStringLiteral("%1 (%2).jpg").arg(stem).arg(n);
+            name = fspath::fitFileName(stem, QStringLiteral(" (%1).jpg").arg(n));
         used.insert(name.toLower());
         names.append(name);
     }

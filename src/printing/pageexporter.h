@@ -1,8 +1,9 @@
 #pragma once
 // Writes pages as 300-dpi JPEG files into one folder, several pages at a time: each worker renders
 // one page, writes it and frees its images before taking the next, so no more full pages are held
-// than there are workers. File names are the pages' names made safe; a name already given in the
-// same export gets " (2)", " (3)" ... so no page overwrites another.
+// than there are workers. File names are the pages' names made safe and, when too long for a file
+// name, cut by whole characters; a name already given in the same export gets " (2)", " (3)" ...
+// (the name cut further when it must) so no page overwrites another.
 
 #include <QList>
 #include <QString>

@@ -355,6 +355,44 @@ TEST(PageExport, PageNamesNeverLeaveTheFolder)
     EXPECT_EQ(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"out"}));
 }
 
+// Names longer than a file name can be (255 bytes in UTF-8) are cut at their end, by whole
+// characters as the user sees them, so that the name with ".jpg" fits; the file is written.
+TEST(PageExport, LongPageNamesAreCutByWholeCharactersToFitAFileName)
+{
+    const auto times = [](const QString& part, int n) { return part.repeated(n); };
+    const QString trip = QStringLiteral("我们的旅行相册第一页"); // 10 characters, 30 bytes
+    const struct {
+        const char* what;
+        QString name;
+        QString file;
+    } cases[] = {
+        {"251 bytes: kept whole", times(QStringLiteral("a"), 251), times(QStringLiteral("a"), 251) + ".jpg"},
+        {"252 bytes: one cut", times(QStringLiteral("a"), 252), times(QStringLiteral("a"), 251) + ".jpg"},
+        {"110 Chinese characters", times(trip, 11), times(trip, 8) + trip.left(3) + ".jpg"},
+        {"a character never split", QStringLiteral("ab") + times(QStringLiteral("长"), 90),
+         QStringLiteral("ab") + times(QStringLiteral("长"), 83) + ".jpg"},
+        {"surrogate pairs whole", QStringLiteral("a") + times(QStringLiteral("😀"), 80),
+         QStringLiteral("a") + times(QStringLiteral("😀"), 62) + ".jpg"},
+        {"a letter with its accent", times(QStringLiteral("e\u0301"), 100),
+         times(QStringLiteral("e\u0301"), 83) + ".jpg"},
+        {"no blank before the extension", times(QStringLiteral("a"), 250) + QStringLiteral(" bcd"),
+         times(QStringLiteral("a"), 250) + ".jpg"},
+        {"made safe, then cut", times(QStringLiteral("/"), 300), times(QStringLiteral("_"), 251) + ".jpg"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPageObj page;
+        page.m_wi = 100;
+        page.m_hei = 100;
+        page.m_name = c.name;
+        EXPECT_EQ(page.ExportFileName().toStdString(), c.file.toStdString());
+        EXPECT_LE(QFile::encodeName(page.ExportFileName()).size(), 255);
+        EXPECT_TRUE(page.ExportJpeg(dir.path()));
+        EXPECT_TRUE(QFile::exists(dir.filePath(c.file)));
+    }
+}
+
 TEST(PageExport, FailuresAreReported)
 {
     QTemporaryDir dir;

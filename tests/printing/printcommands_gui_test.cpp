@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include "printing/dlgstateprintall.h"
 #include "printing/printersettings.h"
 #include "support/controlreach.h"
+#include "support/realfiledialogs.h"
 #include "support/solidobj.h"
 #include "support/userkeys.h"
 #include "support/usermouse.h"
@@ -647,6 +649,92 @@ TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("导出失败")))
         << prompts.messages[0].text.toStdString();
+}
+
+// A page renamed to 110 Chinese characters (330 bytes, where a file name holds 255): export all
+// writes it, and a page of the same name, under the name cut by whole characters; the single-page
+// export suggests the cut name and writes it, and refuses the whole name typed over it, saying why.
+TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->RebuildPageList();
+    const QString trip = QStringLiteral("我们的旅行相册第一页"); // 10 characters
+    const QString longName = trip.repeated(11);
+    auto renamed = mwtest::AnswerModal<CDlgNewCover>([&](CDlgNewCover* d) {
+        auto* name = qobject_cast<QLineEdit*>(d->GetDlgItem(1032));
+        usermouse::Click(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        realdialogs::TypeKeys(name, longName);
+        EXPECT_EQ(name->text(), longName);
+        usermouse::Click(d->GetDlgItem(1)); // 保存
+    });
+    mwtest::ChoosePageMenu(*dlg, 1, 32775); // 属性
+    ASSERT_TRUE(renamed->answered);
+    ASSERT_EQ(blue->m_name, longName);
+    CPageObj* twin = dlg->m_view.m_pAlbum->AddPage(longName, 254, 254);
+    twin->m_listObjects.append(new SolidObj(Qt::green, 0, 0, 254, 254));
+    dlg->RebuildPageList();
+
+    // 83 characters and ".jpg" are 253 bytes; the second of the name is one character shorter.
+    const QString cut = trip.repeated(8) + trip.left(3);
+    QTemporaryDir out;
+    prompts.files.push_back({out.path()});
+    mwtest::ChooseFromMenuButton(*dlg, 1326, 32859); // 全部导出
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出完成!"));
+    const QDir folder(out.path());
+    EXPECT_EQ(QImageReader(folder.filePath(cut + QStringLiteral(".jpg"))).size(), QSize(3543, 2362));
+    EXPECT_EQ(QImageReader(folder.filePath(cut.chopped(1) + QStringLiteral(" (2).jpg"))).size(),
+              QSize(300, 300));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 3)
+        << folder.entryList(QDir::Files).join(u',').toStdString();
+
+    // The page's own export, through the real save dialog: the name it suggests, taken with Enter.
+    const QString single = out.filePath(QStringLiteral("单页"));
+    ASSERT_TRUE(QDir().mkdir(single));
+    ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("红.jpg")), single + QStringLiteral("/红.jpg")));
+    theApp.m_strLastExportFolder = single + QLatin1Char('/');
+    const auto exportPage = [&](const std::function<void(QFileDialog*)>& answer) {
+        realdialogs::RealPrompts real;
+        QString shown;
+        const auto box = mwtest::AnswerModal<QMessageBox>([&](QMessageBox* b) {
+            shown = b->text();
+            QTest::keyClick(b->windowHandle(), Qt::Key_Return);
+        });
+        const auto dialog = mwtest::AnswerModal<QFileDialog>(answer);
+        mwtest::ChoosePageMenu(*dlg, 1, 32777); // 导出
+        EXPECT_TRUE(dialog->answered);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->answered; }, 5000));
+        return shown;
+    };
+    QString suggested;
+    EXPECT_EQ(exportPage([&](QFileDialog* d) {
+                  auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return name->text() == cut; }, 5000));
+                  suggested = name->text();
+                  QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+              }).toStdString(),
+              "导出完成!");
+    EXPECT_EQ(suggested.toStdString(), cut.toStdString());
+    EXPECT_EQ(QImageReader(single + QLatin1Char('/') + cut + QStringLiteral(".jpg")).size(),
+              QSize(3543, 2362));
+
+    // The whole name typed over the suggestion: no file can have it, and the message says so.
+    const QString refused = exportPage([&](QFileDialog* d) {
+        d->activateWindow(); // the window system gives a new dialog the keyboard
+        EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        usermouse::Click(name);
+        QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        realdialogs::TypeKeys(name, longName);
+        EXPECT_EQ(name->text(), longName);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    });
+    EXPECT_EQ(refused.toStdString(), (QStringLiteral("导出失败!\n") + single + QLatin1Char('/') + longName +
+                                      QStringLiteral(".jpg\n文件名过长"))
+                                         .toStdString());
+    EXPECT_EQ(QDir(single).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExport)
