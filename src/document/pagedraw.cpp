@@ -22,6 +22,7 @@
 #include "platform/alphaforms.h"
 #include "platform/checkedfile.h"
 #include "platform/fspath.h"
+#include "platform/jpegstrips.h"
 #include "platform/threadpool.h"
 
 namespace {
@@ -339,7 +340,9 @@ bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
 {
     const QString path = QDir(folder).filePath(fileName);
     // Refused by the writer anyway; the page is not rendered for nothing.
-    if (CheckedFile::IsWriteProtected(path))
+    const QSize size = PrintSize();
+    if (CheckedFile::IsWriteProtected(path) || size.width() > jpegstrips::kMaxSide ||
+        size.height() > jpegstrips::kMaxSide)
         return false;
     Image image;
     bool ok = RenderPrintImage(image);

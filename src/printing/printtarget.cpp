@@ -99,6 +99,8 @@ bool CPrintTarget::StartDoc(const QString& docName)
     const int right = std::max(left, pixelBefore(paper.width() - std::max(0.0, margins.right()), dx));
     const int bottom = std::max(top, pixelBefore(paper.height() - std::max(0.0, margins.bottom()), dy));
     m_area = QRect(left, top, right - left, bottom - top);
+    m_paper = QRect(-left, -top, static_cast<int>(std::ceil(pointsToPixels(paper.width(), dx))),
+                    static_cast<int>(std::ceil(pointsToPixels(paper.height(), dy))));
     // Everything is placed from the printable area's corner, on every page.
     m_painter.translate(left, top);
     return true;
@@ -193,7 +195,39 @@ void CPrintTarget::StretchImage(const QImage& image, const CRect& target)
 {
     if (!m_painter.isActive() || image.isNull())
         return;
-    m_painter.drawImage(QRect(target.left, target.top, target.Width(), target.Height()), image);
+    const QRect whole(target.left, target.top, target.Width(), target.Height());
+    if (image.width() <= kMaxPictureSide && image.height() <= kMaxPictureSide) {
+        m_painter.drawImage(whole, image);
+        return;
+    }
+    // The spool file's writer stores a picture as JPEG, whose sides end at 65500 pixels: a longer
+    // one would print as nothing at all. Only the part that lands on the paper is drawn (nothing
+    // else of it can be seen), each of its pixels where the whole picture puts it.
+    const QRect shown = whole.intersected(m_paper);
+    if (shown.isEmpty())
+        return;
+    const double sx = static_cast<double>(image.width()) / whole.width();
+    const double sy = static_cast<double>(image.height()) / whole.height();
+    const auto first = [](double at, int size) {
+        return std::clamp(static_cast<int>(std::floor(at)), 0, size);
+    };
+    const auto last = [](double at, int size) {
+        return std::clamp(static_cast<int>(std::ceil(at)), 0, size);
+    };
+    const int x0 = first((shown.left() - whole.left()) * sx, image.width());
+    const int x1 = last((shown.left() + shown.width() - whole.left()) * sx, image.width());
+    const int y0 = first((shown.top() - whole.top()) * sy, image.height());
+    const int y1 = last((shown.top() + shown.height() - whole.top()) * sy, image.height());
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    QImage part = image.copy(x0, y0, x1 - x0, y1 - y0);
+    const QRectF to(whole.left() + x0 / sx, whole.top() + y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy);
+    if (part.width() > kMaxPictureSide || part.height() > kMaxPictureSide) {
+        // Paper longer than such a picture at 300 dpi: that part goes at a lower resolution.
+        part = part.scaled(std::min(part.width(), kMaxPictureSide), std::min(part.height(), kMaxPictureSide),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    m_painter.drawImage(to, part);
 }
 
 void CPrintTarget::DottedLine(const QLine& line, const QImage& under, const CRect& underRect)

@@ -48,7 +48,10 @@ public:
     /// Pages started so far.
     int PageCount() const { return m_nPages; }
 
-    /// Copies an image into a rectangle of printer pixels.
+    /// The longest side, in pixels, of a picture the print job carries whole.
+    static constexpr int kMaxPictureSide = 65500;
+    /// Copies an image into a rectangle of printer pixels. Of a picture longer than
+    /// kMaxPictureSide only the part that lands on the paper is copied.
     void StretchImage(const QImage& image, const CRect& target);
     /// A dotted line one pixel wide that inverts what it crosses, drawn as the screen draws its
     /// dotted lines, up to but not including its end point. A printer cannot read back its page:
@@ -71,7 +74,8 @@ private:
     QString m_strDocName;
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
-    QRect m_area; // the printable area on the paper, printer pixels
+    QRect m_area;  // the printable area on the paper, printer pixels
+    QRect m_paper; // the whole paper, printer pixels from the printable area's corner
     int m_nPages = 0;
     int m_nJobId = 0;
     QString m_strError;

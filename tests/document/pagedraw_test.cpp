@@ -393,6 +393,32 @@ TEST(PageExport, LongPageNamesAreCutByWholeCharactersToFitAFileName)
     }
 }
 
+// A side of the exported picture may be 65500 pixels (55457 units), the longest a JPEG file may
+// have; a page one unit longer (from a file) is refused before anything of it is drawn.
+TEST(PageExport, APageLongerThanAJpegMayBeIsRefusedBeforeItIsDrawn)
+{
+    const struct {
+        int w, h;
+        bool written;
+    } cases[] = {{55457, 100, true}, {55458, 100, false}, {100, 55458, false}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        CPageObj page;
+        page.m_wi = c.w;
+        page.m_hei = c.h;
+        page.m_name = QStringLiteral("%1x%2").arg(c.w).arg(c.h);
+        auto* solid = new SolidObj(Qt::red, 0, 0, c.w, c.h);
+        int drawn = 0;
+        solid->onPrint = [&drawn] { ++drawn; };
+        page.m_listObjects.append(solid);
+        EXPECT_EQ(page.ExportJpeg(dir.path()), c.written);
+        EXPECT_EQ(drawn, c.written ? 1 : 0);
+        EXPECT_EQ(QFile::exists(dir.filePath(page.ExportFileName())), c.written);
+        page.DeleteAllObjects();
+    }
+}
+
 TEST(PageExport, FailuresAreReported)
 {
     QTemporaryDir dir;

@@ -135,6 +135,42 @@ inline PdfInfo ReadPdfInfo(const QString& path)
     return info;
 }
 
+/// One picture of a PDF as `pdfimages -list` lists it: its page, its size in pixels and the bytes
+/// of its stream.
+struct PdfImage {
+    int page = 0;
+    int width = 0;
+    int height = 0;
+    double bytes = 0;
+};
+
+inline QList<PdfImage> ListPdfImages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    p.waitForFinished(60000);
+    QList<PdfImage> images;
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Two header lines, then: page num type width height color comp bpc enc interp object ID
+    // x-ppi y-ppi size ratio; the size as "0B", "812B", "12.3K", "1.5M".
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+        if (f.size() < 16)
+            continue;
+        QString size = f[14];
+        double unit = 1;
+        if (size.endsWith(QLatin1Char('K')))
+            unit = 1024;
+        else if (size.endsWith(QLatin1Char('M')))
+            unit = 1024 * 1024;
+        else if (size.endsWith(QLatin1Char('G')))
+            unit = 1024.0 * 1024 * 1024;
+        size.chop(1);
+        images.append({f[0].toInt(), f[3].toInt(), f[4].toInt(), size.toDouble() * unit});
+    }
+    return images;
+}
+
 /// One page of a PDF rasterised by `pdftoppm` at `dpi`.
 inline QImage RenderPdfPage(const QString& path, int page, int dpi)
 {

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+#include "document/designfile.h"
 #include "mainwindow/mainwindowfixture.h"
 #include "mainwindow/modaldriver.h"
 #include "objects/drawphotoobj.h"
@@ -40,6 +41,7 @@
 #include "printing/printersettings.h"
 #include "support/controlreach.h"
 #include "support/realfiledialogs.h"
+#include "support/samplelibrary.h"
 #include "support/solidobj.h"
 #include "support/userkeys.h"
 #include "support/usermouse.h"
@@ -735,6 +737,106 @@ TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
                                       QStringLiteral(".jpg\n文件名过长"))
                                          .toStdString());
     EXPECT_EQ(QDir(single).entryList(QDir::Files).size(), 2);
+}
+
+// A design file whose page 2 is 55458 units wide: 65501 pixels at 300 dpi, one more than a picture
+// in a print job may have on a side (a foreign or damaged file; the page dialogs refuse it). Print
+// all and the sheet composer print what lands on the paper, with ink and without a word; no
+// picture of the job is empty. Export refuses the page and names it.
+TEST_F(PrintCommandsTest, APageTooWideForAPrintPictureFromAFilePrintsWhatLandsOnThePaper)
+{
+    SampleInstall library;
+    ASSERT_TRUE(library.ok());
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("宽页.lkc"));
+    {
+        // The sample photo book, its page 2 widened and given a background, which covers a page
+        // whatever its size.
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        ASSERT_TRUE(LoadDesignFile(library.path(QStringLiteral("product/pb2020.lkks")), design));
+        ASSERT_GE(album.m_listPages.size(), 2);
+        CPageObj* wide = album.m_listPages[1];
+        wide->m_wi = 55458;
+        const QStringList backs =
+            QDir(library.path(QStringLiteral("back"))).entryList({QStringLiteral("*.lkk")});
+        ASSERT_FALSE(backs.isEmpty());
+        wide->m_backObj.LoadMaterialFile(theApp.GetBackFolder() + backs.first());
+        ASSERT_TRUE(SaveDesignFile(file, design));
+        album.DeleteAllPages();
+    }
+    prompts.answers = {prompts::IdCancel}; // the fixture's design is not saved
+    prompts.files.push_back({file});
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    mwtest::ChooseFromMenuButton(*dlg, 1325, 32854); // 打开
+    ASSERT_GE(dlg->m_view.m_pAlbum->m_listPages.size(), 2);
+    CPageObj* wide = dlg->m_view.m_pAlbum->m_listPages[1];
+    ASSERT_EQ(wide->PrintSize(), QSize(65501, 2362));
+    const int pages = static_cast<int>(dlg->m_view.m_pAlbum->m_listPages.size());
+
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        int page; // the wide page's sheet in the job
+        int sheets;
+    } cases[] = {
+        {"print all",
+         [&] {
+             const auto options = mwtest::AnswerModal<CDlgPrintSet>(
+                 [](CDlgPrintSet* s) { usermouse::Click(s->GetDlgItem(1)); });
+             prompts.printAnswers.push_back([](QPrinter&) { return true; });
+             mwtest::ChooseFromMenuButton(*dlg, 1326, 32861); // 全部打印
+             EXPECT_TRUE(options->answered);
+         },
+         2, pages},
+        {"the sheet composer",
+         [&] {
+             const auto composer = mwtest::AnswerModal<CDlgPrintPreview>([](CDlgPrintPreview* c) {
+                 QListWidget* list = c->m_listThumbs;
+                 usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+                 QApplication::processEvents();
+                 EXPECT_NE(c->CurrentItem(), nullptr);
+                 usermouse::Click(c->GetDlgItem(1));
+             });
+             mwtest::ChooseFromMenuButton(*dlg, 1326, 32858); // 排版打印
+             EXPECT_TRUE(composer->answered);
+         },
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PrintsWithoutAWord(c.print));
+        EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, c.sheets);
+        const QList<cupstest::PdfImage> images = cupstest::ListPdfImages(s_scheduler->jobFile());
+        int onTheSheet = 0;
+        for (const cupstest::PdfImage& image : images) {
+            EXPECT_GT(image.bytes, 0) << image.width << " x " << image.height << " on sheet " << image.page;
+            EXPECT_LE(std::max(image.width, image.height), 65500);
+            onTheSheet += image.page == c.page;
+        }
+        EXPECT_GE(onTheSheet, 1);
+        // The background covers the sheet: ink on most of it.
+        const QImage sheet = cupstest::RenderPdfPage(s_scheduler->jobFile(), c.page, 20);
+        ASSERT_FALSE(sheet.isNull());
+        int ink = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                ink += !near(sheet.pixel(x, y), Qt::white);
+        EXPECT_GT(ink, sheet.width() * sheet.height() / 20)
+            << ink << " of " << sheet.width() * sheet.height();
+    }
+
+    // Export: that page is not written, and the message names it.
+    QTemporaryDir exported;
+    prompts.messages.clear();
+    prompts.files.push_back({exported.path()});
+    mwtest::ChooseFromMenuButton(*dlg, 1326, 32859); // 全部导出
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("未能导出: ") + wide->m_name))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(QDir(exported.path()).entryList(QDir::Files).size(), pages - 1);
 }
 
 TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExport)
