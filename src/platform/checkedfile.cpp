@@ -82,6 +82,17 @@ QString CheckedFile::ReadOnlyMessage()
     return QStringLiteral("文件为只读，不能覆盖!");
 }
 
+QString CheckedFile::NotAFileMessage()
+{
+    return QStringLiteral("目标不是普通文件，不能覆盖!");
+}
+
+bool CheckedFile::IsNotAFile(const QString& fsPath)
+{
+    struct stat st;
+    return ::stat(native(fsPath).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool CheckedFile::IsWriteProtected(const QString& fsPath)
 {
     struct stat st;
@@ -131,6 +142,9 @@ bool CheckedFile::Create()
     // read-only is refused as an editor refuses it, whoever runs the program.
     if (IsWriteProtected(m_target))
         return Fail(ReadOnlyMessage());
+    // The rename would put a regular file in place of a device, a FIFO or a socket.
+    if (IsNotAFile(m_target))
+        return Fail(NotAFileMessage());
     const QFileInfo info(m_target);
     const QString folder = info.absolutePath();
     // A name no other writer picks: hidden, after the target, with a random tail; the target's

@@ -23,7 +23,7 @@ public:
 
     /// Creates the temporary file (with the target's permissions when it exists) and opens the
     /// device for writing. False, with Failure() set, when it cannot be created or the target is
-    /// write-protected.
+    /// write-protected or not a regular file.
     bool Create();
     /// Writes what is still buffered, syncs the file to disk and closes it, checking every result.
     /// False when any write so far or any of these steps failed.
@@ -47,6 +47,12 @@ public:
     static bool IsWriteProtected(const QString& fsPath);
     /// The failure of a write refused because its target is read-only, as the user reads it.
     static QString ReadOnlyMessage();
+    /// Whether something other than a regular file is at `fsPath` (a folder, a device, a FIFO, a
+    /// socket; a symbolic link counts as what it points to). A write never replaces it: Create
+    /// fails with NotAFileMessage().
+    static bool IsNotAFile(const QString& fsPath);
+    /// The failure of a write refused because its target is not a regular file, as the user reads it.
+    static QString NotAFileMessage();
 
     /// Tests: every byte written from now on by any checked file uses up this many bytes of "free
     /// space"; when none is left, writes fail as on a full disk. A negative value lifts the limit.

@@ -10,10 +10,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -401,6 +407,67 @@ TEST_F(FailedSaves, AReadOnlyFileIsNeverReplaced)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old design"));
+}
+
+// Something that is not a regular file is never replaced by one: a device, a FIFO, a socket, a
+// folder, or a link to one of them. The write says why, and the thing stays what it was.
+TEST_F(FailedSaves, WhatIsNotARegularFileIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const auto kind = [](const QString& path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : mode_t(0);
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo.lkc")).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.lkc")));
+    ASSERT_TRUE(QFile::link(at("fifo.lkc"), at("link.lkc")));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(at("socket.lkc"));
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    std::vector<const char*> names = {"fifo.lkc", "folder.lkc", "link.lkc", "socket.lkc"};
+    // A copy of the null device, as a user who saves onto one has; making it needs root.
+    if (::mknod(QFile::encodeName(at("null.lkc")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        names.push_back("null.lkc");
+
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString target = at(name);
+        const mode_t before = kind(target);
+        EXPECT_TRUE(CheckedFile::IsNotAFile(target));
+        QString error;
+        EXPECT_FALSE(WriteFile(target, QByteArray("new"), &error));
+        EXPECT_EQ(error, CheckedFile::NotAFileMessage());
+        {
+            FileTransaction set;
+            ASSERT_TRUE(WriteFile(at("other"), QByteArray("o")));
+            WriteFile(target, QByteArray("newer"));
+            EXPECT_FALSE(set.Commit());
+        }
+        EXPECT_FALSE(QFile::exists(at("other")));
+        Design d;
+        buildDesign(d, 1, 5);
+        error.clear();
+        EXPECT_FALSE(SaveDesignFile(target, d.design, &error));
+        EXPECT_EQ(error, CheckedFile::NotAFileMessage());
+        EXPECT_EQ(kind(target), before);
+    }
+    ::close(sock);
+    EXPECT_FALSE(CheckedFile::IsNotAFile(at("missing.lkc")));
+    // Nothing was left beside them.
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected;
+    for (const char* name : names)
+        expected << QString::fromLatin1(name);
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 // The fault as it was found: a small tmpfs filled to many levels. Mounting needs root; as another
