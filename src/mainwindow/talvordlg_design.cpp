@@ -88,13 +88,15 @@ CTALVORDlg::SaveResult CTALVORDlg::SaveDesign()
     request.fileName = design->m_name.isEmpty() ? QString() : fspath::safeFileName(design->m_name, QString());
     request.filter = QStringLiteral("设计文件(*.lkc)");
     request.folder = m_strLastDesignFolder;
-    QString path = prompts::getSaveFileName(request, this);
+    // Case-sensitive and anywhere in the path, as the program has always tested it. The dialog asks
+    // before replacing the file of the completed name.
+    request.complete = [](const QString& chosen) {
+        return chosen.contains(QLatin1String(".lkc")) ? chosen : chosen + QLatin1String(".lkc");
+    };
+    const QString path = prompts::getSaveFileName(request, this);
     if (path.isEmpty())
         return SaveResult::Cancelled;
     m_strLastDesignFolder = QFileInfo(path).absolutePath();
-    // Case-sensitive and anywhere in the path, as the program has always tested it.
-    if (!path.contains(QLatin1String(".lkc")))
-        path += QLatin1String(".lkc");
     if (!design->m_pAlbum)
         design->m_pAlbum = m_view.m_pAlbum;
 

@@ -412,17 +412,21 @@ void CTALVORDlg::OnPageExport()
     request.fileName = page->ExportFileName().chopped(4);
     request.filter = QStringLiteral("(*.JPG)");
     request.folder = theApp.m_strLastExportFolder;
-    QString path = prompts::getSaveFileName(request);
+    // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
+    // The dialog asks before replacing the file of the completed name.
+    request.complete = [](const QString& chosen) {
+        const QString name = QFileInfo(chosen).fileName();
+        return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+                       name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)
+                   ? chosen
+                   : chosen + QLatin1String(".jpg");
+    };
+    const QString path = prompts::getSaveFileName(request);
     if (path.isEmpty())
         return;
 
     const qsizetype cut = path.lastIndexOf(QDir::separator());
     theApp.m_strLastExportFolder = cut >= 0 ? path.left(cut + 1) : QString();
-    // A JPEG extension the user typed stays as typed, in whatever case; any other name gets one.
-    const QString name = path.mid(cut + 1);
-    if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) &&
-        !name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-        path += QLatin1String(".jpg");
     if (fspath::isFileNameTooLong(QFileInfo(path).fileName())) {
         // No file can have that name: nothing is rendered for it.
         prompts::messageBox(QStringLiteral("导出失败!\n") + path + QStringLiteral("\n文件名过长"),

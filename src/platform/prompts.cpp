@@ -83,7 +83,9 @@ QString getSaveFileName(const FileRequest& request, QWidget* parent)
     FileRequest r = request;
     r.kind = FileRequest::Save;
     const QStringList files = askFile(r, parent);
-    return files.isEmpty() ? QString() : files.first();
+    if (files.isEmpty() || files.first().isEmpty())
+        return QString();
+    return r.complete ? r.complete(files.first()) : files.first();
 }
 
 QString getExistingDirectory(const FileRequest& request, QWidget* parent)

@@ -34,6 +34,10 @@ struct FileRequest {
     QString fileName; // proposed name (save)
     QString filter;   // Qt filter text, e.g. "设计文件 (*.lkc)"
     QString defaultSuffix;
+    /// Save: the path that is written for a path chosen (an extension added, say); unset, the path
+    /// itself. The dialog asks before replacing what is at the completed path, and the chosen path
+    /// comes back completed.
+    std::function<QString(const QString&)> complete;
 };
 
 class Answerer {
@@ -59,6 +63,7 @@ int messageBox(const QString& text, const QString& caption, Buttons buttons = Ok
                QWidget* parent = nullptr);
 QString getOpenFileName(const FileRequest& request, QWidget* parent = nullptr);
 QStringList getOpenFileNames(const FileRequest& request, QWidget* parent = nullptr);
+/// The path chosen in a save dialog, completed as the request says; empty when cancelled.
 QString getSaveFileName(const FileRequest& request, QWidget* parent = nullptr);
 QString getExistingDirectory(const FileRequest& request, QWidget* parent = nullptr);
 QColor getColor(const QColor& initial, QWidget* parent = nullptr);

@@ -21,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include "platform/filedialog_gui.h"
+
 namespace {
 
 // Qt's file list writes sizes and dates in the system's locale, which need not be the interface's:
@@ -78,73 +80,6 @@ class OwnFileKindsHolder : public QObject {
 public:
     using QObject::QObject;
     OwnFileKinds provider;
-};
-
-// Qt's dialog answers with the rows selected in its file list, which it selects as names are typed
-// into its name field. Names pasted at once right after entering a folder leave one row only partly
-// selected, and that file is dropped without a word. Several files quoted in the name field
-// ("a.jpg" "b.jpg") are therefore taken from the field itself: each is looked up in the dialog's
-// folder (or at its own path), and a name that is not there is refused, the dialog staying up.
-class ManyFilesDialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-    /// The files the user chose.
-    QStringList chosen() const { return m_named.isEmpty() ? selectedFiles() : m_named; }
-
-    void accept() override
-    {
-        m_named.clear();
-        const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (fileMode() != ExistingFiles || !field || !field->text().contains(QLatin1Char('"'))) {
-            QFileDialog::accept();
-            return;
-        }
-        QStringList named;
-        const QStringList parts = field->text().split(QLatin1Char('"'));
-        for (qsizetype i = 1; i < parts.size(); i += 2) { // between each pair of quotes
-            const QString path = Resolve(parts[i]);
-            if (path.isEmpty() || named.contains(path))
-                continue;
-            const QFileInfo info(path);
-            if (info.isDir()) { // Qt's own dialog goes into a folder named among the files
-                QFileDialog::accept();
-                return;
-            }
-            if (!info.exists()) {
-                QHash<QAbstractButton*, int> answers;
-                const prompts::Message message{
-                    QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                        .arg(info.fileName()),
-                    windowTitle(), prompts::Ok, prompts::Warning};
-                WidgetPrompts::MakeMessageBox(this, message, &answers)->exec();
-                return;
-            }
-            named << path;
-        }
-        if (named.isEmpty()) {
-            QFileDialog::accept();
-            return;
-        }
-        m_named = named;
-        QDialog::accept();
-    }
-
-private:
-    // The absolute path of one name of the field: a path of its own, or a name in the folder shown.
-    QString Resolve(const QString& name) const
-    {
-        if (name.isEmpty())
-            return {};
-        const QDir folder = directory();
-        if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/"))) {
-            if (!QFileInfo::exists(folder.absoluteFilePath(name)))
-                return QDir::cleanPath(QDir::homePath() + name.mid(1));
-        }
-        return QDir::cleanPath(folder.absoluteFilePath(name));
-    }
-
-    QStringList m_named;
 };
 
 // A file dialog's size when it opens, in pixels: room for the side bar and for the detail view's
@@ -247,8 +182,9 @@ int WidgetPrompts::messageBox(QWidget* parent, const prompts::Message& message)
 std::unique_ptr<QFileDialog> WidgetPrompts::MakeFileDialog(QWidget* parent,
                                                            const prompts::FileRequest& request)
 {
-    auto dialog = std::make_unique<ManyFilesDialog>(parent, request.caption, request.folder, request.filter);
+    auto dialog = std::make_unique<FileDialog>(parent, request.caption, request.folder, request.filter);
     dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setCompletion(request.complete);
     dialog->setIconProvider(&(new OwnFileKindsHolder(dialog.get()))->provider);
     switch (request.kind) {
     case prompts::FileRequest::Open:
@@ -293,7 +229,7 @@ QStringList WidgetPrompts::file(QWidget* parent, const prompts::FileRequest& req
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, request);
     if (dialog->exec() != QDialog::Accepted)
         return {};
-    return static_cast<ManyFilesDialog*>(dialog.get())->chosen();
+    return static_cast<FileDialog*>(dialog.get())->chosen();
 }
 
 QColor WidgetPrompts::color(QWidget* parent, const QColor& initial)

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "document/designfile.h"
 #include "document/orgphotoobj.h"
@@ -10,6 +11,8 @@
 #include "mainwindow/shellopen.h"
 #include "mainwindowfixture.h"
 #include "objects/drawphotoobj.h"
+#include "platform/checkedfile.h"
+#include "support/realfiledialogs.h"
 
 using namespace mwtest;
 
@@ -505,4 +508,92 @@ TEST_F(DesignCommands, OnlyTheMenuDeleteGivesPhotoUsesBack)
     dlg->RunCommand(32842, true); // the canvas menu's delete
     EXPECT_TRUE(page()->m_listObjects.isEmpty());
     EXPECT_EQ(uses(), QList<int>({1, 1}));
+}
+
+// Saving onto a design that is there already asks first, about the file the save writes: the name
+// as typed or as suggested, with ".lkc" added. 否 keeps the file and the dialog; 是 replaces it.
+// What is not a regular file is not saved over, and the dialog says why.
+TEST_F(DesignCommands, SavingOverAFileAsksAboutTheFileThatIsWritten)
+{
+    OpenDesign();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("我的 台历 一");
+    QTemporaryDir dir;
+    dlg->m_strLastDesignFolder = dir.path();
+    realdialogs::RealPrompts real;
+    const QString file = dir.filePath(QStringLiteral("我的 台历 一.lkc"));
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto pagesIn = [](const QString& path) {
+        CDesignObj design;
+        CAlbumObj album;
+        design.m_pAlbum = &album;
+        const qsizetype pages = LoadDesignFile(path, design) ? album.m_listPages.size() : -1;
+        album.DeleteAll();
+        return pages;
+    };
+    // Saves through the menu: `typed` into the real dialog's name field (none: its suggestion
+    // taken with Enter); a box over the dialog answered with `button`.
+    const auto save = [&](const QString& typed, const QString& button = QString()) {
+        const auto box = button.isNull() ? nullptr : realdialogs::AnswerBoxOverFileDialog(button);
+        QString suggested;
+        const auto dialog = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView*, QLineEdit* name) {
+            suggested = name->text();
+            if (!typed.isEmpty()) {
+                usermouse::Click(name);
+                QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                realdialogs::TypeKeys(name, typed);
+            }
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        ChooseOpenSaveCommand(*dlg, 32855);
+        EXPECT_TRUE(dialog->answered);
+        EXPECT_EQ(suggested, QStringLiteral("我的 台历 一"));
+        if (box) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->answer->answered; }, 5000));
+        }
+        return box;
+    };
+
+    save(QStringLiteral("我的 台历 一"));
+    ASSERT_EQ(pagesIn(file), 1);
+    const QByteArray first = bytes(file);
+    dlg->m_view.m_pAlbum->AddPage(QStringLiteral("二"), 2000, 1000);
+
+    // Typed without its extension, as suggested, or with it: each time the question names the
+    // file that would be replaced.
+    for (const QString& typed :
+         {QStringLiteral("我的 台历 一"), QString(), QStringLiteral("我的 台历 一.lkc")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const auto kept = save(typed, QStringLiteral("否"));
+        EXPECT_TRUE(kept->text.startsWith(QStringLiteral("我的 台历 一.lkc"))) << kept->text.toStdString();
+        EXPECT_TRUE(kept->dialogStayed);
+        EXPECT_EQ(bytes(file), first);
+    }
+    const auto replaced = save(QStringLiteral("我的 台历 一"), QStringLiteral("是"));
+    EXPECT_FALSE(replaced->dialogStayed);
+    EXPECT_EQ(pagesIn(file), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(file).fileName()});
+
+    // A FIFO, and a copy of the null device where one can be made (as root).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("管道.lkc"))).constData(), 0644), 0);
+    QStringList specials = {QStringLiteral("管道")};
+    if (::mknod(QFile::encodeName(dir.filePath(QStringLiteral("空设备.lkc"))).constData(), S_IFCHR | 0666,
+                makedev(1, 3)) == 0)
+        specials << QStringLiteral("空设备");
+    for (const QString& special : specials) {
+        SCOPED_TRACE(special.toStdString());
+        const auto refused = save(special, QStringLiteral("确定"));
+        EXPECT_EQ(refused->text, special + QStringLiteral(".lkc\n") + CheckedFile::NotAFileMessage());
+        EXPECT_TRUE(refused->dialogStayed);
+        EXPECT_EQ(refused->fieldAfter, special);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath(special + QStringLiteral(".lkc"))).constData(), &st),
+                  0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }

@@ -23,8 +23,10 @@
 #include "mainwindowfixture.h"
 #include "modaldriver.h"
 #include "objects/drawphotoobj.h"
+#include "platform/checkedfile.h"
 #include "platform/widgetprompts_gui.h"
 #include "printing/dlgprintpreview.h"
+#include "support/realfiledialogs.h"
 #include "support/solidobj.h"
 #include "support/userkeys.h"
 #include "workflows/dlgnewcover.h"
@@ -707,6 +709,78 @@ TEST_F(PageList, ExportKeepsTheJpegExtensionTypedInTheDialog)
     files.sort();
     written.sort();
     EXPECT_EQ(files.join(QLatin1Char('|')).toStdString(), written.join(QLatin1Char('|')).toStdString());
+}
+
+// Exporting onto a picture that is there already asks first, about the file the export writes:
+// the name as typed or as suggested, with ".jpg" added. 否 keeps the picture and the dialog; 是
+// replaces it. What is not a regular file is not exported over, and the dialog says why.
+TEST_F(PageList, ExportAsksAboutTheFileThatIsWritten)
+{
+    OpenPages({QStringLiteral("覆盖 测试"), QStringLiteral("第二页")});
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QTemporaryDir dir;
+    theApp.m_strLastExportFolder = dir.path() + QLatin1Char('/');
+    RealFileDialogs dialogs(prompts);
+    const QString file = dir.filePath(QStringLiteral("覆盖 测试.jpg"));
+    // Exports page `row` through the page menu: `typed` into the real dialog's name field (none:
+    // its suggestion taken with Enter); a box over the dialog answered with `button`.
+    const auto exportPage = [&](int row, const QString& typed, const QString& button = QString()) {
+        const auto box = button.isNull() ? nullptr : realdialogs::AnswerBoxOverFileDialog(button);
+        const auto dialog = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView*, QLineEdit* name) {
+            if (!typed.isEmpty()) {
+                usermouse::Click(name);
+                QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                realdialogs::TypeKeys(name, typed);
+            }
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        ChoosePageMenu(*dlg, row, 32777);
+        EXPECT_TRUE(dialog->answered);
+        if (box) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->answer->answered; }, 5000));
+        }
+        return box;
+    };
+
+    exportPage(0, QString()); // the page's name suggested
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages.last().text, QStringLiteral("导出完成!"));
+    const QByteArray first = readAll(file);
+    ASSERT_FALSE(first.isEmpty());
+    // The second page, 2000 x 1000 as well but red all over, under the first one's name.
+    album()->m_listPages.at(1)->m_listObjects.append(new SolidObj(Qt::red, 0, 0, 2000, 1000));
+    for (const QString& typed : {QStringLiteral("覆盖 测试"), QStringLiteral("覆盖 测试.jpg")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const auto kept = exportPage(1, typed, QStringLiteral("否"));
+        EXPECT_TRUE(kept->text.startsWith(QStringLiteral("覆盖 测试.jpg"))) << kept->text.toStdString();
+        EXPECT_TRUE(kept->dialogStayed);
+        EXPECT_EQ(readAll(file), first);
+        EXPECT_EQ(prompts.messages.size(), 1); // nothing was exported
+    }
+    // The first page again, its name suggested.
+    const auto askedAgain = exportPage(0, QString(), QStringLiteral("否"));
+    EXPECT_TRUE(askedAgain->text.startsWith(QStringLiteral("覆盖 测试.jpg")));
+    EXPECT_EQ(prompts.messages.size(), 1);
+
+    const auto replaced = exportPage(1, QStringLiteral("覆盖 测试"), QStringLiteral("是"));
+    EXPECT_FALSE(replaced->dialogStayed);
+    EXPECT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(prompts.messages.last().text, QStringLiteral("导出完成!"));
+    EXPECT_NE(readAll(file), first);
+    const QRgb middle = QImageReader(file).read().pixel(1000, 500);
+    EXPECT_TRUE(qRed(middle) > 240 && qGreen(middle) < 16 && qBlue(middle) < 16) << std::hex << middle;
+
+    // A FIFO of the name.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("管道.jpg"))).constData(), 0644), 0);
+    const auto refused = exportPage(1, QStringLiteral("管道"), QStringLiteral("确定"));
+    EXPECT_EQ(refused->text, QStringLiteral("管道.jpg\n") + CheckedFile::NotAFileMessage());
+    EXPECT_TRUE(refused->dialogStayed);
+    EXPECT_EQ(refused->fieldAfter, QStringLiteral("管道"));
+    EXPECT_EQ(prompts.messages.size(), 2);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath(QStringLiteral("管道.jpg"))).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(PageList, ExportFailureIsReported)

@@ -16,12 +16,18 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "app/startuphooks_gui.h"
+#include "platform/filedialog_gui.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/realfiledialogs.h"
 
@@ -395,4 +401,312 @@ TEST(WidgetPrompts, ANameAmongSeveralThatIsNotThereIsRefusedAndTheDialogStays)
     EXPECT_TRUE(dialogStayed);
     EXPECT_EQ(fieldAfter, typed);
     EXPECT_TRUE(chosen.isEmpty());
+}
+
+namespace {
+
+// Files of the given names in `folder`, each holding a few bytes (the dialogs do not read them).
+void MakeFiles(const QDir& folder, const QStringList& names)
+{
+    for (const QString& name : names) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("photo");
+    }
+}
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+prompts::FileRequest PhotoRequest(const QString& folder)
+{
+    prompts::FileRequest request;
+    request.kind = prompts::FileRequest::OpenMany;
+    request.caption = QStringLiteral("打开");
+    request.folder = folder;
+    request.filter = QStringLiteral("图像文件(*.jpeg *.jpg *.bmp *.png)");
+    return request;
+}
+
+} // namespace
+
+// Every file selected in the list comes back, however many there are and whatever their names
+// hold: the name field, which Qt fills from the selection, holds only so much and cannot quote a
+// name that holds a quote.
+TEST(WidgetPrompts, EveryFileSelectedInTheListComesBack)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const struct {
+        const char* folder;
+        QStringList names;
+    } folders[] = {
+        {"camera",
+         [] {
+             QStringList names;
+             for (int i = 1; i <= 1300; ++i)
+                 names << QStringLiteral("IMG_20261213_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+             return names;
+         }()},
+        {"long",
+         [] {
+             QStringList names;
+             for (int i = 1; i <= 600; ++i)
+                 names << QStringLiteral("2026年12月 春节 全家福 在外婆家门口 拍的 照片 编号_%1.jpg")
+                              .arg(i, 4, 10, QLatin1Char('0'))
+                              .leftJustified(57, QLatin1Char('_'))
+                              .append(QStringLiteral(".jpg"));
+             return names;
+         }()},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        ASSERT_TRUE(root.mkdir(QString::fromLatin1(f.folder)));
+        const QDir folder(root.filePath(QString::fromLatin1(f.folder)));
+        MakeFiles(folder, f.names);
+        QStringList expected;
+        for (const QString& name : f.names)
+            expected << folder.filePath(name);
+        // A click on a file, Ctrl+A, then the dialog's 打开 button; Enter in the list the second time.
+        for (const bool enter : {false, true}) {
+            const auto answer =
+                realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+                    ASSERT_TRUE(realdialogs::WaitForEntries(list, int(f.names.size())));
+                    realdialogs::ClickEntry(d, f.names[7]);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                    EXPECT_EQ(list->selectionModel()->selectedRows().size(), f.names.size());
+                    if (enter)
+                        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                    else
+                        realdialogs::ClickAccept(d);
+                });
+            const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+            EXPECT_TRUE(answer->answered);
+            EXPECT_EQ(chosen.size(), expected.size());
+            EXPECT_TRUE(Sorted(chosen) == expected) << "not every selected file came back";
+        }
+    }
+
+    // Names that hold quotes, selected one by one with the mouse or all at once.
+    ASSERT_TRUE(root.mkdir(QStringLiteral("quotes")));
+    const QDir quotes(root.filePath(QStringLiteral("quotes")));
+    MakeFiles(quotes, {QStringLiteral("say \"hi\".jpg"), QStringLiteral("x\" \"y.jpg"),
+                       QStringLiteral("y.jpg"), QStringLiteral("x"), QStringLiteral("plain.jpg")});
+    const struct {
+        QStringList clicked; // the first clicked, the others Ctrl+clicked; none: Ctrl+A
+        QStringList chosen;
+    } cases[] = {
+        {{QStringLiteral("say \"hi\".jpg")}, {QStringLiteral("say \"hi\".jpg")}},
+        {{QStringLiteral("x\" \"y.jpg"), QStringLiteral("y.jpg")},
+         {QStringLiteral("x\" \"y.jpg"), QStringLiteral("y.jpg")}},
+        {{QStringLiteral("x\" \"y.jpg")}, {QStringLiteral("x\" \"y.jpg")}},
+        {{QStringLiteral("plain.jpg"), QStringLiteral("say \"hi\".jpg")},
+         {QStringLiteral("plain.jpg"), QStringLiteral("say \"hi\".jpg")}},
+        {{},
+         {QStringLiteral("plain.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("x\" \"y.jpg"),
+          QStringLiteral("y.jpg")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked.join(QLatin1Char('|')).toStdString());
+        const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+            ASSERT_TRUE(realdialogs::WaitForEntries(list, 4));
+            if (c.clicked.isEmpty()) {
+                realdialogs::ClickEntry(d, QStringLiteral("y.jpg"));
+                QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            }
+            for (qsizetype i = 0; i < c.clicked.size(); ++i)
+                realdialogs::ClickEntry(d, c.clicked[i], i ? Qt::ControlModifier : Qt::NoModifier);
+            realdialogs::ClickAccept(d);
+        });
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(quotes.path()));
+        EXPECT_TRUE(answer->answered);
+        QStringList expected;
+        for (const QString& name : c.chosen)
+            expected << quotes.filePath(name);
+        EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(),
+                  Sorted(expected).join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// Names typed or pasted into the name field, with and without quotes, a folder among them, paths
+// through links and home folders: each is taken as the file system finds it, or the dialog refuses
+// naming every name it did not take, and stays up.
+TEST(WidgetPrompts, EveryTypedNameIsTakenOrRefusedByName)
+{
+    realdialogs::RealPrompts real;
+    const ChineseQt chinese;
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char* folder : {"旅行", "旅行/子 文件夹", "elsewhere", "elsewhere/inner"})
+        ASSERT_TRUE(root.mkdir(QString::fromUtf8(folder)));
+    const QDir trip(root.filePath(QStringLiteral("旅行")));
+    QStringList tripPhotos;
+    for (int i = 1; i <= 10; ++i)
+        tripPhotos << QStringLiteral("旅行 照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFiles(trip, tripPhotos);
+    MakeFiles(trip, {QStringLiteral("a.jpg"), QStringLiteral("y.jpg")});
+    // A link to a folder elsewhere: "link/.." is the folder the link's target lies in.
+    MakeFiles(QDir(root.filePath(QStringLiteral("elsewhere"))), {QStringLiteral("y.jpg")});
+    ASSERT_TRUE(
+        QFile::link(root.filePath(QStringLiteral("elsewhere/inner")), trip.filePath(QStringLiteral("link"))));
+    const auto inTrip = [&](std::initializer_list<int> numbers) {
+        QStringList paths;
+        for (const int n : numbers)
+            paths << trip.filePath(tripPhotos[n - 1]);
+        return paths;
+    };
+    // A photo in the home folder of the user running the test, reached as "~user/...".
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const QString user = QFile::decodeName(pw->pw_name);
+    QTemporaryFile home(QFile::decodeName(pw->pw_dir) + QStringLiteral("/rondix-XXXXXX.jpg"));
+    const bool homeWritable = home.open();
+    const QString homeName = homeWritable ? QFileInfo(home.fileName()).fileName() : QString();
+
+    const struct {
+        QString typed;
+        QStringList chosen;  // the files that come back ...
+        QStringList refused; // ... or the names the refusal gives, each on a line of its own
+    } cases[] = {
+        {QStringLiteral("旅行 照片 08.jpg \"旅行 照片 09.jpg\" \"旅行 照片 10.jpg\""),
+         inTrip({8, 9, 10}),
+         {}},
+        {QStringLiteral("\"旅行 照片 02.jpg\" 旅行 照片 01.jpg"), inTrip({2, 1}), {}},
+        {QStringLiteral("\"旅行 照片 03.jpg\"旅行 照片 04.jpg\"旅行 照片 05.jpg\""), inTrip({3, 4, 5}), {}},
+        {QStringLiteral("\"旅行 照片 06.jpg\" \"旅行 照片 06.jpg\" \"../旅行/旅行 照片 06.jpg\""),
+         inTrip({6}),
+         {}},
+        {QStringLiteral("\"link/../y.jpg\" \"y.jpg\""),
+         {root.filePath(QStringLiteral("elsewhere/y.jpg")), trip.filePath(QStringLiteral("y.jpg"))},
+         {}},
+        {QStringLiteral("\"子 文件夹\" \"旅行 照片 07.jpg\""), {}, {QStringLiteral("子 文件夹")}},
+        {QStringLiteral("\"a.jpg/\" \"旅行 照片 07.jpg\""), {}, {QStringLiteral("a.jpg/")}},
+        {QStringLiteral("\"子 文件夹/缺少.jpg\" \"a.jpg\" 也缺少.jpg"),
+         {},
+         {QStringLiteral("子 文件夹/缺少.jpg"), QStringLiteral("也缺少.jpg")}},
+        {QStringLiteral("\"~%1/%2\" \"a.jpg\"").arg(user, homeName),
+         {home.fileName(), trip.filePath(QStringLiteral("a.jpg"))},
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(c.typed.toStdString() + (paste ? " (pasted)" : " (typed)"));
+            if (c.typed.contains(QLatin1Char('~')) && !homeWritable) {
+                ADD_FAILURE() << "no photo could be made in the home folder " << pw->pw_dir;
+                continue;
+            }
+            const auto refusal = c.refused.isEmpty() ? nullptr : realdialogs::AnswerBoxOverFileDialog();
+            const auto answer = realdialogs::AnswerFileDialogByName(c.typed, paste, trip.path());
+            const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(root.path()));
+            EXPECT_TRUE(answer->answered);
+            EXPECT_EQ(chosen.join(QLatin1Char('\n')).toStdString(),
+                      c.chosen.join(QLatin1Char('\n')).toStdString());
+            if (!refusal)
+                continue;
+            EXPECT_TRUE(refusal->answer->answered);
+            EXPECT_TRUE(refusal->dialogStayed);
+            EXPECT_EQ(refusal->fieldAfter, c.typed);
+            const QStringList lines = refusal->text.split(QLatin1Char('\n'));
+            for (const QString& name : c.refused)
+                EXPECT_TRUE(lines.contains(name)) << refusal->text.toStdString();
+            for (const QString& name : tripPhotos)
+                EXPECT_FALSE(refusal->text.contains(name)) << refusal->text.toStdString();
+        }
+    }
+
+    // A folder named alone, quoted, is entered as Qt's own dialog enters one.
+    const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
+        realdialogs::TypeFolder(d, list, name, QStringLiteral("旅行"));
+        usermouse::Click(name);
+        QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        realdialogs::TypeKeys(name, QStringLiteral("\"子 文件夹\""));
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(d->directory().absolutePath(), trip.filePath(QStringLiteral("子 文件夹")));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(name->text(), QString());
+        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(prompts::answerer()->file(nullptr, PhotoRequest(root.path())).isEmpty());
+    EXPECT_TRUE(answer->answered);
+}
+
+// Names pasted at once beyond what Qt's own name field holds (32767 characters) all come back; a
+// paste longer than the field can hold is refused with a message, never cut without a word.
+TEST(WidgetPrompts, ALongPasteIsTakenWholeOrRefused)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QStringList names, paths;
+    QString pasted;
+    for (int i = 1; i <= 900; ++i) {
+        names << QStringLiteral("2026 年 春节 全家福 在外婆家门口 拍的照片 第 %1 张 (原图).jpg")
+                     .arg(i, 4, 10, QLatin1Char('0'));
+        paths << folder.filePath(names.back());
+        pasted += QLatin1Char('"') + names.back() + QStringLiteral("\" ");
+    }
+    MakeFiles(folder, names);
+    ASSERT_GT(pasted.size(), 32767);
+    const auto answer = realdialogs::AnswerFileDialogByName(pasted, true);
+    const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+    EXPECT_TRUE(answer->answered);
+    EXPECT_EQ(chosen.size(), paths.size());
+    EXPECT_TRUE(chosen == paths) << "the pasted names did not all come back in their order";
+
+    // More than the field holds: refused, the dialog stays.
+    QString huge;
+    for (int i = 0; huge.size() <= FileDialog::kNameFieldLength; ++i)
+        huge += QStringLiteral("\"没有这张照片 %1.jpg\" ").arg(i);
+    const auto refusal = realdialogs::AnswerBoxOverFileDialog();
+    const auto tooLong = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView*, QLineEdit* name) {
+        usermouse::Click(name);
+        QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(huge);
+        QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(prompts::answerer()->file(nullptr, PhotoRequest(folder.path())).isEmpty());
+    EXPECT_TRUE(tooLong->answered);
+    EXPECT_TRUE(refusal->answer->answered);
+    EXPECT_TRUE(refusal->dialogStayed);
+    EXPECT_TRUE(refusal->text.contains(QString::number(FileDialog::kNameFieldLength)))
+        << refusal->text.toStdString();
+}
+
+// After a folder's path typed + Enter, the list of completions that came up while typing is gone:
+// the first click into the file list selects a file.
+TEST(WidgetPrompts, AFolderEnteredByNameLeavesNoCompletionsOverTheList)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("旅行 2026")));
+    ASSERT_TRUE(root.mkdir(QStringLiteral("旅行 2025")));
+    const QDir trip(root.filePath(QStringLiteral("旅行 2026")));
+    MakeFiles(trip, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                     QStringLiteral("d.jpg")});
+    for (const bool wholePath : {false, true}) {
+        SCOPED_TRACE(wholePath);
+        const auto answer =
+            realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
+                realdialogs::TypeFolder(d, list, name, wholePath ? trip.path() : QStringLiteral("旅行 2026"));
+                ASSERT_TRUE(realdialogs::WaitForEntries(list, 4));
+                QTest::qWait(50);
+                realdialogs::ClickEntry(d, QStringLiteral("a.jpg"));
+                realdialogs::ClickEntry(d, QStringLiteral("c.jpg"), Qt::ControlModifier);
+                realdialogs::ClickEntry(d, QStringLiteral("d.jpg"), Qt::ControlModifier);
+                realdialogs::ClickAccept(d);
+            });
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(root.path()));
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(),
+                  QStringList({trip.filePath(QStringLiteral("a.jpg")), trip.filePath(QStringLiteral("c.jpg")),
+                               trip.filePath(QStringLiteral("d.jpg"))})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
+    }
 }

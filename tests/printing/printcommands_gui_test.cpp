@@ -722,7 +722,10 @@ TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
     EXPECT_EQ(QImageReader(single + QLatin1Char('/') + cut + QStringLiteral(".jpg")).size(),
               QSize(3543, 2362));
 
-    // The whole name typed over the suggestion: no file can have it, and the message says so.
+    // The whole name typed over the suggestion: no file can have it. The dialog says so and stays
+    // up with the name, as after a name that is not there; the user gives up with Esc.
+    QString fieldAfter;
+    bool stayed = false;
     const QString refused = exportPage([&](QFileDialog* d) {
         d->activateWindow(); // the window system gives a new dialog the keyboard
         EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
@@ -731,11 +734,18 @@ TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
         QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
         realdialogs::TypeKeys(name, longName);
         EXPECT_EQ(name->text(), longName);
+        QTimer::singleShot(0, d, [&, d, name] {
+            // Once the refusal is answered.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeModalWidget() == d; }, 5000));
+            stayed = d->isVisible();
+            fieldAfter = name->text();
+            QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+        });
         QTest::keyClick(d->windowHandle(), Qt::Key_Return);
     });
-    EXPECT_EQ(refused.toStdString(), (QStringLiteral("导出失败!\n") + single + QLatin1Char('/') + longName +
-                                      QStringLiteral(".jpg\n文件名过长"))
-                                         .toStdString());
+    EXPECT_EQ(refused.toStdString(), (longName + QStringLiteral(".jpg\n文件名过长")).toStdString());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(fieldAfter, longName);
     EXPECT_EQ(QDir(single).entryList(QDir::Files).size(), 2);
 }
 

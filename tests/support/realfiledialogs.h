@@ -3,20 +3,26 @@
 // prompts for a while, Qt's dialog settings go to a folder of the test's own, and names are typed
 // key by key into a dialog's name field.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "mainwindow/modaldriver.h"
@@ -72,15 +78,13 @@ inline void TypeKeys(QWidget* widget, const QString& text)
     }
 }
 
-/// Once the next file dialog is up and shows its folder's files: clicks into its name field,
-/// replaces what the field holds with `text` typed key by key (or pasted with Ctrl+V when `paste`),
-/// and presses Enter. With a `folder`, the user first goes there as users do: its path typed into
-/// the name field + Enter, and the names once the dialog shows that folder's files. A dialog still
-/// up long after (over a message box, say) is a test failure and is closed, so that the test ends.
-inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString& text, bool paste = false,
-                                                                   const QString& folder = QString())
+/// Once the next file dialog is up and shows its folder's files, as a user first sees it: `act`
+/// gets the dialog, its file list and its name field. A dialog still up long after (over a message
+/// box, say) is a test failure and is closed, so that the test ends.
+inline std::shared_ptr<mwtest::ModalAnswer>
+AnswerFileDialog(const std::function<void(QFileDialog*, QListView*, QLineEdit*)>& act)
 {
-    return mwtest::AnswerModal<QFileDialog>([text, paste, folder](QFileDialog* dialog) {
+    return mwtest::AnswerModal<QFileDialog>([act](QFileDialog* dialog) {
         QTimer::singleShot(60000, dialog, [dialog] {
             if (!dialog->isVisible())
                 return;
@@ -97,30 +101,52 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString
             dialog->reject();
             return;
         }
-        QWindow* window = dialog->windowHandle();
         // The window system hands a new dialog the keyboard; a user sees the files before typing
         // their names.
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 20000));
-        EXPECT_TRUE(
-            QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 20000));
+        // (An empty folder shows nothing to wait for.)
+        if (!QDir(dialog->directory()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(
+                QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 20000));
+        }
+        act(dialog, list, name);
+    });
+}
+
+/// Goes to `folder` as users do: its path (or its name, for a folder of the one shown) typed into
+/// the name field of `dialog` + Enter; returns once the dialog shows that folder's files.
+inline void TypeFolder(QFileDialog* dialog, QListView* list, QLineEdit* name, const QString& folder)
+{
+    const QString target = QDir(dialog->directory().absoluteFilePath(folder)).canonicalPath();
+    usermouse::Click(name);
+    EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
+    QWindow* window = dialog->windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(name, folder);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [dialog, list, target] {
+            return QDir(dialog->directory()).canonicalPath() == target &&
+                   list->model()->rowCount(list->rootIndex()) > 0;
+        },
+        20000))
+        << dialog->directory().absolutePath().toStdString();
+}
+
+/// Once the next file dialog is up and shows its folder's files: clicks into its name field,
+/// replaces what the field holds with `text` typed key by key (or pasted with Ctrl+V when `paste`),
+/// and presses Enter. With a `folder`, the user first goes there (TypeFolder), and types the names
+/// once the dialog shows that folder's files.
+inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString& text, bool paste = false,
+                                                                   const QString& folder = QString())
+{
+    return AnswerFileDialog([text, paste, folder](QFileDialog* dialog, QListView* list, QLineEdit* name) {
+        QWindow* window = dialog->windowHandle();
+        if (!folder.isEmpty())
+            TypeFolder(dialog, list, name, folder);
         usermouse::Click(name);
         EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
-        if (!folder.isEmpty()) {
-            // A name without a path is a folder of the one shown.
-            const QString target = QDir(dialog->directory().absoluteFilePath(folder)).canonicalPath();
-            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-            TypeKeys(name, folder);
-            QTest::keyClick(window, Qt::Key_Return);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [dialog, list, target] {
-                    return QDir(dialog->directory()).canonicalPath() == target &&
-                           list->model()->rowCount(list->rootIndex()) > 0;
-                },
-                20000))
-                << dialog->directory().absolutePath().toStdString();
-            EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
-        }
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         if (paste) {
             QApplication::clipboard()->setText(text);
@@ -128,9 +154,86 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogByName(const QString
         } else {
             TypeKeys(name, text);
         }
-        EXPECT_EQ(name->text().toStdString(), text.toStdString());
+        EXPECT_EQ(name->text().size(), text.size());
+        EXPECT_TRUE(name->text() == text) << "the name field holds other text than typed";
         QTest::keyClick(window, Qt::Key_Return);
     });
+}
+
+/// Waits until the list of `dialog` shows `count` entries of its folder.
+inline bool WaitForEntries(QListView* list, int count)
+{
+    return QTest::qWaitFor([list, count] { return list->model()->rowCount(list->rootIndex()) == count; },
+                           30000);
+}
+
+/// Clicks the entry `name` of the folder that `dialog` shows, in the view of its files that shows
+/// (the list or the details), scrolled into view first as a user scrolls to it, with `modifiers`
+/// held.
+inline void ClickEntry(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers modifiers = {})
+{
+    QAbstractItemView* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view || !view->isVisible())
+        view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(view && view->isVisible());
+    auto* files = qobject_cast<QFileSystemModel*>(view->model());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex entry = files->index(dialog->directory().filePath(name));
+    ASSERT_TRUE(entry.isValid()) << name.toStdString();
+    view->scrollTo(entry);
+    usermouse::Click(view->viewport(), view->visualRect(entry).center(), Qt::LeftButton, modifiers);
+}
+
+/// Clicks the button of `dialog` that accepts it ("打开", "保存"), as a user does.
+inline void ClickAccept(QFileDialog* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            EXPECT_TRUE(button->isEnabled());
+            usermouse::Click(button);
+            return;
+        }
+    ADD_FAILURE() << "no accept button";
+}
+
+/// What a message box over a file dialog said, and the file dialog after it.
+struct BoxOverDialog {
+    std::shared_ptr<mwtest::ModalAnswer> answer;
+    QString text;
+    bool dialogStayed = false; // the file dialog was still up once the box was answered
+    QString fieldAfter;        // what its name field held then
+};
+
+/// Answers the next message box with its button captioned `button`, clicked as a user clicks it
+/// (none: Enter). When a file dialog is still up after it, the user gives up with Esc.
+inline std::shared_ptr<BoxOverDialog> AnswerBoxOverFileDialog(const QString& button = QString())
+{
+    auto seen = std::make_shared<BoxOverDialog>();
+    seen->answer = mwtest::AnswerModal<QMessageBox>([seen, button](QMessageBox* box) {
+        seen->text = box->text();
+        QTimer::singleShot(0, [seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            seen->dialogStayed = dialog && dialog->isVisible();
+            if (!seen->dialogStayed)
+                return;
+            seen->fieldAfter = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        if (button.isEmpty()) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                usermouse::Click(b);
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString() << " in the box " << seen->text.toStdString();
+        box->reject();
+    });
+    return seen;
 }
 
 } // namespace realdialogs

@@ -85,6 +85,14 @@ inline QWidget* Send(Action action, QWidget* target, QPoint at, Qt::MouseButton 
     if (mustReach && hit != target && !target->isAncestorOf(hit))
         ADD_FAILURE() << "the point " << at.x() << "," << at.y() << " of " << Describe(target)
                       << " is covered by " << Describe(hit);
+    // A press outside an open popup (a menu, a list of completions) closes the popup and goes no
+    // further, as on the desktop.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup && action != Action::Move && action != Action::Release && hit != popup &&
+        !popup->isAncestorOf(hit)) {
+        popup->close();
+        return popup;
+    }
     const QPoint local = hit->mapFrom(window, inWindow);
     switch (action) {
     case Action::Click:
