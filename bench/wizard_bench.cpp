@@ -15,6 +15,7 @@
 #include "document/designfile.h"
 #include "document/pageobj.h"
 #include "platform/fspath.h"
+#include "platform/image.h"
 #include "platform/prompts.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
 #include "workflows/childdlgnewdsgleibie.h"
@@ -172,5 +173,32 @@ void BM_PhotoTileFullDecode(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhotoTileFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Checking that the 100 chosen photos are pictures, which the GUI thread does before it adds them:
+// their headers only. The counter is the time of the whole check over one whole decode of one of
+// the photos (the reference above) in the same run: far below 1 while no pixels are read.
+void BM_CheckPhotos100(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    QElapsedTimer clock;
+    double checkMs = 0;
+    double decodeMs = 0;
+    for (auto _ : state) {
+        clock.start();
+        for (const QString& path : f.photos) {
+            if (!Image::IsPictureFile(path))
+                state.SkipWithError("a photo was not taken for a picture");
+        }
+        checkMs += clock.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        clock.start();
+        benchmark::DoNotOptimize(QImage(f.photos.first()));
+        decodeMs += clock.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["check_100_over_one_decode"] = checkMs / decodeMs;
+    state.SetItemsProcessed(state.iterations() * f.photos.size());
+}
+BENCHMARK(BM_CheckPhotos100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

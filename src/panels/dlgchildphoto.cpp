@@ -283,14 +283,27 @@ void CDlgChildPhoto::OnAddPhotos()
     CAlbumObj* album = view() ? view()->m_pAlbum : nullptr;
     if (!album)
         return; // the design was closed while the dialog was up
-    for (const QString& file : files) {
-        if (theApp.IsPhotoInAlbum(file))
-            continue;
-        auto* record = new COrgPhotoObj;
-        record->m_strPath = file;
-        album->m_listPhotos.append(record);
+    // A file that is not a picture would be a blank cell and an empty frame: it is left out, and
+    // the user is told of all such files at once.
+    QStringList refused;
+    {
+        CWaitCursor wait; // the header of every new file is read
+        for (const QString& file : files) {
+            if (theApp.IsPhotoInAlbum(file) || refused.contains(file))
+                continue;
+            if (!Image::IsPictureFile(fspath::toFs(file))) {
+                refused << file;
+                continue;
+            }
+            auto* record = new COrgPhotoObj;
+            record->m_strPath = file;
+            album->m_listPhotos.append(record);
+        }
     }
     RefreshPhotoList();
+    if (!refused.isEmpty())
+        prompts::messageBox(photothumb::NotPicturesMessage(refused), kInformation, prompts::Ok,
+                            prompts::Information, this);
 }
 
 void CDlgChildPhoto::OnRemoveAllPhotos()

@@ -79,4 +79,14 @@ Fitted Decode(const QString& fsPath, int box)
     return result;
 }
 
+QString NotPicturesMessage(const QStringList& paths)
+{
+    QString text = QStringLiteral("以下文件不是图片，未添加:");
+    for (const QString& path : paths.first(std::min<qsizetype>(paths.size(), kNamedNotPictures)))
+        text += QLatin1Char('\n') + path;
+    if (paths.size() > kNamedNotPictures)
+        text += QStringLiteral("\n……共 %1 个文件").arg(paths.size());
+    return text;
+}
+
 } // namespace photothumb

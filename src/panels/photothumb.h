@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace photothumb {
 
@@ -23,5 +24,12 @@ struct Fitted {
 /// Decodes a photo file fitted into a `box` x `box` square. A file that cannot be decoded, or whose
 /// size is empty or beyond the image kit's limit, gives a null picture and a ratio of 1.0.
 Fitted Decode(const QString& fsPath, int box);
+
+/// At most this many paths are named in NotPicturesMessage.
+constexpr int kNamedNotPictures = 10;
+/// The message that tells the user which of the files chosen as photos were not added because they
+/// are not pictures (Image::IsPictureFile): a short text, then their paths one a line; of more than
+/// kNamedNotPictures files the first ones, then how many there are in all.
+QString NotPicturesMessage(const QStringList& paths);
 
 } // namespace photothumb

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -482,6 +483,65 @@ bool openPicture(QFile& file, QImageReader& reader, const QString& path)
 bool Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
 {
     return openPicture(file, reader, path);
+}
+
+namespace {
+
+// Whether a BMP file (by its content) that Qt's reader decodes row by row holds every row its
+// header gives: a file cut short decodes with the missing rows left black. Compressed files are
+// not measured (true).
+bool bmpHasAllRows(QFile& file)
+{
+    const QByteArray head = file.peek(34);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return true;
+    const char* p = head.constData();
+    const int64_t offset = readDWord(p + 10);
+    const uint32_t infoSize = readDWord(p + 14);
+    int64_t width = 0;
+    int64_t height = 0;
+    int bpp = 0;
+    uint32_t compression = 0;
+    if (infoSize == 12) { // the OS/2 header: 16-bit sides, never compressed
+        width = readWord(p + 18);
+        height = readWord(p + 20);
+        bpp = readWord(p + 24);
+    } else if (head.size() == 34) {
+        width = readInt(p + 18);
+        height = std::abs(int64_t(readInt(p + 22)));
+        bpp = readWord(p + 28);
+        compression = readDWord(p + 30);
+    } else {
+        return true;
+    }
+    constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields)
+        return true;
+    if (width <= 0 || bpp <= 0 || bpp > 32 || width * height > Image::kMaxPixels)
+        return true; // refused by its size, or by the reader
+    const int64_t rows = (int64_t(bpp) * width + 31) / 32 * 4 * height;
+    return file.size() >= offset + rows;
+}
+
+} // namespace
+
+bool Image::IsPictureFile(const QString& path)
+{
+    QFile file;
+    QImageReader reader;
+    if (!openPicture(file, reader, path))
+        return false;
+    if (pngscaled::IsPng(file)) {
+        const QSize size = pngscaled::PeekSize(file);
+        return size.isValid() && int64_t(size.width()) * size.height() <= kMaxPixels &&
+               pngscaled::IsComplete(file);
+    }
+    if (!bmpHasAllRows(file))
+        return false;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return reader.canRead();
+    return !size.isEmpty() && int64_t(size.width()) * size.height() <= kMaxPixels;
 }
 
 Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,

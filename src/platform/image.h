@@ -116,6 +116,14 @@ public:
     /// as a picture would block the reader), the extension as a hint, orientation tags not applied,
     /// Qt's allocation limit raised to the pixel limit. `file` must outlive the reader's use.
     static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
+    /// Whether a file is a picture that Load can show, told from its header without decoding its
+    /// pixels, so that hundreds of files are checked in a moment: a regular file whose content a
+    /// reader knows, of a size above 0 and within kMaxPixels (or, in a format that tells its size
+    /// only by decoding, one the reader takes for its own). A PNG file must hold all its chunks
+    /// (pngscaled::IsComplete) and an uncompressed BMP file all its rows: the decoders give nothing
+    /// for the one and black rows for the other. A JPEG file cut short in its pixel data passes:
+    /// the part there decodes, the rest grey.
+    static bool IsPictureFile(const QString& path);
     /// Loads an image file through Qt's readers, PNG files (by their content) through the program's
     /// own decoder (pngscaled.h): JPEG and other opaque formats give 24 bits, formats with alpha 32
     /// bits, grey 8 bits. `path` is a file-system path; only a regular file is read. False leaves

@@ -7,6 +7,9 @@
 #include "app/talvorapp.h"
 #include "document/orgphotoobj.h"
 #include "editor/waitcursor.h"
+#include "panels/photothumb.h"
+#include "platform/fspath.h"
+#include "platform/image.h"
 #include "platform/prompts.h"
 #include "platform/threadpool.h"
 #include "workflows/wizardtiles.h"
@@ -84,19 +87,29 @@ void CChildDlgNewDsgAddPhoto::OnAddPhotos()
     const QStringList chosen = prompts::getOpenFileNames(request, this);
     if (chosen.isEmpty())
         return;
+    // A file that is not a picture would be a blank tile and an empty frame in the design: it is
+    // left out, and the user is told of all such files at once.
+    QStringList refused;
     {
         CWaitCursor wait;
         // The folder holding the chosen photos, for the next dialog.
         theApp.m_strLastPhotoFolder = QFileInfo(chosen.first()).absolutePath() + QLatin1Char('/');
         for (const QString& path : chosen) {
-            if (IsPhotoListed(path))
+            if (IsPhotoListed(path) || refused.contains(path))
                 continue;
+            if (!Image::IsPictureFile(fspath::toFs(path))) {
+                refused << path;
+                continue;
+            }
             auto* photo = new COrgPhotoObj;
             photo->m_strPath = path;
             m_listPhotos.append(photo);
         }
     }
     RefreshThumbnails();
+    if (!refused.isEmpty())
+        prompts::messageBox(photothumb::NotPicturesMessage(refused), kInformation, prompts::Ok,
+                            prompts::Information, this);
 }
 
 void CChildDlgNewDsgAddPhoto::RefreshThumbnails()

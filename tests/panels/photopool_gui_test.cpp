@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include "platform/decodebudget.h"
 #include "platform/threadpool.h"
 #include "support/heldbudget.h"
+#include "support/messageboxes.h"
+#include "support/notpictures.h"
 #include "support/pngfiles.h"
 #include "support/realfiledialogs.h"
 
@@ -208,27 +211,42 @@ TEST_F(PhotoPool, AddPhotosFillsTheListInTheirOrder)
     EXPECT_TRUE(request.filter.contains(QStringLiteral("*.jpeg")));
     EXPECT_EQ(theApp.m_strLastPhotoFolder, m_photos.path() + QLatin1Char('/'));
 
-    ASSERT_EQ(list()->count(), 4);
+    // The file that is not a picture is left out, and the user is told.
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("以下文件不是图片，未添加:\n") + broken.fileName());
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Information!"));
+    EXPECT_EQ(prompts.messages[0].buttons, prompts::Ok);
+    EXPECT_EQ(prompts.messages[0].icon, prompts::Information);
+    ASSERT_EQ(list()->count(), 3);
     EXPECT_EQ(list()->item(0)->text(), wide);
-    EXPECT_EQ(list()->item(3)->text(), broken.fileName());
+    EXPECT_EQ(list()->item(2)->text(), bmp);
+    EXPECT_EQ(record(broken.fileName()), nullptr);
     EXPECT_FLOAT_EQ(record(wide)->m_fAspect, 800.0f / 600.0f);
     EXPECT_FLOAT_EQ(record(tall)->m_fAspect, 0.75f);
-    EXPECT_FLOAT_EQ(record(broken.fileName())->m_fAspect, 1.0f);
     EXPECT_EQ(record(wide)->m_nUseCount, 0);
-    EXPECT_EQ(cellOf(broken.fileName()).pixel(50, 50), kGrey);
     EXPECT_EQ(qRed(cellOf(wide).pixel(50, 50)) > 150, true);
+
+    // A photo whose file is damaged once it is in the pool: a grey cell and the aspect 1.0 when the
+    // list is made again.
+    QFile damaged(tall);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xff\xd8 truncated");
+    damaged.close();
 
     // The same path again adds nothing; the same file written with other letter case is another photo.
     const QString otherCase = photoPath(QStringLiteral("WIDE.jpg"));
     add({wide, otherCase});
-    ASSERT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.size(), 5);
-    EXPECT_EQ(list()->count(), 5);
-    EXPECT_EQ(list()->item(4)->text(), otherCase);
+    ASSERT_EQ(dlg->m_view.m_pAlbum->m_listPhotos.size(), 4);
+    EXPECT_EQ(list()->count(), 4);
+    EXPECT_EQ(list()->item(3)->text(), otherCase);
+    EXPECT_FLOAT_EQ(record(tall)->m_fAspect, 1.0f);
+    EXPECT_EQ(cellOf(tall).pixel(50, 50), kGrey);
+    EXPECT_EQ(cellOf(tall).pixel(0, 0), kGrey);
 
     // A cancelled dialog changes nothing.
     qobject_cast<QAbstractButton*>(pool().GetDlgItem(1022))->click();
-    EXPECT_EQ(list()->count(), 5);
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(list()->count(), 4);
+    EXPECT_EQ(prompts.messages.size(), 1);
 }
 
 TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
@@ -273,6 +291,101 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
               (photos + tripPhotos).join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(listed, pooled);
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
+}
+
+// Files typed, then pasted, into the real file dialog of the add button, pictures and files that are
+// not pictures mixed: the pictures reach the pool in their order, and one message for each choice
+// names exactly the files left out (of many, the first ten and how many in all). A JPEG file cut in
+// its pixel data is a picture: it is added and shows the part that is there.
+TEST_F(PhotoPool, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
+{
+    OpenDesign();
+    const QString folder = m_photos.path() + QLatin1Char('/');
+    const notpictures::Files bad = notpictures::Write(folder);
+    const QString landscape =
+        writePicture(photoPath(QStringLiteral("landscape.jpg")), 80, 60, qRgb(200, 40, 40));
+    const QString portrait =
+        writePicture(photoPath(QStringLiteral("portrait.png")), 60, 80, qRgb(40, 200, 40), "PNG");
+    const QString square =
+        writePicture(photoPath(QStringLiteral("square.bmp")), 60, 60, qRgb(40, 40, 200), "BMP");
+    const QString half = notpictures::WriteCutInItsPixels(photoPath(QStringLiteral("half.jpg")));
+
+    // Many, in a folder the user goes into by typing its name, then pastes their names at once.
+    const QString many = photoPath(QStringLiteral("很多"));
+    ASSERT_TRUE(QDir().mkdir(many));
+    QString pasted;
+    QStringList manyPhotos, manyRefused;
+    for (int i = 1; i <= 12; ++i) {
+        const QString photo = QStringLiteral("照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        const QString text = QStringLiteral("说明 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        manyPhotos << writePicture(many + QLatin1Char('/') + photo, 40 + i, 30, qRgb(20 * i, 90, 160));
+        QFile notes(many + QLatin1Char('/') + text);
+        EXPECT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("照片说明\n") > 0);
+        manyRefused << notes.fileName();
+        pasted += QStringLiteral("\"%1\" \"%2\" ").arg(text, photo);
+    }
+
+    const QString savedFolder = theApp.m_strLastPhotoFolder;
+    theApp.m_strLastPhotoFolder = folder;
+    realdialogs::MessageBoxes boxes;
+    {
+        realdialogs::RealPrompts real;
+        auto answer = realdialogs::AnswerFileDialogByName(QStringLiteral(
+            "\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" \"text.png\" "
+            "\"half.jpg\" \"cut.png\" \"square.bmp\""));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, QStringLiteral("很多"));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    theApp.m_strLastPhotoFolder = savedFolder;
+    waitForCells();
+
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") +
+               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
+                  .toStdString());
+    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") + manyRefused.first(10).join(QLatin1Char('\n')) +
+               QStringLiteral("\n……共 12 个文件"))
+                  .toStdString());
+    for (const realdialogs::MessageBoxes::Shown& shown : boxes.shown()) {
+        EXPECT_EQ(shown.caption, QStringLiteral("Information!"));
+        EXPECT_EQ(shown.icon, QMessageBox::Information);
+    }
+
+    QStringList pooled, listed;
+    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+        pooled << r->m_strPath;
+    for (int i = 0; i < list()->count(); ++i)
+        listed << list()->item(i)->text();
+    const QStringList pictures = QStringList{landscape, portrait, half, square} + manyPhotos;
+    EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), pictures.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(listed, pooled);
+    EXPECT_FLOAT_EQ(record(portrait)->m_fAspect, 0.75f);
+
+    // The cut photo: its top rows as they were, the rest grey as the decoder leaves it; in a frame
+    // the same, not an empty frame.
+    const QImage cell = cellOf(half);
+    EXPECT_EQ(cell.pixel(50, 13), kGrey); // 100 x 72 at (0, 14)
+    EXPECT_TRUE(notpictures::Near(cell.pixel(50, 15), qRgb(200, 40, 40))) << std::hex << cell.pixel(50, 15);
+    EXPECT_TRUE(notpictures::Near(cell.pixel(50, 80), qRgb(128, 128, 128))) << std::hex << cell.pixel(50, 80);
+    dlg->m_view.m_fZoom = 0.3f;
+    auto* frame = new CDrawPhotoObj;
+    frame->m_wi = frame->m_pwi = 1000;
+    frame->m_hei = frame->m_phei = 720;
+    Select({frame});
+    doubleClick(half);
+    ASSERT_EQ(frame->photopath, half);
+    const QImage shown = frame->m_imgDisplay.qimage();
+    ASSERT_FALSE(shown.isNull());
+    const QRgb top = shown.pixel(shown.width() / 2, 2);
+    const QRgb bottom = shown.pixel(shown.width() / 2, shown.height() - 3);
+    EXPECT_TRUE(notpictures::Near(top, qRgb(200, 40, 40))) << std::hex << top;
+    EXPECT_TRUE(notpictures::Near(bottom, qRgb(128, 128, 128))) << std::hex << bottom;
 }
 
 TEST_F(PhotoPool, DoubleClickPutsThePhotoIntoTheFrameAndCountsUses)

@@ -367,3 +367,28 @@ TEST(PhotoThumb, EightLargePngPhotosGetThumbnailsAndPreviewsWithinOneGigabyte)
             << "grew by " << (peakRssBytes() - before) / (1 << 20) << " MB";
     }
 }
+
+// The one message for the chosen files that are not pictures: every path, one a line, up to ten;
+// of more, the first ten and how many there are in all.
+TEST(PhotoThumb, TheMessageNamesTheFilesThatAreNotPictures)
+{
+    QStringList paths;
+    for (int i = 1; i <= 25; ++i)
+        paths << QStringLiteral("/照片/%1.txt").arg(i);
+    const QString head = QStringLiteral("以下文件不是图片，未添加:");
+    const struct {
+        int count;
+        QString text;
+    } cases[] = {
+        {1, head + QStringLiteral("\n/照片/1.txt")},
+        {2, head + QStringLiteral("\n/照片/1.txt\n/照片/2.txt")},
+        {10, head + QLatin1Char('\n') + paths.first(10).join(QLatin1Char('\n'))},
+        {11, head + QLatin1Char('\n') + paths.first(10).join(QLatin1Char('\n')) +
+                 QStringLiteral("\n……共 11 个文件")},
+        {25, head + QLatin1Char('\n') + paths.first(10).join(QLatin1Char('\n')) +
+                 QStringLiteral("\n……共 25 个文件")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(photothumb::NotPicturesMessage(paths.first(c.count)).toStdString(), c.text.toStdString())
+            << c.count;
+}

@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -12,7 +14,10 @@
 #include <initializer_list>
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include "platform/threadpool.h"
+#include "support/pngfiles.h"
 
 namespace {
 
@@ -457,6 +462,107 @@ TEST_F(ImageFiles, FailuresLeaveNoImageAndNoFile)
     EXPECT_FALSE(good.Save(path("no/such/folder/out.png")));
     EXPECT_FALSE(Image().Save(path("empty.png")));
     EXPECT_FALSE(QFile::exists(path("empty.png")));
+}
+
+// Which chosen files are pictures, told from their headers: every kind of file that is not one (or
+// that the decoders give nothing or black rows for) against pictures of each format, whatever
+// their names, and a JPEG file cut in its pixel data, whose part there decodes.
+TEST_F(ImageFiles, WhichFilesArePictures)
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 40, 40));
+    const auto encoded = [&photo](const char* format) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(photo.save(&buffer, format, 90)) << format;
+        return out;
+    };
+    const QByteArray jpeg = encoded("JPEG");
+    const QByteArray bmp = encoded("BMP");
+    ASSERT_EQ(bmp.size(), 54 + 64 * 3 * 48);         // rows of 192 bytes after a 54-byte header
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA"); // the start of the pixel data
+    ASSERT_GT(scan, 0);
+    // A PNG whose image data is large enough to be cut inside it.
+    pngfiles::Picture p;
+    p.width = 64;
+    p.height = 48;
+    p.samples.assign(size_t(64 * 48 * 3), 90);
+    const QByteArray png = pngfiles::file(p);
+    const QByteArray pngHead = pngfiles::signature() + pngfiles::header(p, false);
+    const QByteArray pngData = pngfiles::chunk("IDAT", pngfiles::storedZlib(pngfiles::scanlines(p, false)));
+    const QByteArray pngEnd = pngfiles::chunk("IEND", QByteArray());
+    pngfiles::Picture huge = p;
+    huge.width = 16385; // one column over the pixel limit
+    huge.height = 16384;
+    // The same JPEG claiming 16385 x 16384 pixels in its frame header.
+    QByteArray hugeJpeg = jpeg;
+    const qsizetype frame = hugeJpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    hugeJpeg.replace(frame + 5, 4, QByteArray("\x40\x00\x40\x01", 4));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool picture;
+    } files[] = {
+        {"photo.jpg", jpeg, true},
+        {"photo.jpeg", jpeg, true},
+        {"photo.bmp", bmp, true},
+        {"photo.png", png, true},
+        {"png named.jpg", png, true},    // PNG files are known by their content
+        {"jpeg named.png", jpeg, false}, // the reader that the name picks cannot read it
+        {"icon.ico", pngfiles::iconDirectory(uint32_t(png.size())) + png, true},
+        {"text after the data.png",
+         pngHead + pngData + pngfiles::chunk("tEXt", QByteArray("Comment\0x", 9)) + pngEnd, true},
+        {"cut in its pixel data.jpg", jpeg.left(scan + (jpeg.size() - scan) / 2), true},
+        {"cut before its pixel data.jpg", jpeg.left(scan), false},
+        {"cut in its header.jpg", jpeg.left(40), false},
+        {"empty.jpg", QByteArray(), false},
+        {"empty.png", QByteArray(), false},
+        {"notes.txt", "not a picture at all\n", false},
+        {"text.png", "not a picture at all\n", false},
+        {"text.jpg", "not a picture at all\n", false},
+        {"text.bmp", "not a picture at all\n", false},
+        {"signature only.png", pngfiles::signature(), false},
+        {"header only.png", pngHead, false},
+        {"no image data.png", pngHead + pngEnd, false},
+        {"cut in its image data.png", pngHead + pngData.left(pngData.size() / 2), false},
+        {"no end.png", pngHead + pngData, false},
+        {"end without its check sum.png", png.chopped(4), false},
+        {"unknown critical chunk.png", pngHead + pngfiles::chunk("ABCD", "x") + pngData + pngEnd, false},
+        {"over the pixel limit.png", pngfiles::signature() + pngfiles::header(huge, false) + pngData + pngEnd,
+         false},
+        {"over the pixel limit.jpg", hugeJpeg, false},
+        {"icon cut short.ico", pngfiles::iconDirectory(uint32_t(png.size())) + png.chopped(12), false},
+        {"one byte short.bmp", bmp.chopped(1), false},
+        {"half.bmp", bmp.left(bmp.size() / 2), false},
+        {"header only.bmp", bmp.left(54), false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        QFile out(path(f.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+        out.close();
+        EXPECT_EQ(Image::IsPictureFile(out.fileName()), f.picture);
+        Image img;
+        if (f.picture) {
+            EXPECT_TRUE(img.Load(out.fileName())); // and the program shows it
+        }
+    }
+
+    // Not regular files at all, even named as pictures; the FIFO, which nothing writes into, is not
+    // waited on.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.jpg")));
+    const QString fifo = path(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {QStringLiteral("folder.jpg"), QStringLiteral("fifo.jpg"),
+                                QStringLiteral("missing.jpg"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(Image::IsPictureFile(name.startsWith(QLatin1Char('/')) ? name : path(name)));
+    }
+    EXPECT_FALSE(Image::IsPictureFile(QString()));
 }
 
 namespace {

@@ -4,12 +4,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 
 #include "document/orgphotoobj.h"
 #include "panels/photothumb.h"
 #include "platform/decodebudget.h"
 #include "support/heldbudget.h"
+#include "support/messageboxes.h"
+#include "support/notpictures.h"
 #include "support/realfiledialogs.h"
 #include "wizardfixture.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
@@ -131,19 +134,94 @@ TEST_F(PhotosPage, SeveralPhotosTypedIntoTheRealFileDialogAreAllListed)
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
 }
 
+// Files typed, then pasted, into the real file dialog of the add button, pictures and files that are
+// not pictures mixed: the pictures are listed in their order, and one message for each choice
+// names exactly the files left out (of many, the first ten and how many in all). A JPEG file cut in
+// its pixel data is a picture: it is listed, with the part that is there.
+TEST_F(PhotosPage, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
+{
+    const QString folder = dir.path() + QLatin1Char('/');
+    const notpictures::Files bad = notpictures::Write(folder);
+    const QString landscape = Photo(QStringLiteral("landscape.jpg"), 80, 60);
+    const QString portrait = Photo(QStringLiteral("portrait.png"), 60, 80);
+    const QString square = Photo(QStringLiteral("square.bmp"), 60, 60);
+    const QString half = notpictures::WriteCutInItsPixels(folder + QStringLiteral("half.jpg"));
+
+    // Many, in a folder the user goes into by typing its name, then pastes their names at once.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("很多")));
+    QString pasted;
+    QStringList manyPhotos, manyRefused;
+    for (int i = 1; i <= 12; ++i) {
+        const QString photo = QStringLiteral("照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        const QString text = QStringLiteral("说明 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        manyPhotos << Photo(QStringLiteral("很多/") + photo, 40 + i, 30);
+        manyRefused << notpictures::WriteBytes(folder + QStringLiteral("很多/") + text, "照片说明\n");
+        pasted += QStringLiteral("\"%1\" \"%2\" ").arg(text, photo);
+    }
+
+    theApp.m_strLastPhotoFolder = folder;
+    realdialogs::MessageBoxes boxes;
+    {
+        realdialogs::RealPrompts real;
+        auto answer = realdialogs::AnswerFileDialogByName(QStringLiteral(
+            "\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" \"text.png\" "
+            "\"half.jpg\" \"cut.png\" \"square.bmp\""));
+        ClickButton(page->GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        Wait();
+        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, QStringLiteral("很多"));
+        ClickButton(page->GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    Wait();
+
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") +
+               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
+                  .toStdString());
+    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") + manyRefused.first(10).join(QLatin1Char('\n')) +
+               QStringLiteral("\n……共 12 个文件"))
+                  .toStdString());
+    for (const realdialogs::MessageBoxes::Shown& shown : boxes.shown()) {
+        EXPECT_EQ(shown.caption, QStringLiteral("Information!"));
+        EXPECT_EQ(shown.icon, QMessageBox::Information);
+    }
+    const QStringList pictures = QStringList{landscape, portrait, half, square} + manyPhotos;
+    EXPECT_EQ(Records().join(QLatin1Char('\n')).toStdString(),
+              pictures.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(Listed(), Records());
+    EXPECT_FLOAT_EQ(page->m_listPhotos[1]->m_fAspect, 0.75f);
+
+    // The cut photo (400 x 288: a 150 x 108 area from y 21): its top rows as they were, the rest
+    // grey as the decoder leaves it.
+    EXPECT_FLOAT_EQ(page->m_listPhotos[2]->m_fAspect, 400.0f / 288.0f);
+    const QImage tile = Tile(2);
+    EXPECT_EQ(tile.pixel(75, 20), 0xFF747474u);
+    EXPECT_TRUE(notpictures::Near(tile.pixel(75, 22), qRgb(200, 40, 40))) << std::hex << tile.pixel(75, 22);
+    EXPECT_TRUE(notpictures::Near(tile.pixel(75, 120), qRgb(128, 128, 128)))
+        << std::hex << tile.pixel(75, 120);
+}
+
 TEST_F(PhotosPage, TilesAndRatios)
 {
     const QString portrait = Photo(QStringLiteral("portrait.png"), 800, 1200, QColor(10, 200, 30));
     const QString landscape = Photo(QStringLiteral("landscape.png"), 1200, 800, QColor(10, 30, 200));
     const QString jpeg = Photo(QStringLiteral("wide.jpg"), 1600, 900);
-    const QString broken = dir.path() + QStringLiteral("/broken.jpg");
+    const QString broken = Photo(QStringLiteral("broken.jpg"), 40, 30);
+    Add({portrait, landscape, jpeg, broken});
+    Wait();
+    // Damaged once it is listed: its tile is made again when more photos are added.
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("\xFF\xD8 not a photo");
     f.close();
-    Add({portrait, landscape, jpeg, broken});
+    Add({Photo(QStringLiteral("more.png"), 40, 30)});
     Wait();
-    ASSERT_EQ(page->m_listCtrl->count(), 4);
+    ASSERT_EQ(page->m_listCtrl->count(), 5);
+    EXPECT_TRUE(prompts.messages.isEmpty());
     const QRgb grey = 0xFF747474;
 
     // 800 x 1200: a 100 x 150 area from x 25.
@@ -165,7 +243,8 @@ TEST_F(PhotosPage, TilesAndRatios)
 
     EXPECT_FLOAT_EQ(page->m_listPhotos[2]->m_fAspect, 1600.0f / 900.0f);
 
-    // Undecodable: listed with a plain tile and the ratio 1.0, not a ratio that is not a number.
+    // No longer decodable: listed with a plain tile and the ratio 1.0, not a ratio that is not a
+    // number.
     tile = Tile(3);
     EXPECT_EQ(tile.pixel(75, 75), grey);
     EXPECT_EQ(tile.pixel(0, 0), grey);

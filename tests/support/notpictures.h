@@ -1,0 +1,76 @@
+#pragma once
+// Files that a user may choose as photos and that are no pictures, named as pictures or not: a
+// text, an empty JPEG, a JPEG cut before its pixel data, a text named as a PNG and a PNG cut in its
+// image data; and a JPEG photo cut in its pixel data, which is a picture in part.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace notpictures {
+
+inline QString WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+    return path;
+}
+
+/// A w x h picture of one colour in the file format `format`.
+inline QByteArray Encoded(int w, int h, QRgb colour, const char* format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(img.save(&buffer, format, 95)) << format;
+    return bytes;
+}
+
+/// The paths of the files that are no pictures.
+struct Files {
+    QString text, empty, cutJpeg, textPng, cutPng;
+};
+
+/// Writes the files that are no pictures into `folder` (ending with '/'): "notes.txt", "empty.jpg",
+/// "cut.jpg", "text.png" and "cut.png".
+inline Files Write(const QString& folder)
+{
+    const QByteArray jpeg = Encoded(80, 60, qRgb(200, 40, 40), "JPEG");
+    const QByteArray png = Encoded(80, 60, qRgb(200, 40, 40), "PNG");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA"); // the start of the pixel data
+    EXPECT_GT(scan, 0);
+    Files bad;
+    bad.text = WriteBytes(folder + QStringLiteral("notes.txt"), "照片说明\n");
+    bad.empty = WriteBytes(folder + QStringLiteral("empty.jpg"), QByteArray());
+    bad.cutJpeg = WriteBytes(folder + QStringLiteral("cut.jpg"), jpeg.left(scan));
+    bad.textPng = WriteBytes(folder + QStringLiteral("text.png"), "not a picture\n");
+    bad.cutPng = WriteBytes(folder + QStringLiteral("cut.png"), png.left(png.size() / 2));
+    return bad;
+}
+
+/// A 400 x 288 JPEG photo of (200, 40, 40) cut after the first third of its pixel data: its top
+/// rows decode, the rest is left grey (128, 128, 128).
+inline QString WriteCutInItsPixels(const QString& path)
+{
+    const QByteArray jpeg = Encoded(400, 288, qRgb(200, 40, 40), "JPEG");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    EXPECT_GT(scan, 0);
+    return WriteBytes(path, jpeg.left(scan + (jpeg.size() - scan) / 3));
+}
+
+/// Opaque and within 3 of `expected` in each colour (JPEG colours are not exact).
+inline bool Near(QRgb actual, QRgb expected)
+{
+    return qAlpha(actual) == 255 && std::abs(qRed(actual) - qRed(expected)) <= 3 &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= 3 && std::abs(qBlue(actual) - qBlue(expected)) <= 3;
+}
+
+} // namespace notpictures
