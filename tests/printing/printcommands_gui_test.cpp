@@ -14,8 +14,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -606,6 +608,84 @@ TEST_F(PrintCommandsTest, ThePrintDialogOffersNoPageRange)
     EXPECT_EQ(prompts.printRequests, QList<bool>({false})); // only print all's dialog was shown
     ASSERT_TRUE(s_scheduler->waitForJob());
     EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 1);
+}
+
+// A queue without a driver declares nothing about colour (Qt then calls it greyscale, and the
+// print system gives it "monochrome" as its default): the composer prints its pictures in colour
+// there, as print all does. A printer that prints grey only, and a colour printer that this user
+// set to monochrome, still get grey pictures from the composer.
+TEST_F(PrintCommandsTest, PicturesPrintInColourUnlessThePrinterOrTheUserChoseGrey)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    // The user starts by clicking the red page in the page list.
+    dlg->RebuildPageList();
+    auto* pageList = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+    usermouse::Click(pageList->viewport(), pageList->visualItemRect(pageList->item(0)).center());
+    // The red page composed from the menu onto a sheet of `queue`, with the mouse.
+    const auto composeOn = [&](const char* queue) {
+        const auto composer = mwtest::AnswerModal<CDlgPrintPreview>([queue](CDlgPrintPreview* c) {
+            ASSERT_TRUE(usermouse::Choose(c->m_comboPrinter,
+                                          c->m_comboPrinter->findText(QString::fromLatin1(queue))));
+            QListWidget* list = c->m_listThumbs;
+            usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+            QApplication::processEvents();
+            EXPECT_NE(c->CurrentItem(), nullptr);
+            usermouse::Click(c->GetDlgItem(1)); // 打印
+        });
+        mwtest::ChooseFromMenuButton(*dlg, 1326, 32858); // 排版打印
+        EXPECT_TRUE(composer->answered);
+    };
+    const auto printAllOn = [&](const char* queue) {
+        const auto options =
+            mwtest::AnswerModal<CDlgPrintSet>([](CDlgPrintSet* s) { usermouse::Click(s->GetDlgItem(1)); });
+        prompts.printAnswers.push_back([queue](QPrinter& printer) {
+            printer.setPrinterName(QString::fromLatin1(queue));
+            return true;
+        });
+        mwtest::ChooseFromMenuButton(*dlg, 1326, 32861); // 全部打印
+        EXPECT_TRUE(options->answered);
+    };
+    // This user's colour mode for a printer, stored as `lpoptions` stores it.
+    const auto storeColourMode = [](const char* queue, const char* mode) {
+        return QProcess::execute(QStringLiteral("lpoptions"),
+                                 {QStringLiteral("-p"), QString::fromLatin1(queue), QStringLiteral("-o"),
+                                  QStringLiteral("print-color-mode=%1").arg(QLatin1String(mode))}) == 0;
+    };
+    // The colour printer as it was, for the other tests of this process.
+    const auto restore = qScopeGuard([&] { storeColourMode(cupstest::kQueue, "color"); });
+
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        int sheets;
+        const char* colour; // of every picture, as pdfimages names it
+    } cases[] = {
+        {"print all on the queue without a driver", [&] { printAllOn(cupstest::kRawQueue); }, 2, "rgb"},
+        {"the composer on the queue without a driver", [&] { composeOn(cupstest::kRawQueue); }, 1, "rgb"},
+        // The composer made it the program's printer: print all starts from its settings.
+        {"print all on the queue without a driver, the program's printer",
+         [&] { printAllOn(cupstest::kRawQueue); }, 2, "rgb"},
+        {"the composer on a colour printer", [&] { composeOn(cupstest::kQueue); }, 1, "rgb"},
+        {"the composer on a grey-only printer", [&] { composeOn(cupstest::kGreyQueue); }, 1, "gray"},
+        {"print all on a grey-only printer", [&] { printAllOn(cupstest::kGreyQueue); }, 2, "gray"},
+        {"the composer on a colour printer set to monochrome",
+         [&] {
+             ASSERT_TRUE(storeColourMode(cupstest::kQueue, "monochrome"));
+             composeOn(cupstest::kQueue);
+         },
+         1, "gray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PrintsWithoutAWord(c.print));
+        EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, c.sheets);
+        const QList<cupstest::PdfImage> images = cupstest::ListPdfImages(s_scheduler->jobFile());
+        EXPECT_GE(images.size(), c.sheets);
+        for (const cupstest::PdfImage& image : images)
+            EXPECT_EQ(image.colour.toStdString(), c.colour)
+                << image.width << " x " << image.height << " on sheet " << image.page;
+    }
 }
 
 TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
