@@ -4,6 +4,8 @@
 // pages (codecfloor.h) runs on the same threads and on one: the pictures are in memory, so the
 // floor is the encoding of every page, with libjpeg-turbo (time_over_floor_*: the export's time
 // divided by the floor's).
+// Naming the files of 1,000 and 3,000 pages of one long name, beside making each page's own name
+// once, the least any naming does (time_over_own_names: the naming's time divided by that).
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -88,5 +90,30 @@ void BM_EncodeJpegsAlone(benchmark::State& state)
         benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EncodeJpegsAlone)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ExportFileNames(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    CAlbumObj album;
+    const QString name = QStringLiteral("我们的旅行相册第一页").repeated(10); // 300 bytes: cut
+    for (int i = 0; i < pages; ++i)
+        album.AddPage(name, 2100, 2970);
+    double namingMs = 0, ownMs = 0;
+    for (auto _ : state) {
+        const auto start = codecfloor::Clock::now();
+        benchmark::DoNotOptimize(CPageExporter::FileNames(album.m_listPages));
+        namingMs += codecfloor::MsSince(start);
+        ownMs += codecfloor::MsAside(state, [&] {
+            QStringList own;
+            for (const CPageObj* page : album.m_listPages)
+                own.append(page->ExportFileName());
+            benchmark::DoNotOptimize(own);
+        });
+    }
+    state.counters["own_names_ms"] = ownMs / double(state.iterations());
+    state.counters["time_over_own_names"] = namingMs / ownMs;
+    album.DeleteAll();
+}
+BENCHMARK(BM_ExportFileNames)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

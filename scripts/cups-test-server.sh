@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler for the printing tests: its own configuration folder, its own port on
-# 127.0.0.1 and two queues whose jobs are written unchanged (PDF) to a file: "rondix_test", whose
-# paper is printable to its edges, and "rondix_margins", a printer that cannot print the outer
+# 127.0.0.1 and queues whose jobs are written unchanged (PDF) to a file: "rondix_test", whose
+# paper is printable to its edges, "rondix_margins", a printer that cannot print the outer
 # 10 points (3.53 mm) of its paper's left, right and bottom edges nor the outer 20 points (7.06 mm)
-# of its top edge.
+# of its top edge, "rondix_grey", a printer that prints grey only, and "rondix_raw", a queue
+# without a driver.
 #
 #   cups-test-server.sh start DIR   starts the scheduler in DIR (created) and prints "127.0.0.1:PORT"
 #   cups-test-server.sh stop DIR    stops the scheduler started in DIR
@@ -102,9 +103,15 @@ EOF
 
 # A PDF printer: A4 by default, 300 dpi, jobs passed through without filtering. The printable area of
 # each paper is inset by SIDE points on the left, right and bottom and by TOP points at the top.
-#   write_ppd FILE SIDE TOP NAME
+# COLOUR "colour" declares a colour device; "grey" a device that prints grey only.
+#   write_ppd FILE SIDE TOP NAME COLOUR
 write_ppd() {
-  local out=$1 side=$2 top=$3 nick=$4
+  local out=$1 side=$2 top=$3 nick=$4 colour=${5:-colour}
+  local device=True space=RGB
+  if [ "$colour" = grey ]; then
+    device=False
+    space=Gray
+  fi
   local a4="$side $side $((595 - side)) $((842 - top))"
   local a5="$side $side $((420 - side)) $((595 - top))"
   local letter="$side $side $((612 - side)) $((792 - top))"
@@ -122,8 +129,8 @@ write_ppd() {
 *NickName: "$nick"
 *PSVersion: "(3010.000) 0"
 *LanguageLevel: "3"
-*ColorDevice: True
-*DefaultColorSpace: RGB
+*ColorDevice: $device
+*DefaultColorSpace: $space
 *FileSystem: False
 *Throughput: "1"
 *LandscapeOrientation: Plus90
@@ -171,6 +178,7 @@ EOF
 }
 write_ppd "$dir/ppd/rondix_test.ppd" 0 0 "Rondix Test PDF"
 write_ppd "$dir/ppd/rondix_margins.ppd" 10 20 "Rondix Margins PDF"
+write_ppd "$dir/ppd/rondix_grey.ppd" 0 0 "Rondix Grey PDF" grey
 
 "$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
 echo $! >"$dir/cupsd.pid.own"
@@ -190,6 +198,12 @@ done
 "$lpadmin" -p rondix_test -E -v "file://$dir/out/job.pdf" -P "$dir/ppd/rondix_test.ppd" \
   -o printer-error-policy=abort-job >/dev/null 2>&1
 "$lpadmin" -p rondix_margins -E -v "file://$dir/out/job.pdf" -P "$dir/ppd/rondix_margins.ppd" \
+  -o printer-error-policy=abort-job >/dev/null 2>&1
+"$lpadmin" -p rondix_grey -E -v "file://$dir/out/job.pdf" -P "$dir/ppd/rondix_grey.ppd" \
+  -o printer-error-policy=abort-job >/dev/null 2>&1
+# A queue without a driver: no PPD, jobs passed on as they come. The scheduler runs nothing for a
+# raw queue on a file device, so this one hands its jobs to rondix_test, which writes them.
+"$lpadmin" -p rondix_raw -E -v "ipp://127.0.0.1:$port/printers/rondix_test" \
   -o printer-error-policy=abort-job >/dev/null 2>&1
 "$lpadmin" -d rondix_test >/dev/null 2>&1
 echo "127.0.0.1:$port"

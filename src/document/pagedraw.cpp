@@ -1,6 +1,7 @@
 // Page painting on the canvas, 300-dpi rendering, thumbnails and JPEG export.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegion>
 #include <QScopeGuard>
@@ -308,9 +309,22 @@ void CPageObj::UpdateThumbnail(CCanvas* canvas)
     m_imgListThumb.ConvertTo32Bit();
 }
 
+namespace {
+
+// The name of a page whose own name leaves nothing for a file name.
+const QString kExportFallback = QStringLiteral("page");
+
+} // namespace
+
 QString CPageObj::ExportFileName() const
 {
-    return fspath::fitFileName(fspath::safeFileName(m_name, QStringLiteral("page")), QStringLiteral(".jpg"));
+    return fspath::fitFileNameOr(fspath::safeFileName(m_name, kExportFallback), kExportFallback,
+                                 QStringLiteral(".jpg"));
+}
+
+QString CPageObj::NumberedExportFileName(const QString& stem, int n)
+{
+    return fspath::fitFileNameOr(stem, kExportFallback, QStringLiteral(" (%1).jpg").arg(n));
 }
 
 namespace {
@@ -336,21 +350,42 @@ bool CPageObj::ExportJpeg(const QString& folder)
     return ExportJpegAs(folder, ExportFileName());
 }
 
-bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName)
+bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName, CExportFailure* failure)
 {
+    CExportFailure why;
+    const auto refuse = [&](CExportFailure::Kind kind) {
+        why.kind = kind;
+        if (failure)
+            *failure = why;
+        return false;
+    };
     const QString path = QDir(folder).filePath(fileName);
     // Refused by the writer anyway; the page is not rendered for nothing.
     const QSize size = PrintSize();
-    if (CheckedFile::IsWriteProtected(path) || size.width() > jpegstrips::kMaxSide ||
-        size.height() > jpegstrips::kMaxSide)
-        return false;
+    if (size.width() <= 0 || size.height() <= 0)
+        return refuse(CExportFailure::NoSize);
+    if (size.width() > jpegstrips::kMaxSide || size.height() > jpegstrips::kMaxSide)
+        return refuse(CExportFailure::SideTooLong);
+    if (int64_t(size.width()) * size.height() > Image::kMaxPixels)
+        return refuse(CExportFailure::TooManyPixels);
+    if (CheckedFile::IsWriteProtected(path))
+        return refuse(CExportFailure::ReadOnly);
+    // A folder or a device of that name is never replaced by a picture.
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        return refuse(CExportFailure::NotAFile);
     Image image;
     bool ok = RenderPrintImage(image);
-    if (ok) {
+    if (!ok) {
+        why.kind = CExportFailure::PictureMissing;
+    } else {
         // The density is set before the file is written, so the file is written once, whole; the
         // page is encoded in bands of rows on all threads.
-        ok = image.Save(path, 100, setJfifDensity, true);
+        ok = image.Save(path, 100, setJfifDensity, true, &why.writeError);
+        if (!ok)
+            why.kind = CExportFailure::WriteFailed;
     }
+    if (!ok && failure)
+        *failure = why;
     // The page's pixels are given back to the system off this thread.
     threads::Dispose([image = std::move(image)] {});
     // The rendering loaded full-resolution images.

@@ -16,6 +16,21 @@ class CCanvas;
 class CDrawObj;
 class QPainter;
 
+/// Why a page's export wrote no file; the window tells the user in its own words.
+struct CExportFailure {
+    enum Kind {
+        None,
+        NoSize,         // a page without width or height has no picture
+        SideTooLong,    // a side of the 300-dpi picture beyond what a JPEG file may have
+        TooManyPixels,  // more pixels than any picture the program makes
+        ReadOnly,       // the file there is write-protected
+        NotAFile,       // a folder, device, pipe or socket has the name
+        PictureMissing, // an object could not make the picture the page shows of it
+        WriteFailed,    // the file could not be written: `writeError` says why
+    } kind = None;
+    QString writeError;
+};
+
 class CPageObj : public CObject {
     DECLARE_SERIAL(CPageObj)
 public:
@@ -95,11 +110,17 @@ public:
     /// Writes the page rendered at 300 dpi as "<folder>/<page name>.jpg" (quality 100, density
     /// 300 dpi), then frees the objects' images. False when nothing or not all was written.
     bool ExportJpeg(const QString& folder);
-    /// The same under a file name the caller chose (one path component, already made safe).
-    bool ExportJpegAs(const QString& folder, const QString& fileName);
+    /// The same under a file name the caller chose (one path component, already made safe). On
+    /// false, `failure` (when given) says why; nothing is rendered for a page or a name that the
+    /// writer would refuse.
+    bool ExportJpegAs(const QString& folder, const QString& fileName, CExportFailure* failure = nullptr);
     /// The file name ExportJpeg writes: the page name made safe for one path component and cut by
-    /// whole characters to fit a file name with its ".jpg".
+    /// whole characters to fit a file name with its ".jpg"; "page.jpg" for a name of which
+    /// nothing is left.
     QString ExportFileName() const;
+    /// The name of the n-th page whose export file name (without ".jpg") is `stem`, in one
+    /// export: "<stem> (n).jpg", the stem cut to fit, "page (n).jpg" when nothing of it fits.
+    static QString NumberedExportFileName(const QString& stem, int n);
     /// The page's size in 300-dpi pixels: (int)(float)(units / 254 x 300) per axis.
     QSize PrintSize() const;
 

@@ -33,6 +33,7 @@
 #include "platform/imagefilters_internal.h"
 #include "platform/prompts.h"
 #include "platform/threadpool.h"
+#include "printing/pageexporter.h"
 #include "workflows/dlgnewcover.h"
 
 namespace {
@@ -435,6 +436,7 @@ void CTALVORDlg::OnPageExport()
     }
 
     bool written = false;
+    CExportFailure failure;
     {
         CWaitCursor wait;
         CPageObj* previous = m_view.m_pPage;
@@ -442,7 +444,7 @@ void CTALVORDlg::OnPageExport()
             // The canvas shows no page while its current page is switched for the rendering.
             CCanvasBusyGuard busy(&m_view);
             m_view.m_pPage = page;
-            written = page->ExportJpegAs(QFileInfo(path).path(), QFileInfo(path).fileName());
+            written = page->ExportJpegAs(QFileInfo(path).path(), QFileInfo(path).fileName(), &failure);
             m_view.m_pPage = previous;
         }
         if (page == previous) {
@@ -455,10 +457,8 @@ void CTALVORDlg::OnPageExport()
         prompts::messageBox(QStringLiteral("导出完成!"), theApp.m_strProductTag, prompts::Ok,
                             prompts::Information);
     else
-        prompts::messageBox(QStringLiteral("导出失败!\n") + path +
-                                (CheckedFile::IsWriteProtected(path)
-                                     ? QLatin1Char('\n') + CheckedFile::ReadOnlyMessage()
-                                     : QString()),
+        prompts::messageBox(QStringLiteral("导出失败!\n") + path + QLatin1Char('\n') +
+                                CPageExporter::FailureText(failure),
                             theApp.m_strProductTag, prompts::Ok, prompts::Error);
 }
 

@@ -41,6 +41,19 @@ template <class Run> void runOverCanvas(CCanvas& canvas, Run run)
     }
 }
 
+// The question before files of the names to be written are replaced: all of them when few, the
+// first of them and how many there are when many.
+QString replaceQuestion(const QStringList& existing)
+{
+    constexpr qsizetype kListed = 10;
+    QString text = QStringLiteral("文件夹中已有以下文件，要替换它们吗?");
+    for (const QString& name : existing.mid(0, kListed))
+        text += QLatin1Char('\n') + name;
+    if (existing.size() > kListed)
+        text += QStringLiteral("\n……共 %1 个文件").arg(existing.size());
+    return text;
+}
+
 void refuse(QWidget* parent, const QString& text)
 {
     prompts::messageBox(text, QStringLiteral("Information!"), prompts::Ok, prompts::Information, parent);
@@ -163,21 +176,36 @@ void CTALVORDlg::OnExportAll()
     if (folder.DoModal() != CFolderDialog::IDOK)
         return;
 
+    // Files of the names about to be written are replaced only when the user says so, asked once
+    // before anything is rendered.
+    const QList<CPageObj*> pages = m_view.m_pAlbum->m_listPages;
+    const QStringList existing =
+        CPageExporter::ExistingFiles(CPageExporter::FileNames(pages), folder.GetFolderPath());
+    if (!existing.isEmpty() && prompts::messageBox(replaceQuestion(existing), theApp.m_strProductTag,
+                                                   prompts::YesNo, prompts::Question, this) != prompts::IdYes)
+        return;
+
     CExportResult result;
     runOverCanvas(m_view, [&] {
         CDlgStateExport dlg(this);
         dlg.m_strFolder = folder.GetFolderPath();
-        dlg.m_listPages = m_view.m_pAlbum->m_listPages;
+        dlg.m_listPages = pages;
         dlg.DoModal();
         result = dlg.m_result;
     });
-    if (result.folderMissing)
+    if (result.folderMissing) {
         Refuse(QStringLiteral("导出失败: 无法写入文件夹 %1").arg(folder.GetFolderPath()));
-    else if (result.written < result.total)
+    } else if (result.written < result.total) {
+        // Each page not written, with why.
+        QString reasons;
+        for (qsizetype i = 0; i < result.failed.size(); ++i)
+            reasons += QStringLiteral("\n%1: %2").arg(result.failed[i], result.reasons.value(i));
         Refuse(QStringLiteral("导出未完成: 已导出 %1 页，共 %2 页。未能导出: %3")
                    .arg(result.written)
                    .arg(result.total)
-                   .arg(result.failed.join(QStringLiteral("、"))));
-    else
+                   .arg(result.failed.join(QStringLiteral("、"))) +
+               reasons);
+    } else {
         Refuse(QStringLiteral("导出完成!"));
+    }
 }

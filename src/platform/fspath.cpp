@@ -134,8 +134,11 @@ QString safeFileName(const QString& name, const QString& fallback)
         else
             out += c;
     }
-    while (out.startsWith(QLatin1Char('.')))
-        out.remove(0, 1);
+    // Neither hidden nor beginning with a blank, whatever mix of the two the name begins with.
+    qsizetype lead = 0;
+    while (lead < out.size() && (out[lead] == QLatin1Char('.') || out[lead].isSpace()))
+        ++lead;
+    out.remove(0, lead);
     out = out.trimmed();
     if (out.isEmpty())
         return fallback;
@@ -167,6 +170,12 @@ QString fitFileName(const QString& stem, const QString& tail, int maxBytes)
     while (!cut.isEmpty() && cut.back().isSpace())
         cut.chop(1);
     return cut + tail;
+}
+
+QString fitFileNameOr(const QString& stem, const QString& fallback, const QString& tail, int maxBytes)
+{
+    const QString name = fitFileName(stem, tail, maxBytes);
+    return name.size() > tail.size() ? name : fitFileName(fallback, tail, maxBytes);
 }
 
 } // namespace fspath

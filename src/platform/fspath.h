@@ -26,7 +26,8 @@ bool isSafeComponent(const QString& name);
 /// letter, no ".." or empty components (either separator).
 bool isSafeRelative(const QString& path);
 /// Makes a page name usable as a file name: separators, ':' and control characters become '_',
-/// leading dots are dropped, and an empty result becomes `fallback`.
+/// leading dots and blanks (in any mix) and trailing blanks are dropped, and an empty result
+/// becomes `fallback`.
 QString safeFileName(const QString& name, const QString& fallback);
 /// The longest file name a folder can hold, in bytes of the file system's encoding (UTF-8).
 constexpr int kMaxFileNameBytes = 255;
@@ -35,5 +36,10 @@ bool isFileNameTooLong(const QString& name);
 /// `stem` followed by `tail` (an extension, a number), the stem cut at its end by whole characters
 /// so that the whole name holds at most `maxBytes` bytes of the file system's encoding.
 QString fitFileName(const QString& stem, const QString& tail, int maxBytes = kMaxFileNameBytes);
+/// As fitFileName, but where not one character of `stem` fits before `tail` (one character may
+/// be longer than a file name), `fallback` takes the stem's place: the name is never `tail` alone,
+/// which would be hidden (".jpg") or begin with a blank (" (2).jpg").
+QString fitFileNameOr(const QString& stem, const QString& fallback, const QString& tail,
+                      int maxBytes = kMaxFileNameBytes);
 
 } // namespace fspath

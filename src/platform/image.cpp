@@ -693,7 +693,7 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
 }
 
 bool Image::Save(const QString& path, int quality, const std::function<bool(QByteArray&)>& encodedHook,
-                 bool jpegBands) const
+                 bool jpegBands, QString* writeError) const
 {
     if (!IsValid())
         return false;
@@ -780,5 +780,5 @@ bool Image::Save(const QString& path, int quality, const std::function<bool(QByt
     }
     if (encodedHook && !encodedHook(encoded))
         return false;
-    return WriteFile(path, encoded);
+    return WriteFile(path, encoded, writeError);
 }

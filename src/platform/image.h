@@ -153,9 +153,11 @@ public:
     /// premultiplied). Written through the checked file writer (WriteFile). `encodedHook`, when
     /// given, may change the encoded bytes before they are written (false refuses the save).
     /// `jpegBands` encodes a colour JPEG taller than one band in bands of rows on all threads,
-    /// joined with restart markers (see jpegstrips.h): the same pixels, other bytes.
+    /// joined with restart markers (see jpegstrips.h): the same pixels, other bytes. When the file
+    /// could not be written, `writeError` (when given) receives the writer's reason.
     bool Save(const QString& path, int quality = -1,
-              const std::function<bool(QByteArray&)>& encodedHook = nullptr, bool jpegBands = false) const;
+              const std::function<bool(QByteArray&)>& encodedHook = nullptr, bool jpegBands = false,
+              QString* writeError = nullptr) const;
 
     /// Tests hold the fast paths of smooth resizing, turning and decoding photos for print against
     /// the slower ones whose results those replaced: while set, every call takes the slower paths.

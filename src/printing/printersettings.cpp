@@ -80,12 +80,35 @@ QString option(const cups_dest_t* dest, const char* name)
     return v ? QString::fromUtf8(v) : QString();
 }
 
+// 1 when the queue prints grey, 2 when it prints colour: what its driver declares (a grey-only
+// device, or a driver whose default colour model is grey, defaults to "monochrome"), or the colour
+// mode this user stored over it. A queue without a driver declares no colour modes at all; the
+// print system still gives it "monochrome" as its default, its own fallback that says nothing
+// about the printer, so such a queue prints in colour, as a print dialog does.
+int queueColour(cups_dest_t* dest)
+{
+    const QString chosen = option(dest, "print-color-mode");
+    bool declared = false;
+    QString queueDefault;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        declared = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "print-color-mode") != nullptr;
+        if (ipp_attribute_t* d = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "print-color-mode"))
+            queueDefault = QString::fromUtf8(ippGetString(d, 0, nullptr));
+        cupsFreeDestInfo(info);
+    }
+    // The print system stores an option only where it differs from the queue's default.
+    const bool stored = chosen != queueDefault;
+    if (chosen == QLatin1String("monochrome") && (declared || stored))
+        return 1;
+    return 2;
+}
+
 // Puts the options this user stored for the printer over the queue's defaults.
 void readStoredOptions(const QByteArray& name, const QPrinterInfo& info, CPrinterSettings& s)
 {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const cups_dest_t* dest = findDest(name, count, dests);
+    cups_dest_t* dest = findDest(name, count, dests);
     if (dest) {
         if (const QString v = option(dest, "printer-make-and-model"); !v.isEmpty())
             s.m_strDriver = v;
@@ -112,11 +135,7 @@ void readStoredOptions(const QByteArray& name, const QPrinterInfo& info, CPrinte
             s.m_nDuplex = 2;
         else if (sides == QLatin1String("two-sided-short-edge"))
             s.m_nDuplex = 3;
-        const QString colour = option(dest, "print-color-mode");
-        if (colour == QLatin1String("monochrome"))
-            s.m_nColor = 1;
-        else if (colour == QLatin1String("color"))
-            s.m_nColor = 2;
+        s.m_nColor = queueColour(dest);
         static const QRegularExpression dpi(QStringLiteral("^([0-9]+)(?:x([0-9]+))?dpi$"));
         const QRegularExpressionMatch m = dpi.match(option(dest, "Resolution"));
         if (m.hasMatch()) {
@@ -171,7 +190,6 @@ bool GetPrinterDevModeAndNames(const QString& printerName, CPrinterSettings& set
         const QPrinter probe(info, QPrinter::HighResolution);
         s.m_nPrintQuality = s.m_nYResolution = probe.resolution();
     }
-    s.m_nColor = info.defaultColorMode() == QPrinter::GrayScale ? 1 : 2;
     s.m_nDuplex = duplexCode(info.defaultDuplexMode());
     readStoredOptions(printerName.toUtf8(), info, s);
     settings = s;
@@ -273,7 +291,10 @@ void ReadFromPrinter(const QPrinter& printer, CPrinterSettings& s)
     setPaper(s, layout.pageSize());
     s.m_nOrientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
     s.m_nCopies = qMax(1, printer.copyCount());
-    s.m_nColor = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+    // Qt learns a printer's colours only from its driver: a queue without one is grey to it, and
+    // its print dialog offers no colour there. What the print system says of such a queue stays.
+    if (QPrinterInfo(printer).supportedColorModes().contains(QPrinter::Color))
+        s.m_nColor = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
     s.m_nDuplex = duplexCode(printer.duplex());
     s.m_nCollate = printer.collateCopies() ? 1 : 0;
 }

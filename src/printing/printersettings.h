@@ -48,5 +48,6 @@ void ResetSelectedPrinter();
 
 /// Sets paper, orientation, resolution, copies, colour, duplex and collation of a QPrinter.
 void ApplyToPrinter(const CPrinterSettings& settings, QPrinter& printer);
-/// Takes paper, orientation, copies, colour, duplex and collation back from a QPrinter.
+/// Takes paper, orientation, copies, colour, duplex and collation back from a QPrinter; the colour
+/// only from a printer whose driver tells Qt that it prints colour.
 void ReadFromPrinter(const QPrinter& printer, CPrinterSettings& settings);

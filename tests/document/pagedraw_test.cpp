@@ -338,6 +338,10 @@ TEST(PageExport, PageNamesNeverLeaveTheFolder)
         {"/etc/passwd", "_etc_passwd.jpg"},
         {"C:x", "C_x.jpg"},
         {"第1页", "第1页.jpg"},
+        // Never hidden, never beginning with a blank, whatever the mix.
+        {" .profile", "profile.jpg"},
+        {". . x", "x.jpg"},
+        {" . ", "page.jpg"},
     };
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("out"));
@@ -378,6 +382,12 @@ TEST(PageExport, LongPageNamesAreCutByWholeCharactersToFitAFileName)
         {"no blank before the extension", times(QStringLiteral("a"), 250) + QStringLiteral(" bcd"),
          times(QStringLiteral("a"), 250) + ".jpg"},
         {"made safe, then cut", times(QStringLiteral("/"), 300), times(QStringLiteral("_"), 251) + ".jpg"},
+        // One character of 252 bytes (a letter with 125 accents): nothing of it fits before ".jpg".
+        {"a first character longer than a file name",
+         QStringLiteral("\u00E9") + times(QStringLiteral("\u0301"), 125), QStringLiteral("page.jpg")},
+        {"a name of such characters",
+         (QStringLiteral("\u00E9") + times(QStringLiteral("\u0301"), 125)).repeated(3),
+         QStringLiteral("page.jpg")},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

@@ -792,7 +792,11 @@ TEST_F(PageList, ExportFailureIsReported)
     prompts.files = {{path}};
     dlg->RunCommand(32777, true);
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出失败!\n") + path);
+    // The writer's reason below the path.
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              (QStringLiteral("导出失败!\n") + path + QStringLiteral("\n无法为此文件创建临时文件 ") + path +
+               QStringLiteral(": 文件夹不存在"))
+                  .toStdString());
     EXPECT_EQ(prompts.messages[0].icon, prompts::Error);
 
     prompts.files = {}; // cancelled: nothing at all

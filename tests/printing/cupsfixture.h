@@ -1,8 +1,9 @@
 #pragma once
 // A private CUPS scheduler for one test process: started from scripts/cups-test-server.sh in a
-// temporary folder on a port of its own, with two queues that write every job (PDF) to one file:
-// "rondix_test", printable to the paper's edges, and "rondix_margins", whose printable area leaves
-// 10 points (3.53 mm) on the left, right and bottom and 20 points (7.06 mm) at the top. The process
+// temporary folder on a port of its own, with queues that write every job (PDF) to one file:
+// "rondix_test", printable to the paper's edges, "rondix_margins", whose printable area leaves
+// 10 points (3.53 mm) on the left, right and bottom and 20 points (7.06 mm) at the top,
+// "rondix_grey", a device that prints grey only, and "rondix_raw", a queue without a driver. The process
 // talks to it through CUPS_SERVER; the option store lives in the folder. Helpers read the printed
 // PDF back with poppler's tools.
 
@@ -28,6 +29,8 @@ namespace cupstest {
 
 inline const char* kQueue = "rondix_test";
 inline const char* kMarginsQueue = "rondix_margins";
+inline const char* kGreyQueue = "rondix_grey";
+inline const char* kRawQueue = "rondix_raw";
 
 class Scheduler {
 public:
@@ -135,13 +138,14 @@ inline PdfInfo ReadPdfInfo(const QString& path)
     return info;
 }
 
-/// One picture of a PDF as `pdfimages -list` lists it: its page, its size in pixels and the bytes
-/// of its stream.
+/// One picture of a PDF as `pdfimages -list` lists it: its page, its size in pixels, the bytes
+/// of its stream and its colour space ("rgb", "gray", ...).
 struct PdfImage {
     int page = 0;
     int width = 0;
     int height = 0;
     double bytes = 0;
+    QString colour;
 };
 
 inline QList<PdfImage> ListPdfImages(const QString& path)
@@ -166,7 +170,7 @@ inline QList<PdfImage> ListPdfImages(const QString& path)
         else if (size.endsWith(QLatin1Char('G')))
             unit = 1024.0 * 1024 * 1024;
         size.chop(1);
-        images.append({f[0].toInt(), f[3].toInt(), f[4].toInt(), size.toDouble() * unit});
+        images.append({f[0].toInt(), f[3].toInt(), f[4].toInt(), size.toDouble() * unit, f[5]});
     }
     return images;
 }

@@ -12,16 +12,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "document/designfile.h"
 #include "mainwindow/mainwindowfixture.h"
@@ -30,6 +36,7 @@
 #include "objects/drawtextobj.h"
 #include "objects/effectchain.h"
 #include "objects/photofixtures.h"
+#include "platform/checkedfile.h"
 #include "platform/widgetprompts_gui.h"
 #include "printing/cupsfixture.h"
 #include "printing/dlgprintpreview.h"
@@ -45,6 +52,7 @@
 #include "support/solidobj.h"
 #include "support/userkeys.h"
 #include "support/usermouse.h"
+#include "workflows/pagesizelimit.h"
 
 namespace {
 
@@ -608,6 +616,84 @@ TEST_F(PrintCommandsTest, ThePrintDialogOffersNoPageRange)
     EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, 1);
 }
 
+// A queue without a driver declares nothing about colour (Qt then calls it greyscale, and the
+// print system gives it "monochrome" as its default): the composer prints its pictures in colour
+// there, as print all does. A printer that prints grey only, and a colour printer that this user
+// set to monochrome, still get grey pictures from the composer.
+TEST_F(PrintCommandsTest, PicturesPrintInColourUnlessThePrinterOrTheUserChoseGrey)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    // The user starts by clicking the red page in the page list.
+    dlg->RebuildPageList();
+    auto* pageList = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+    usermouse::Click(pageList->viewport(), pageList->visualItemRect(pageList->item(0)).center());
+    // The red page composed from the menu onto a sheet of `queue`, with the mouse.
+    const auto composeOn = [&](const char* queue) {
+        const auto composer = mwtest::AnswerModal<CDlgPrintPreview>([queue](CDlgPrintPreview* c) {
+            ASSERT_TRUE(usermouse::Choose(c->m_comboPrinter,
+                                          c->m_comboPrinter->findText(QString::fromLatin1(queue))));
+            QListWidget* list = c->m_listThumbs;
+            usermouse::DoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+            QApplication::processEvents();
+            EXPECT_NE(c->CurrentItem(), nullptr);
+            usermouse::Click(c->GetDlgItem(1)); // 打印
+        });
+        mwtest::ChooseFromMenuButton(*dlg, 1326, 32858); // 排版打印
+        EXPECT_TRUE(composer->answered);
+    };
+    const auto printAllOn = [&](const char* queue) {
+        const auto options =
+            mwtest::AnswerModal<CDlgPrintSet>([](CDlgPrintSet* s) { usermouse::Click(s->GetDlgItem(1)); });
+        prompts.printAnswers.push_back([queue](QPrinter& printer) {
+            printer.setPrinterName(QString::fromLatin1(queue));
+            return true;
+        });
+        mwtest::ChooseFromMenuButton(*dlg, 1326, 32861); // 全部打印
+        EXPECT_TRUE(options->answered);
+    };
+    // This user's colour mode for a printer, stored as `lpoptions` stores it.
+    const auto storeColourMode = [](const char* queue, const char* mode) {
+        return QProcess::execute(QStringLiteral("lpoptions"),
+                                 {QStringLiteral("-p"), QString::fromLatin1(queue), QStringLiteral("-o"),
+                                  QStringLiteral("print-color-mode=%1").arg(QLatin1String(mode))}) == 0;
+    };
+    // The colour printer as it was, for the other tests of this process.
+    const auto restore = qScopeGuard([&] { storeColourMode(cupstest::kQueue, "color"); });
+
+    const struct {
+        const char* what;
+        std::function<void()> print;
+        int sheets;
+        const char* colour; // of every picture, as pdfimages names it
+    } cases[] = {
+        {"print all on the queue without a driver", [&] { printAllOn(cupstest::kRawQueue); }, 2, "rgb"},
+        {"the composer on the queue without a driver", [&] { composeOn(cupstest::kRawQueue); }, 1, "rgb"},
+        // The composer made it the program's printer: print all starts from its settings.
+        {"print all on the queue without a driver, the program's printer",
+         [&] { printAllOn(cupstest::kRawQueue); }, 2, "rgb"},
+        {"the composer on a colour printer", [&] { composeOn(cupstest::kQueue); }, 1, "rgb"},
+        {"the composer on a grey-only printer", [&] { composeOn(cupstest::kGreyQueue); }, 1, "gray"},
+        {"print all on a grey-only printer", [&] { printAllOn(cupstest::kGreyQueue); }, 2, "gray"},
+        {"the composer on a colour printer set to monochrome",
+         [&] {
+             ASSERT_TRUE(storeColourMode(cupstest::kQueue, "monochrome"));
+             composeOn(cupstest::kQueue);
+         },
+         1, "gray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PrintsWithoutAWord(c.print));
+        EXPECT_EQ(cupstest::ReadPdfInfo(s_scheduler->jobFile()).pages, c.sheets);
+        const QList<cupstest::PdfImage> images = cupstest::ListPdfImages(s_scheduler->jobFile());
+        EXPECT_GE(images.size(), c.sheets);
+        for (const cupstest::PdfImage& image : images)
+            EXPECT_EQ(image.colour.toStdString(), c.colour)
+                << image.width << " x " << image.height << " on sheet " << image.page;
+    }
+}
+
 TEST_F(PrintCommandsTest, ExportAllWritesOneJpegPerPageWithUniqueSafeNames)
 {
     CAlbumObj* album = dlg->m_view.m_pAlbum;
@@ -749,6 +835,288 @@ TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
     EXPECT_EQ(QDir(single).entryList(QDir::Files).size(), 2);
 }
 
+namespace {
+
+// A message box as the user saw it: its text, caption, icon and button texts.
+struct SeenBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// While it lives, every message box that comes up is recorded and answered with a click on the
+// button captioned `answer` (or on its only button).
+class MessageBoxes {
+public:
+    explicit MessageBoxes(const QString& answer = QString())
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == m_last)
+                return;
+            m_last = box;
+            SeenBox seen{box->text(), box->windowTitle(), box->icon(), {}};
+            QAbstractButton* chosen = box->buttons().size() == 1 ? box->buttons().first() : nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                seen.buttons << b->text();
+                if (b->text() == answer)
+                    chosen = b;
+            }
+            this->seen.append(seen);
+            if (!chosen) {
+                ADD_FAILURE() << "no button " << answer.toStdString() << " on " << seen.text.toStdString();
+                box->reject();
+                return;
+            }
+            usermouse::Click(chosen);
+        });
+        m_timer.start();
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const SeenBox& b : seen)
+            all << b.text;
+        return all;
+    }
+    QList<SeenBox> seen;
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
+// The fixture's window shown, its page list filled, and a page clicked, as a user starts.
+void ShowWindow(CTALVORDlg& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.RebuildPageList();
+    auto* pages = qobject_cast<QListWidget*>(window.GetDlgItem(1000));
+    usermouse::Click(pages->viewport(), pages->visualItemRect(pages->item(0)).center());
+}
+
+// 全部导出 from the menu into `folder`, its path typed into the program's real folder dialog; the
+// message boxes that follow are answered with `answer`. Returns what they said.
+QList<SeenBox> ExportAllInto(CTALVORDlg& window, const QString& folder, const QString& answer = QString())
+{
+    realdialogs::RealPrompts real;
+    MessageBoxes boxes(answer);
+    const auto dialog = realdialogs::AnswerFileDialogByName(folder);
+    mwtest::ChooseFromMenuButton(window, 1326, 32859);
+    EXPECT_TRUE(dialog->answered);
+    return boxes.seen;
+}
+
+// The page list's 导出 for page `row`, the name typed into the program's real save dialog (in the
+// folder it opens with). Returns the name the dialog suggested and what the message said.
+std::pair<QString, QString> ExportPageAs(CTALVORDlg& window, int row, const QString& name)
+{
+    realdialogs::RealPrompts real;
+    MessageBoxes boxes;
+    QString suggested;
+    const auto dialog = mwtest::AnswerModal<QFileDialog>([&](QFileDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
+        auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        // The suggested name comes once the dialog shows its folder (none is an empty field).
+        (void)QTest::qWaitFor([field] { return !field->text().isEmpty(); }, 2000);
+        suggested = field->text();
+        usermouse::Click(field);
+        QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        realdialogs::TypeKeys(field, name);
+        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+    });
+    mwtest::ChoosePageMenu(window, row, 32777); // 导出
+    EXPECT_TRUE(dialog->answered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.isEmpty(); }, 5000));
+    return {suggested, boxes.texts().join(u'|')};
+}
+
+} // namespace
+
+// A page name whose first character is longer than a file name may be (a letter with 125 accents,
+// 252 bytes): nothing of it is left for the file's name. Export all names such pages "page.jpg"
+// and "page (2).jpg", and the page's own export suggests "page", never a hidden ".jpg" or a name
+// beginning with a blank.
+TEST_F(PrintCommandsTest, APageNameWithNothingLeftForAFileNameIsExportedAsPage)
+{
+    const QString accented = QStringLiteral("\u00E9") + QStringLiteral("\u0301").repeated(125);
+    red->m_name = accented;
+    blue->m_name = accented + QStringLiteral("蓝");
+    ShowWindow(*dlg);
+    QTemporaryDir out;
+    const QList<SeenBox> said = ExportAllInto(*dlg, out.path());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].text, QStringLiteral("导出完成!"));
+    const QDir folder(out.path());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "page (2).jpg|page.jpg");
+    EXPECT_EQ(QImageReader(folder.filePath(QStringLiteral("page.jpg"))).size(), QSize(1181, 1181));
+    EXPECT_EQ(QImageReader(folder.filePath(QStringLiteral("page (2).jpg"))).size(), QSize(3543, 2362));
+
+    const QString single = out.filePath(QStringLiteral("单页"));
+    ASSERT_TRUE(QDir().mkdir(single));
+    theApp.m_strLastExportFolder = single + QLatin1Char('/');
+    const auto [suggested, message] = ExportPageAs(*dlg, 1, QStringLiteral("第二页"));
+    EXPECT_EQ(suggested.toStdString(), "page");
+    EXPECT_EQ(message.toStdString(), "导出完成!");
+}
+
+// A page that is not written is reported with why, as the page dialogs and the writer say it: a
+// side beyond 65500 pixels, a file that is read-only, a folder or a pipe of the page's name, a full
+// disk. Export all adds a line for each page not written; the page's own export adds the reason
+// below the path.
+TEST_F(PrintCommandsTest, AnExportThatWritesNothingSaysWhy)
+{
+    ShowWindow(*dlg);
+    const auto notWritten = [](int written, const QString& page, const QString& reason) {
+        return QStringLiteral("导出未完成: 已导出 %1 页，共 2 页。未能导出: %2\n%2: %3")
+            .arg(written)
+            .arg(page, reason);
+    };
+    QTemporaryDir root;
+    int n = 0;
+    const struct {
+        const char* what;
+        std::function<void(const QDir&)> prepare; // the folder before the export
+        int32_t blueWidth;
+        QString reason;
+    } cases[] = {
+        {"a page wider than 65500 pixels", [](const QDir&) {}, 55458, pagesizelimit::SideRefusal()},
+        {"a read-only file of the page's name",
+         [](const QDir& d) {
+             QFile old(d.filePath(QStringLiteral("蓝.jpg")));
+             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+             old.write("old");
+             old.close();
+             ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+         },
+         3000, CheckedFile::ReadOnlyMessage()},
+        {"a folder of the page's name", [](const QDir& d) { ASSERT_TRUE(d.mkdir(QStringLiteral("蓝.jpg"))); },
+         3000, QStringLiteral("已有同名的文件夹或特殊文件，不能替换!")},
+        {"a pipe of the page's name",
+         [](const QDir& d) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("蓝.jpg"))).constData(), 0600),
+                       0);
+         },
+         3000, QStringLiteral("已有同名的文件夹或特殊文件，不能替换!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDir folder(root.filePath(QString::number(++n)));
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        c.prepare(folder);
+        blue->m_wi = c.blueWidth;
+        const QFileInfo before(folder.filePath(QStringLiteral("蓝.jpg")));
+        const QList<SeenBox> said = ExportAllInto(*dlg, folder.path(), QStringLiteral("是"));
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.last().text.toStdString(),
+                  notWritten(1, QStringLiteral("蓝"), c.reason).toStdString());
+        EXPECT_EQ(QImageReader(folder.filePath(QStringLiteral("红.jpg"))).size(), QSize(1181, 1181));
+        // What had the page's name is still there as it was.
+        const QFileInfo after(folder.filePath(QStringLiteral("蓝.jpg")));
+        EXPECT_EQ(after.exists(), before.exists());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+    }
+    blue->m_wi = 3000;
+
+    // A full disk: neither page is written, each says so in the writer's words.
+    {
+        const QDir folder(root.filePath(QStringLiteral("满")));
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        CheckedFile::SetSpaceForTesting(0);
+        const QList<SeenBox> said = ExportAllInto(*dlg, folder.path());
+        CheckedFile::SetSpaceForTesting(-1);
+        ASSERT_EQ(said.size(), 1);
+        const auto full = [&](const char* file) {
+            return QStringLiteral("无法写入 %1: 磁盘空间不足").arg(folder.filePath(QString::fromUtf8(file)));
+        };
+        EXPECT_EQ(said[0].text.toStdString(),
+                  (QStringLiteral("导出未完成: 已导出 0 页，共 2 页。未能导出: 红、蓝\n红: ") +
+                   full("红.jpg") + QStringLiteral("\n蓝: ") + full("蓝.jpg"))
+                      .toStdString());
+        EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The page's own export: the same reasons below the path.
+    const QString single = root.filePath(QStringLiteral("单页"));
+    ASSERT_TRUE(QDir().mkdir(single));
+    theApp.m_strLastExportFolder = single + QLatin1Char('/');
+    const QString path = single + QStringLiteral("/宽.jpg");
+    blue->m_wi = 55458;
+    EXPECT_EQ(ExportPageAs(*dlg, 1, QStringLiteral("宽")).second.toStdString(),
+              (QStringLiteral("导出失败!\n") + path + QLatin1Char('\n') + pagesizelimit::SideRefusal())
+                  .toStdString());
+    blue->m_wi = 3000;
+    CheckedFile::SetSpaceForTesting(0);
+    const QString full = ExportPageAs(*dlg, 1, QStringLiteral("宽")).second;
+    CheckedFile::SetSpaceForTesting(-1);
+    EXPECT_EQ(full.toStdString(), (QStringLiteral("导出失败!\n") + path + QStringLiteral("\n无法写入 ") +
+                                   path + QStringLiteral(": 磁盘空间不足"))
+                                      .toStdString());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Files of the names export all is about to write are replaced only when the user says so, asked
+// once before anything is rendered: the product tag as caption, a question with 是 and 否, the
+// names (the first ten and how many in all when there are more). 否 writes nothing.
+TEST_F(PrintCommandsTest, ExportAllAsksOnceBeforeReplacingFiles)
+{
+    ShowWindow(*dlg);
+    QTemporaryDir out;
+    const QDir folder(out.path());
+    const auto writeOld = [&](const QString& name) {
+        QFile old(folder.filePath(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    };
+    writeOld(QStringLiteral("红.jpg"));
+    writeOld(QStringLiteral("Other.jpg"));
+    // A name that differs only in case is another file: not asked about, not replaced.
+    writeOld(QStringLiteral("蓝.JPG"));
+
+    int drawn = 0;
+    auto* counted = new SolidObj(Qt::green, 0, 0, 10, 10);
+    counted->onPrint = [&drawn] { ++drawn; };
+    red->m_listObjects.append(counted);
+    QList<SeenBox> said = ExportAllInto(*dlg, out.path(), QStringLiteral("否"));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].text.toStdString(), "文件夹中已有以下文件，要替换它们吗?\n红.jpg");
+    EXPECT_EQ(said[0].caption, theApp.m_strProductTag);
+    EXPECT_EQ(said[0].icon, QMessageBox::Question);
+    EXPECT_EQ(said[0].buttons, QStringList({QStringLiteral("是"), QStringLiteral("否")}));
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(),
+              "Other.jpg|红.jpg|蓝.JPG");
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("红.jpg"))).size(), 3);
+
+    said = ExportAllInto(*dlg, out.path(), QStringLiteral("是"));
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[1].text, QStringLiteral("导出完成!"));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(QImageReader(folder.filePath(QStringLiteral("红.jpg"))).size(), QSize(1181, 1181));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("蓝.JPG"))).size(), 3);
+
+    // Twelve pages whose files are all there: the first ten are named, and how many in all.
+    for (int i = 1; i <= 10; ++i)
+        dlg->m_view.m_pAlbum->AddPage(QStringLiteral("第%1页").arg(i), 100, 100);
+    for (int i = 1; i <= 10; ++i)
+        writeOld(QStringLiteral("第%1页.jpg").arg(i));
+    said = ExportAllInto(*dlg, out.path(), QStringLiteral("否"));
+    ASSERT_EQ(said.size(), 1);
+    QStringList listed = {QStringLiteral("红.jpg"), QStringLiteral("蓝.jpg")};
+    for (int i = 1; i <= 8; ++i)
+        listed << QStringLiteral("第%1页.jpg").arg(i);
+    EXPECT_EQ(said[0].text.toStdString(), (QStringLiteral("文件夹中已有以下文件，要替换它们吗?\n") +
+                                           listed.join(u'\n') + QStringLiteral("\n……共 12 个文件"))
+                                              .toStdString());
+    EXPECT_EQ(drawn, 1);
+}
+
 // A design file whose page 2 is 55458 units wide: 65501 pixels at 300 dpi, one more than a picture
 // in a print job may have on a side (a foreign or damaged file; the page dialogs refuse it). Print
 // all and the sheet composer print what lands on the paper, with ink and without a word; no
@@ -838,13 +1206,14 @@ TEST_F(PrintCommandsTest, APageTooWideForAPrintPictureFromAFilePrintsWhatLandsOn
             << ink << " of " << sheet.width() * sheet.height();
     }
 
-    // Export: that page is not written, and the message names it.
+    // Export: that page is not written, and the message names it and says why.
     QTemporaryDir exported;
     prompts.messages.clear();
     prompts.files.push_back({exported.path()});
     mwtest::ChooseFromMenuButton(*dlg, 1326, 32859); // 全部导出
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("未能导出: ") + wide->m_name))
+    EXPECT_TRUE(prompts.messages[0].text.endsWith(
+        QStringLiteral("未能导出: %1\n%1: %2").arg(wide->m_name, pagesizelimit::SideRefusal())))
         << prompts.messages[0].text.toStdString();
     EXPECT_EQ(QDir(exported.path()).entryList(QDir::Files).size(), pages - 1);
 }
@@ -876,7 +1245,8 @@ TEST_F(PrintCommandsTest, APageWhosePictureCannotBeMadeIsReportedByPrintAndExpor
     prompts.files.push_back({out.path()});
     dlg->OnExportAll();
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("导出未完成: 已导出 1 页，共 2 页。未能导出: 蓝"));
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              "导出未完成: 已导出 1 页，共 2 页。未能导出: 蓝\n蓝: 页面上有对象的图片无法生成!");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("红.jpg")});
 }
 
