@@ -1,7 +1,6 @@
 // Page painting on the canvas, 300-dpi rendering, thumbnails and JPEG export.
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 #include <QRegion>
 #include <QScopeGuard>
@@ -370,8 +369,7 @@ bool CPageObj::ExportJpegAs(const QString& folder, const QString& fileName, CExp
         return refuse(CExportFailure::TooManyPixels);
     if (CheckedFile::IsWriteProtected(path))
         return refuse(CExportFailure::ReadOnly);
-    // A folder or a device of that name is never replaced by a picture.
-    if (const QFileInfo target(path); target.exists() && !target.isFile())
+    if (CheckedFile::IsNotAFile(path))
         return refuse(CExportFailure::NotAFile);
     Image image;
     bool ok = RenderPrintImage(image);

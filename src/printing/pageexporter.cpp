@@ -67,7 +67,7 @@ QString CPageExporter::FailureText(const CExportFailure& failure)
     case CExportFailure::ReadOnly:
         return CheckedFile::ReadOnlyMessage();
     case CExportFailure::NotAFile:
-        return QStringLiteral("已有同名的文件夹或特殊文件，不能替换!");
+        return CheckedFile::NotAFileMessage();
     case CExportFailure::PictureMissing:
         return QStringLiteral("页面上有对象的图片无法生成!");
     case CExportFailure::WriteFailed:

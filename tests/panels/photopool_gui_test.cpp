@@ -2,6 +2,7 @@
 // double-clicking a photo into a frame with the use counts and marks, workers that outlive their
 // list, and workers waiting for memory behind a huge decode.
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -291,6 +292,47 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
               (photos + tripPhotos).join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(listed, pooled);
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
+}
+
+// Every photo of a folder chosen in the real file dialog with the mouse and Ctrl+A reaches the
+// pool, however many they are and however long their names: more than Qt's name field holds.
+TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
+{
+    OpenDesign();
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage photo(48, 32, QImage::Format_RGB32);
+        photo.fill(qRgb(60, 120, 200));
+        ASSERT_TRUE(photo.save(&buffer, "JPG"));
+    }
+    const QString folder = photoPath(QStringLiteral("春节"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QStringList photos;
+    for (int i = 1; i <= 600; ++i) {
+        // 61 characters each.
+        photos << folder + QStringLiteral("/2026年春节全家福在外婆家门口拍的照片第%1张_原图_高清_未修改版本_"
+                                          "备份_来自妈妈的手机相册_已整理完毕.jpg")
+                               .arg(i, 4, 10, QLatin1Char('0'));
+        QFile f(photos.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg);
+    }
+    ASSERT_EQ(QFileInfo(photos.back()).fileName().size(), 61);
+    {
+        realdialogs::RealPrompts real;
+        const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()));
+        usermouse::Click(pool().GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    waitForCells();
+    QStringList pooled;
+    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+        pooled << r->m_strPath;
+    EXPECT_EQ(pooled.size(), photos.size());
+    EXPECT_TRUE(pooled == photos) << "not every selected photo reached the pool in the list's order";
+    EXPECT_EQ(list()->count(), photos.size());
 }
 
 // Files typed, then pasted, into the real file dialog of the add button, pictures and files that are

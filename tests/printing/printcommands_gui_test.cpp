@@ -995,13 +995,13 @@ TEST_F(PrintCommandsTest, AnExportThatWritesNothingSaysWhy)
          },
          3000, CheckedFile::ReadOnlyMessage()},
         {"a folder of the page's name", [](const QDir& d) { ASSERT_TRUE(d.mkdir(QStringLiteral("蓝.jpg"))); },
-         3000, QStringLiteral("已有同名的文件夹或特殊文件，不能替换!")},
+         3000, CheckedFile::NotAFileMessage()},
         {"a pipe of the page's name",
          [](const QDir& d) {
              ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath(QStringLiteral("蓝.jpg"))).constData(), 0600),
                        0);
          },
-         3000, QStringLiteral("已有同名的文件夹或特殊文件，不能替换!")},
+         3000, CheckedFile::NotAFileMessage()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -198,6 +198,26 @@ inline void ClickAccept(QFileDialog* dialog)
     ADD_FAILURE() << "no accept button";
 }
 
+/// Once the next file dialog is up: goes to `folder` by typing its path, waits for its `count`
+/// entries, clicks the first, selects them all with Ctrl+A and clicks the dialog's accept button,
+/// as a user chooses every photo of a folder.
+inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const QString& folder, int count)
+{
+    return AnswerFileDialog([folder, count](QFileDialog* dialog, QListView* list, QLineEdit* name) {
+        TypeFolder(dialog, list, name, folder);
+        if (!WaitForEntries(list, count)) {
+            ADD_FAILURE() << "the dialog shows " << list->model()->rowCount(list->rootIndex())
+                          << " entries of " << count;
+            dialog->reject();
+            return;
+        }
+        const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+        ClickEntry(dialog, first.data().toString());
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        ClickAccept(dialog);
+    });
+}
+
 /// What a message box over a file dialog said, and the file dialog after it.
 struct BoxOverDialog {
     std::shared_ptr<mwtest::ModalAnswer> answer;

@@ -1,5 +1,6 @@
 // The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios, and
 // workers waiting for memory behind a huge decode.
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -132,6 +133,40 @@ TEST_F(PhotosPage, SeveralPhotosTypedIntoTheRealFileDialogAreAllListed)
     EXPECT_EQ(Records(), photos + tripPhotos);
     EXPECT_EQ(Listed(), photos + tripPhotos);
     EXPECT_TRUE(prompts.fileRequests.isEmpty()); // the real dialog answered, not the script
+}
+
+// Every photo of a folder chosen in the real file dialog with the mouse and Ctrl+A is listed,
+// however many they are: more names than Qt's name field holds.
+TEST_F(PhotosPage, EveryPhotoSelectedInTheRealFileDialogIsListed)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImage photo(32, 48, QImage::Format_RGB32);
+        photo.fill(qRgb(200, 120, 60));
+        ASSERT_TRUE(photo.save(&buffer, "JPG"));
+    }
+    const QString folder = dir.path() + QStringLiteral("/DCIM");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QStringList photos;
+    for (int i = 1; i <= 1300; ++i) {
+        photos << folder + QStringLiteral("/IMG_20261213_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        QFile f(photos.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(jpeg);
+    }
+    theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
+    {
+        realdialogs::RealPrompts real;
+        const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()));
+        ClickButton(page->GetDlgItem(1022));
+        EXPECT_TRUE(answer->answered);
+    }
+    Wait();
+    EXPECT_EQ(Records().size(), photos.size());
+    EXPECT_TRUE(Records() == photos) << "not every selected photo was listed in the list's order";
+    EXPECT_EQ(page->m_listCtrl->count(), photos.size());
 }
 
 // Files typed, then pasted, into the real file dialog of the add button, pictures and files that are
