@@ -385,19 +385,7 @@ TEST_F(PhotoPool, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
     theApp.m_strLastPhotoFolder = savedFolder;
     waitForCells();
 
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
-              (QStringLiteral("以下文件不是图片，未添加:\n") +
-               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
-                  .toStdString());
-    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
-              (QStringLiteral("以下文件不是图片，未添加:\n") + manyRefused.first(10).join(QLatin1Char('\n')) +
-               QStringLiteral("\n……共 12 个文件"))
-                  .toStdString());
-    for (const realdialogs::MessageBoxes::Shown& shown : boxes.shown()) {
-        EXPECT_EQ(shown.caption, QStringLiteral("Information!"));
-        EXPECT_EQ(shown.icon, QMessageBox::Information);
-    }
+    notpictures::ExpectRefusals(boxes, bad, manyRefused);
 
     QStringList pooled, listed;
     for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "support/messageboxes.h"
 
 namespace notpictures {
 
@@ -71,6 +74,26 @@ inline bool Near(QRgb actual, QRgb expected)
 {
     return qAlpha(actual) == 255 && std::abs(qRed(actual) - qRed(expected)) <= 3 &&
            std::abs(qGreen(actual) - qGreen(expected)) <= 3 && std::abs(qBlue(actual) - qBlue(expected)) <= 3;
+}
+
+/// What the add commands said when the bad files were chosen, then twelve more files that are no
+/// pictures among photos (`many`): one message each time, naming the files left out (of the
+/// twelve the first ten, and how many there are in all), as the commands' other refusals.
+inline void ExpectRefusals(const realdialogs::MessageBoxes& boxes, const Files& bad, const QStringList& many)
+{
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") +
+               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
+                  .toStdString());
+    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+              (QStringLiteral("以下文件不是图片，未添加:\n") + many.first(10).join(QLatin1Char('\n')) +
+               QStringLiteral("\n……共 12 个文件"))
+                  .toStdString());
+    for (const realdialogs::MessageBoxes::Shown& shown : boxes.shown()) {
+        EXPECT_EQ(shown.caption, QStringLiteral("Information!"));
+        EXPECT_EQ(shown.icon, QMessageBox::Information);
+    }
 }
 
 } // namespace notpictures

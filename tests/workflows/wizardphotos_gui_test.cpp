@@ -211,19 +211,7 @@ TEST_F(PhotosPage, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
     }
     Wait();
 
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
-              (QStringLiteral("以下文件不是图片，未添加:\n") +
-               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
-                  .toStdString());
-    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
-              (QStringLiteral("以下文件不是图片，未添加:\n") + manyRefused.first(10).join(QLatin1Char('\n')) +
-               QStringLiteral("\n……共 12 个文件"))
-                  .toStdString());
-    for (const realdialogs::MessageBoxes::Shown& shown : boxes.shown()) {
-        EXPECT_EQ(shown.caption, QStringLiteral("Information!"));
-        EXPECT_EQ(shown.icon, QMessageBox::Information);
-    }
+    notpictures::ExpectRefusals(boxes, bad, manyRefused);
     const QStringList pictures = QStringList{landscape, portrait, half, square} + manyPhotos;
     EXPECT_EQ(Records().join(QLatin1Char('\n')).toStdString(),
               pictures.join(QLatin1Char('\n')).toStdString());
