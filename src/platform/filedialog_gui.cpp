@@ -100,7 +100,7 @@ QString NameLines(const QStringList& names)
     if (names.size() <= FileDialog::kNamesListed)
         return names.join(QLatin1Char('\n'));
     return names.mid(0, FileDialog::kNamesListed).join(QLatin1Char('\n')) +
-           QStringLiteral("\n……（共 %1 个）").arg(names.size());
+           QStringLiteral("\n……共 %1 个").arg(names.size());
 }
 
 } // namespace

@@ -579,21 +579,29 @@ TEST_F(DesignCommands, SavingOverAFileAsksAboutTheFileThatIsWritten)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(file).fileName()});
 
-    // A FIFO, and a copy of the null device where one can be made (as root).
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("管道.lkc"))).constData(), 0644), 0);
+    // A FIFO, a copy of the null device where one can be made (as root), and a design made
+    // read-only: each refused by the dialog, which stays up with the name, and left as it was.
+    const auto at = [&](const QString& name) { return QFile::encodeName(dir.filePath(name + QStringLiteral(".lkc"))); };
+    ASSERT_EQ(::mkfifo(at(QStringLiteral("管道")).constData(), 0644), 0);
     QStringList specials = {QStringLiteral("管道")};
-    if (::mknod(QFile::encodeName(dir.filePath(QStringLiteral("空设备.lkc"))).constData(), S_IFCHR | 0666,
-                makedev(1, 3)) == 0)
+    if (::mknod(at(QStringLiteral("空设备")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         specials << QStringLiteral("空设备");
+    ASSERT_TRUE(QFile::copy(file, dir.filePath(QStringLiteral("只读.lkc"))));
+    ASSERT_EQ(::chmod(at(QStringLiteral("只读")).constData(), 0444), 0);
+    specials << QStringLiteral("只读");
     for (const QString& special : specials) {
         SCOPED_TRACE(special.toStdString());
+        struct stat before, after;
+        ASSERT_EQ(::lstat(at(special).constData(), &before), 0);
         const auto refused = save(special, QStringLiteral("确定"));
-        EXPECT_EQ(refused->text, special + QStringLiteral(".lkc\n") + CheckedFile::NotAFileMessage());
+        const QString why =
+            S_ISREG(before.st_mode) ? CheckedFile::ReadOnlyMessage() : CheckedFile::NotAFileMessage();
+        EXPECT_EQ(refused->text, special + QStringLiteral(".lkc\n") + why);
         EXPECT_TRUE(refused->dialogStayed);
         EXPECT_EQ(refused->fieldAfter, special);
-        struct stat st;
-        ASSERT_EQ(::lstat(QFile::encodeName(dir.filePath(special + QStringLiteral(".lkc"))).constData(), &st),
-                  0);
-        EXPECT_FALSE(S_ISREG(st.st_mode));
+        ASSERT_EQ(::lstat(at(special).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_ino, before.st_ino);
     }
 }
