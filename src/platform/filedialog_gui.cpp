@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -168,14 +171,25 @@ void FileDialog::SelectNamed(const QString& text)
     if (!field || !field->hasFocus() || !files || !list->selectionModel())
         return;
     const QDir folder = directory();
-    QItemSelection rows;
+    const QModelIndex root = list->rootIndex();
+    std::vector<int> named;
     for (const QString& name : SplitNames(text, folder)) {
         const QString path = folder.absoluteFilePath(name);
         if (!QFileInfo::exists(path))
             continue;
         const QModelIndex row = files->index(path);
-        if (row.isValid() && row.parent() == list->rootIndex())
-            rows.select(row, row);
+        if (row.isValid() && row.parent() == root)
+            named.push_back(row.row());
+    }
+    // Neighbouring rows as one range: a selection of thousands of single rows is slow to ask.
+    std::sort(named.begin(), named.end());
+    QItemSelection rows;
+    for (size_t i = 0; i < named.size();) {
+        size_t last = i;
+        while (last + 1 < named.size() && named[last + 1] <= named[last] + 1)
+            ++last;
+        rows.select(files->index(named[i], 0, root), files->index(named[last], 0, root));
+        i = last + 1;
     }
     list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
