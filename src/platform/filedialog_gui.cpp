@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <pwd.h>
@@ -115,7 +116,10 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& f
     // The replace question is asked here, about the file that will really be written.
     setOption(QFileDialog::DontConfirmOverwrite);
     if (QLineEdit* field = NameField()) {
-        field->setMaxLength(kNameFieldLength);
+        // Qt's own field holds 32767 characters, fewer than a few hundred photo names, and cuts a
+        // longer paste without a word (copying the text once for every character it keeps): the
+        // field takes whatever is typed or pasted into it.
+        field->setMaxLength(std::numeric_limits<int>::max());
         // Qt selects the row of each name typed one row at a time, and answers every single
         // selection with work over all the rows selected: several hundred names pasted at once
         // held the window for half a minute. Several names are selected here in one step; one
@@ -220,17 +224,10 @@ void FileDialog::accept()
 void FileDialog::TakeFiles(QLineEdit& field)
 {
     const QString text = field.text();
-    // The field shows the rows selected in the list (cut where they are more than it holds): those
-    // rows are the answer, as Qt gives them.
+    // The field shows the rows selected in the list: those rows are the answer, as Qt gives them.
     const QString selected = SelectionText();
-    if (!selected.isEmpty() && text == selected.left(field.maxLength())) {
+    if (!selected.isEmpty() && text == selected) {
         QFileDialog::accept();
-        return;
-    }
-    if (text.size() >= field.maxLength()) {
-        Refuse(
-            QStringLiteral("输入的文件名太多，超出了输入框能容纳的 %1 个字符。\n请在文件列表中选择这些文件。")
-                .arg(field.maxLength()));
         return;
     }
     // One name without quotes: Qt's own (a folder to enter, a pattern to filter by, "~", "..").

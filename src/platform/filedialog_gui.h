@@ -28,10 +28,6 @@ public:
     /// order given; a save's path completed.
     QStringList chosen() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
 
-    /// The most characters the name field takes: Qt's own field takes 32767, fewer than a selection
-    /// of a few hundred photos writes into it; a field much longer than this takes seconds to show
-    /// what is pasted into it.
-    static constexpr int kNameFieldLength = 1 << 18;
     /// The most names a refusal lists; it says how many there are in all.
     static constexpr int kNamesListed = 10;
 

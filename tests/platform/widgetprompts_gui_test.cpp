@@ -27,7 +27,6 @@
 #include <unistd.h>
 
 #include "app/startuphooks_gui.h"
-#include "platform/filedialog_gui.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/realfiledialogs.h"
 
@@ -634,47 +633,30 @@ TEST(WidgetPrompts, EveryTypedNameIsTakenOrRefusedByName)
     EXPECT_TRUE(answer->answered);
 }
 
-// Names pasted at once beyond what Qt's own name field holds (32767 characters) all come back; a
-// paste longer than the field can hold is refused with a message, never cut without a word.
-TEST(WidgetPrompts, ALongPasteIsTakenWholeOrRefused)
+// Names pasted at once beyond what Qt's own name field holds (32767 characters, where it cut a
+// paste without a word) all come back in their order, however many.
+TEST(WidgetPrompts, ALongPasteIsTakenWhole)
 {
     realdialogs::RealPrompts real;
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    QStringList names, paths;
-    QString pasted;
-    for (int i = 1; i <= 900; ++i) {
-        names << QStringLiteral("2026 年 春节 全家福 在外婆家门口 拍的照片 第 %1 张 (原图).jpg")
-                     .arg(i, 4, 10, QLatin1Char('0'));
-        paths << folder.filePath(names.back());
-        pasted += QLatin1Char('"') + names.back() + QStringLiteral("\" ");
+    for (const int count : {900, 3000}) {
+        SCOPED_TRACE(count);
+        QStringList names, paths;
+        QString pasted;
+        for (int i = 1; i <= count; ++i) {
+            names << QStringLiteral("%1 张 2026 年 春节 全家福 在外婆家门口 拍的照片 (原图).jpg").arg(i, 4, 10, QLatin1Char('0'));
+            paths << folder.filePath(names.back());
+            pasted += QLatin1Char('"') + names.back() + QStringLiteral("\" ");
+        }
+        MakeFiles(folder, names);
+        ASSERT_GT(pasted.size(), 32767);
+        const auto answer = realdialogs::AnswerFileDialogByName(pasted, true);
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(chosen.size(), paths.size());
+        EXPECT_TRUE(chosen == paths) << "the pasted names did not all come back in their order";
     }
-    MakeFiles(folder, names);
-    ASSERT_GT(pasted.size(), 32767);
-    const auto answer = realdialogs::AnswerFileDialogByName(pasted, true);
-    const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
-    EXPECT_TRUE(answer->answered);
-    EXPECT_EQ(chosen.size(), paths.size());
-    EXPECT_TRUE(chosen == paths) << "the pasted names did not all come back in their order";
-
-    // More than the field holds: refused, the dialog stays.
-    QString huge;
-    for (int i = 0; huge.size() <= FileDialog::kNameFieldLength; ++i)
-        huge += QStringLiteral("\"没有这张照片 %1.jpg\" ").arg(i);
-    const auto refusal = realdialogs::AnswerBoxOverFileDialog();
-    const auto tooLong = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView*, QLineEdit* name) {
-        usermouse::Click(name);
-        QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        QApplication::clipboard()->setText(huge);
-        QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(d->windowHandle(), Qt::Key_Return);
-    });
-    EXPECT_TRUE(prompts::answerer()->file(nullptr, PhotoRequest(folder.path())).isEmpty());
-    EXPECT_TRUE(tooLong->answered);
-    EXPECT_TRUE(refusal->answer->answered);
-    EXPECT_TRUE(refusal->dialogStayed);
-    EXPECT_TRUE(refusal->text.contains(QString::number(FileDialog::kNameFieldLength)))
-        << refusal->text.toStdString();
 }
 
 // After a folder's path typed + Enter, the list of completions that came up while typing is gone:
