@@ -2,7 +2,6 @@
 // double-clicking a photo into a frame with the use counts and marks, workers that outlive their
 // list, and workers waiting for memory behind a huge decode.
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -299,14 +298,7 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
 TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
 {
     OpenDesign();
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImage photo(48, 32, QImage::Format_RGB32);
-        photo.fill(qRgb(60, 120, 200));
-        ASSERT_TRUE(photo.save(&buffer, "JPG"));
-    }
+    const QByteArray jpeg = notpictures::Encoded(48, 32, qRgb(60, 120, 200), "JPEG");
     const QString folder = photoPath(QStringLiteral("春节"));
     ASSERT_TRUE(QDir().mkdir(folder));
     QStringList photos;
@@ -315,9 +307,7 @@ TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
         photos << folder + QStringLiteral("/2026年春节全家福在外婆家门口拍的照片第%1张_原图_高清_未修改版本_"
                                           "备份_来自妈妈的手机相册_已整理完毕.jpg")
                                .arg(i, 4, 10, QLatin1Char('0'));
-        QFile f(photos.back());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(jpeg);
+        notpictures::WriteBytes(photos.back(), jpeg);
     }
     ASSERT_EQ(QFileInfo(photos.back()).fileName().size(), 61);
     {
@@ -353,46 +343,36 @@ TEST_F(PhotoPool, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
     const QString half = notpictures::WriteCutInItsPixels(photoPath(QStringLiteral("half.jpg")));
 
     // Many, in a folder the user goes into by typing its name, then pastes their names at once.
-    const QString many = photoPath(QStringLiteral("很多"));
-    ASSERT_TRUE(QDir().mkdir(many));
-    QString pasted;
-    QStringList manyPhotos, manyRefused;
-    for (int i = 1; i <= 12; ++i) {
-        const QString photo = QStringLiteral("照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        const QString text = QStringLiteral("说明 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        manyPhotos << writePicture(many + QLatin1Char('/') + photo, 40 + i, 30, qRgb(20 * i, 90, 160));
-        QFile notes(many + QLatin1Char('/') + text);
-        EXPECT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("照片说明\n") > 0);
-        manyRefused << notes.fileName();
-        pasted += QStringLiteral("\"%1\" \"%2\" ").arg(text, photo);
-    }
+    ASSERT_TRUE(QDir().mkdir(photoPath(QStringLiteral("很多"))));
+    const notpictures::Many many =
+        notpictures::WriteMany(photoPath(QStringLiteral("很多/")), [](const QString& path, int i) {
+            writePicture(path, 40 + i, 30, qRgb(20 * i, 90, 160));
+        });
 
     const QString savedFolder = theApp.m_strLastPhotoFolder;
     theApp.m_strLastPhotoFolder = folder;
     realdialogs::MessageBoxes boxes;
     {
         realdialogs::RealPrompts real;
-        auto answer = realdialogs::AnswerFileDialogByName(QStringLiteral(
-            "\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" \"text.png\" "
-            "\"half.jpg\" \"cut.png\" \"square.bmp\""));
+        auto answer = realdialogs::AnswerFileDialogByName(notpictures::TypedNames());
         usermouse::Click(pool().GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
         ASSERT_EQ(boxes.shown().size(), 1);
-        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, QStringLiteral("很多"));
+        answer = realdialogs::AnswerFileDialogByName(many.pasted, true, QStringLiteral("很多"));
         usermouse::Click(pool().GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
     }
     theApp.m_strLastPhotoFolder = savedFolder;
     waitForCells();
 
-    notpictures::ExpectRefusals(boxes, bad, manyRefused);
+    notpictures::ExpectRefusals(boxes, bad, many.refused);
 
     QStringList pooled, listed;
     for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
         pooled << r->m_strPath;
     for (int i = 0; i < list()->count(); ++i)
         listed << list()->item(i)->text();
-    const QStringList pictures = QStringList{landscape, portrait, half, square} + manyPhotos;
+    const QStringList pictures = QStringList{landscape, portrait, half, square} + many.photos;
     EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), pictures.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(listed, pooled);
     EXPECT_FLOAT_EQ(record(portrait)->m_fAspect, 0.75f);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "support/messageboxes.h"
 
@@ -74,6 +75,36 @@ inline bool Near(QRgb actual, QRgb expected)
 {
     return qAlpha(actual) == 255 && std::abs(qRed(actual) - qRed(expected)) <= 3 &&
            std::abs(qGreen(actual) - qGreen(expected)) <= 3 && std::abs(qBlue(actual) - qBlue(expected)) <= 3;
+}
+
+/// The first choice of the tests: the files Write makes, among four photos named "landscape.jpg",
+/// "portrait.png", "half.jpg" (WriteCutInItsPixels) and "square.bmp", typed as a user types them.
+inline QString TypedNames()
+{
+    return QStringLiteral("\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" "
+                          "\"text.png\" \"half.jpg\" \"cut.png\" \"square.bmp\"");
+}
+
+/// Twelve photos and twelve text files named as photos, in the folder `many` (ending with '/'):
+/// "照片 01.jpg" ... written by `photo` (its path and number), and "说明 01.jpg" ...; `pasted`
+/// names all 24 quoted, each text before its photo, as a user pastes them.
+struct Many {
+    QStringList photos, refused;
+    QString pasted;
+};
+inline Many WriteMany(const QString& many, const std::function<void(const QString&, int)>& photo)
+{
+    Many written;
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        const QString text = QStringLiteral("说明 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        photo(many + name, i);
+        written.photos << many + name;
+        written.refused << WriteBytes(many + text, "照片说明\n");
+        written.pasted += QStringLiteral("\"%1\" \"%2\" ").arg(text, name);
+    }
+    written.pasted.chop(1);
+    return written;
 }
 
 /// What the add commands said when the bad files were chosen, then twelve more files that are no

@@ -1,6 +1,5 @@
 // The wizard's photos page: adding, removing, thumbnails made by workers and measured ratios, and
 // workers waiting for memory behind a huge decode.
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,22 +138,13 @@ TEST_F(PhotosPage, SeveralPhotosTypedIntoTheRealFileDialogAreAllListed)
 // however many they are: more names than Qt's name field holds.
 TEST_F(PhotosPage, EveryPhotoSelectedInTheRealFileDialogIsListed)
 {
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImage photo(32, 48, QImage::Format_RGB32);
-        photo.fill(qRgb(200, 120, 60));
-        ASSERT_TRUE(photo.save(&buffer, "JPG"));
-    }
+    const QByteArray jpeg = notpictures::Encoded(32, 48, qRgb(200, 120, 60), "JPEG");
     const QString folder = dir.path() + QStringLiteral("/DCIM");
     ASSERT_TRUE(QDir().mkdir(folder));
     QStringList photos;
     for (int i = 1; i <= 1300; ++i) {
         photos << folder + QStringLiteral("/IMG_20261213_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
-        QFile f(photos.back());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(jpeg);
+        notpictures::WriteBytes(photos.back(), jpeg);
     }
     theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
     {
@@ -184,35 +174,26 @@ TEST_F(PhotosPage, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
 
     // Many, in a folder the user goes into by typing its name, then pastes their names at once.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("很多")));
-    QString pasted;
-    QStringList manyPhotos, manyRefused;
-    for (int i = 1; i <= 12; ++i) {
-        const QString photo = QStringLiteral("照片 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        const QString text = QStringLiteral("说明 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-        manyPhotos << Photo(QStringLiteral("很多/") + photo, 40 + i, 30);
-        manyRefused << notpictures::WriteBytes(folder + QStringLiteral("很多/") + text, "照片说明\n");
-        pasted += QStringLiteral("\"%1\" \"%2\" ").arg(text, photo);
-    }
+    const notpictures::Many many = notpictures::WriteMany(
+        folder + QStringLiteral("很多/"), [](const QString& path, int i) { EXPECT_TRUE(WritePhoto(path, 40 + i, 30)); });
 
     theApp.m_strLastPhotoFolder = folder;
     realdialogs::MessageBoxes boxes;
     {
         realdialogs::RealPrompts real;
-        auto answer = realdialogs::AnswerFileDialogByName(QStringLiteral(
-            "\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" \"text.png\" "
-            "\"half.jpg\" \"cut.png\" \"square.bmp\""));
+        auto answer = realdialogs::AnswerFileDialogByName(notpictures::TypedNames());
         ClickButton(page->GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
         ASSERT_EQ(boxes.shown().size(), 1);
         Wait();
-        answer = realdialogs::AnswerFileDialogByName(pasted.trimmed(), true, QStringLiteral("很多"));
+        answer = realdialogs::AnswerFileDialogByName(many.pasted, true, QStringLiteral("很多"));
         ClickButton(page->GetDlgItem(1022));
         EXPECT_TRUE(answer->answered);
     }
     Wait();
 
-    notpictures::ExpectRefusals(boxes, bad, manyRefused);
-    const QStringList pictures = QStringList{landscape, portrait, half, square} + manyPhotos;
+    notpictures::ExpectRefusals(boxes, bad, many.refused);
+    const QStringList pictures = QStringList{landscape, portrait, half, square} + many.photos;
     EXPECT_EQ(Records().join(QLatin1Char('\n')).toStdString(),
               pictures.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(Listed(), Records());
