@@ -41,16 +41,38 @@ template <class Run> void runOverCanvas(CCanvas& canvas, Run run)
     }
 }
 
+// Messages that list files or pages name this many at most, and then how many there are: a line
+// for each of hundreds would make a box taller than the screen, its buttons out of reach.
+constexpr qsizetype kListed = 10;
+
 // The question before files of the names to be written are replaced: all of them when few, the
 // first of them and how many there are when many.
 QString replaceQuestion(const QStringList& existing)
 {
-    constexpr qsizetype kListed = 10;
     QString text = QStringLiteral("文件夹中已有以下文件，要替换它们吗?");
     for (const QString& name : existing.mid(0, kListed))
         text += QLatin1Char('\n') + name;
     if (existing.size() > kListed)
         text += QStringLiteral("\n……共 %1 个文件").arg(existing.size());
+    return text;
+}
+
+// The report of an export that left pages unwritten: how many were written, and the pages that
+// were not, each with why (the first of them and how many there are when many).
+QString notWrittenReport(const CExportResult& result)
+{
+    const QStringList named = result.failed.mid(0, kListed);
+    const bool more = result.failed.size() > kListed;
+    QString text = QStringLiteral("导出未完成: 已导出 %1 页，共 %2 页。未能导出: %3")
+                       .arg(result.written)
+                       .arg(result.total)
+                       .arg(named.join(QStringLiteral("、")));
+    if (more)
+        text += QStringLiteral("……");
+    for (qsizetype i = 0; i < named.size(); ++i)
+        text += QStringLiteral("\n%1: %2").arg(named[i], result.reasons.value(i));
+    if (more)
+        text += QStringLiteral("\n……共 %1 页").arg(result.failed.size());
     return text;
 }
 
@@ -177,12 +199,14 @@ void CTALVORDlg::OnExportAll()
         return;
 
     // Files of the names about to be written are replaced only when the user says so, asked once
-    // before anything is rendered.
+    // before anything is rendered. Enter keeps them, as in the save dialog's own question.
     const QList<CPageObj*> pages = m_view.m_pAlbum->m_listPages;
     const QStringList existing =
         CPageExporter::ExistingFiles(CPageExporter::FileNames(pages), folder.GetFolderPath());
-    if (!existing.isEmpty() && prompts::messageBox(replaceQuestion(existing), theApp.m_strProductTag,
-                                                   prompts::YesNo, prompts::Question, this) != prompts::IdYes)
+    if (!existing.isEmpty() &&
+        prompts::messageBox({replaceQuestion(existing), theApp.m_strProductTag, prompts::YesNo,
+                             prompts::Question, prompts::IdNo},
+                            this) != prompts::IdYes)
         return;
 
     CExportResult result;
@@ -196,15 +220,7 @@ void CTALVORDlg::OnExportAll()
     if (result.folderMissing) {
         Refuse(QStringLiteral("导出失败: 无法写入文件夹 %1").arg(folder.GetFolderPath()));
     } else if (result.written < result.total) {
-        // Each page not written, with why.
-        QString reasons;
-        for (qsizetype i = 0; i < result.failed.size(); ++i)
-            reasons += QStringLiteral("\n%1: %2").arg(result.failed[i], result.reasons.value(i));
-        Refuse(QStringLiteral("导出未完成: 已导出 %1 页，共 %2 页。未能导出: %3")
-                   .arg(result.written)
-                   .arg(result.total)
-                   .arg(result.failed.join(QStringLiteral("、"))) +
-               reasons);
+        Refuse(notWrittenReport(result));
     } else {
         Refuse(QStringLiteral("导出完成!"));
     }

@@ -57,8 +57,12 @@ void runOnGuiThread(const std::function<void()>& fn)
 
 int messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon, QWidget* parent)
 {
+    return messageBox(Message{text, caption, buttons, icon}, parent);
+}
+
+int messageBox(const Message& message, QWidget* parent)
+{
     int answer = IdCancel;
-    const Message message{text, caption, buttons, icon};
     runOnGuiThread([&] { answer = answerer()->messageBox(parent, message); });
     return answer;
 }

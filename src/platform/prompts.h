@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -25,6 +26,9 @@ struct Message {
     QString caption;
     Buttons buttons = Ok;
     Icon icon = NoIcon;
+    /// The answer whose button Enter presses; unset, the box's own choice (commonly its first
+    /// button). A question whose first answer loses the user's work names the safe one here.
+    std::optional<Answer> defaultAnswer = std::nullopt;
 };
 
 struct FileRequest {
@@ -61,6 +65,8 @@ Answerer* answerer();
 /// Shows a message box and returns the answer (IdOk, IdCancel, IdYes, IdNo).
 int messageBox(const QString& text, const QString& caption, Buttons buttons = Ok, Icon icon = NoIcon,
                QWidget* parent = nullptr);
+/// The same for a message given whole (with a default answer, say).
+int messageBox(const Message& message, QWidget* parent = nullptr);
 QString getOpenFileName(const FileRequest& request, QWidget* parent = nullptr);
 QStringList getOpenFileNames(const FileRequest& request, QWidget* parent = nullptr);
 /// The path chosen in a save dialog, completed as the request says; empty when cancelled.

@@ -152,8 +152,12 @@ std::unique_ptr<QMessageBox> WidgetPrompts::MakeMessageBox(QWidget* parent, cons
         choices = {{"确定", QMessageBox::AcceptRole, prompts::IdOk}};
         break;
     }
-    for (const Choice& c : choices)
-        answers->insert(box->addButton(QString::fromUtf8(c.text), c.role), c.answer);
+    for (const Choice& c : choices) {
+        QPushButton* button = box->addButton(QString::fromUtf8(c.text), c.role);
+        answers->insert(button, c.answer);
+        if (message.defaultAnswer && *message.defaultAnswer == c.answer)
+            box->setDefaultButton(button);
+    }
     // The box sizes itself to its text and buttons; a short text under a long caption would leave
     // the caption cut in the title bar. A spacer across the box's grid holds it wide enough, within
     // the screen.

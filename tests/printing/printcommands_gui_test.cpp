@@ -19,11 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -837,16 +839,24 @@ TEST_F(PrintCommandsTest, APageNameTooLongForAFileIsExportedUnderTheNameCut)
 
 namespace {
 
-// A message box as the user saw it: its text, caption, icon and button texts.
+// A message box as the user saw it: its text, caption, icon and button texts, and where it lay:
+// its frame, the part of its screen that windows may take, and the button it was answered with
+// (global coordinates).
 struct SeenBox {
     QString text;
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QRect frame;
+    QRect screen;
+    QRect answered;
 };
 
+// The answer that presses Enter in a message box instead of clicking one of its buttons.
+const QString kEnter = QStringLiteral("<Enter>");
+
 // While it lives, every message box that comes up is recorded and answered with a click on the
-// button captioned `answer` (or on its only button).
+// button captioned `answer` (or on its only button), or with Enter when `answer` is kEnter.
 class MessageBoxes {
 public:
     explicit MessageBoxes(const QString& answer = QString())
@@ -857,13 +867,21 @@ public:
             if (!box || !box->isVisible() || box == m_last)
                 return;
             m_last = box;
-            SeenBox seen{box->text(), box->windowTitle(), box->icon(), {}};
+            SeenBox seen{box->text(), box->windowTitle(), box->icon(), {}, box->frameGeometry(),
+                         box->screen()->availableGeometry(), {}};
             QAbstractButton* chosen = box->buttons().size() == 1 ? box->buttons().first() : nullptr;
             for (QAbstractButton* b : box->buttons()) {
                 seen.buttons << b->text();
                 if (b->text() == answer)
                     chosen = b;
             }
+            if (answer == kEnter) {
+                this->seen.append(seen);
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+                return;
+            }
+            if (chosen)
+                seen.answered = QRect(chosen->mapToGlobal(QPoint(0, 0)), chosen->size());
             this->seen.append(seen);
             if (!chosen) {
                 ADD_FAILURE() << "no button " << answer.toStdString() << " on " << seen.text.toStdString();
@@ -1115,6 +1133,83 @@ TEST_F(PrintCommandsTest, ExportAllAsksOnceBeforeReplacingFiles)
                                            listed.join(u'\n') + QStringLiteral("\n……共 12 个文件"))
                                               .toStdString());
     EXPECT_EQ(drawn, 1);
+}
+
+// Enter on the question before files are replaced keeps them, as Enter on the save dialog's own
+// question does: nothing is rendered, no file changes and none is added.
+TEST_F(PrintCommandsTest, EnterOnTheReplaceQuestionKeepsEveryFile)
+{
+    ShowWindow(*dlg);
+    dlg->m_view.m_pAlbum->AddPage(QStringLiteral("绿"), 100, 100); // no file of its name yet
+    QTemporaryDir out;
+    const QDir folder(out.path());
+    const QList<std::pair<QString, QByteArray>> old = {{QStringLiteral("红.jpg"), QByteArray("old red")},
+                                                       {QStringLiteral("蓝.jpg"), QByteArray("old blue")}};
+    for (const auto& [name, bytes] : old) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    int drawn = 0;
+    auto* counted = new SolidObj(Qt::green, 0, 0, 10, 10);
+    counted->onPrint = [&drawn] { ++drawn; };
+    red->m_listObjects.append(counted);
+
+    const QList<SeenBox> said = ExportAllInto(*dlg, out.path(), kEnter);
+    ASSERT_EQ(said.size(), 1) << said.value(1).text.toStdString(); // what came after
+    EXPECT_EQ(said[0].text.toStdString(), "文件夹中已有以下文件，要替换它们吗?\n红.jpg\n蓝.jpg");
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(), "红.jpg|蓝.jpg");
+    for (const auto& [name, bytes] : old) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << name.toStdString();
+    }
+}
+
+// Pages too wide to be written, besides the two that are: the report names the first ten of them
+// with why, and how many there are when there are more, in a box that fits on the screen with its
+// button where the user can click it.
+TEST_F(PrintCommandsTest, AReportOfManyPagesNotWrittenFitsOnTheScreen)
+{
+    ShowWindow(*dlg);
+    const struct {
+        int wide; // pages not written
+        bool counted;
+    } cases[] = {{10, false}, {11, true}, {30, true}};
+    QTemporaryDir root;
+    int added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wide);
+        for (; added < c.wide; ++added)
+            dlg->m_view.m_pAlbum->AddPage(QStringLiteral("宽%1").arg(added + 1), 100, 100)->m_wi = 55458;
+        const QDir folder(root.filePath(QString::number(c.wide)));
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        const QList<SeenBox> said = ExportAllInto(*dlg, folder.path());
+        ASSERT_EQ(said.size(), 1);
+
+        QStringList names, reasons;
+        for (int i = 1; i <= std::min(c.wide, 10); ++i) {
+            names << QStringLiteral("宽%1").arg(i);
+            reasons << QStringLiteral("宽%1: ").arg(i) + pagesizelimit::SideRefusal();
+        }
+        QString want = QStringLiteral("导出未完成: 已导出 2 页，共 %1 页。未能导出: %2")
+                           .arg(c.wide + 2)
+                           .arg(names.join(QStringLiteral("、")));
+        if (c.counted)
+            want += QStringLiteral("……");
+        want += QLatin1Char('\n') + reasons.join(u'\n');
+        if (c.counted)
+            want += QStringLiteral("\n……共 %1 页").arg(c.wide);
+        EXPECT_EQ(said[0].text.toStdString(), want.toStdString());
+        EXPECT_EQ(folder.entryList(QDir::Files).join(u'|').toStdString(), "红.jpg|蓝.jpg");
+
+        EXPECT_LE(said[0].frame.height(), said[0].screen.height())
+            << "a box " << said[0].frame.height() << " pixels high";
+        EXPECT_TRUE(said[0].screen.contains(said[0].answered))
+            << "its button at " << said[0].answered.y() << " of a screen " << said[0].screen.height()
+            << " pixels high";
+    }
 }
 
 // A design file whose page 2 is 55458 units wide: 65501 pixels at 300 dpi, one more than a picture
