@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSet>
 
 #include <algorithm>
@@ -107,6 +106,14 @@ QString NameLines(const QStringList& names)
            QStringLiteral("\n……共 %1 个").arg(names.size());
 }
 
+// The refusal of names that are not there, in Qt's own words, each name as it was typed (with the
+// path it was looked for in, when it was typed with one).
+QString NotFoundText(const QStringList& names)
+{
+    return QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+        .arg(NameLines(names));
+}
+
 } // namespace
 
 FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
@@ -126,16 +133,40 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& f
         // name is still Qt's own.
         if (disconnect(field, SIGNAL(textChanged(QString)), this, SLOT(_q_autoCompleteFileName(QString))))
             connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { SelectNamed(text); });
-        // The list of completions for a folder typed into the field stays open once that folder is
-        // entered (it then offers the folder's files); the next click into the file list would
-        // only close it.
-        if (const auto* list = findChild<QListView*>(QStringLiteral("listView")))
-            if (auto* files = qobject_cast<QFileSystemModel*>(list->model()))
-                connect(files, &QFileSystemModel::rootPathChanged, field, [field] {
-                    if (QCompleter* completer = field->completer(); completer && completer->popup())
-                        completer->popup()->hide();
+        // Qt writes the names of the rows selected in the list into the field unless the field has
+        // the keyboard; whatever the user types or pastes there comes through textEdited. The
+        // answer is the selected rows until the user has typed into the field after selecting them.
+        connect(field, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+        if (const auto* list = findChild<QListView*>(QStringLiteral("listView"))) {
+            if (QItemSelectionModel* selection = list->selectionModel())
+                connect(selection, &QItemSelectionModel::selectionChanged, this, [this, field] {
+                    if (!field->hasFocus())
+                        m_typed = false;
                 });
+            // The list of completions for a folder typed into the field stays open once that
+            // folder is entered (it then offers the folder's files); the next click into the file
+            // list would only close it.
+            if (auto* files = qobject_cast<QFileSystemModel*>(list->model()))
+                connect(files, &QFileSystemModel::rootPathChanged, this, [this] { HideCompletions(); });
+        }
     }
+}
+
+void FileDialog::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        if (const QLineEdit* field = NameField())
+            m_suggestion = field->text();
+    }
+    QFileDialog::showEvent(event);
+}
+
+void FileDialog::HideCompletions()
+{
+    const QLineEdit* field = NameField();
+    if (QCompleter* completer = field ? field->completer() : nullptr; completer && completer->popup())
+        completer->popup()->hide();
 }
 
 QLineEdit* FileDialog::NameField() const
@@ -143,22 +174,21 @@ QLineEdit* FileDialog::NameField() const
     return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
-QString FileDialog::SelectionText() const
+void FileDialog::SelectedRows(QStringList* files, QStringList* folders) const
 {
     const auto* list = findChild<QListView*>(QStringLiteral("listView"));
     const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
-    if (!selection)
-        return {};
-    const auto* files = qobject_cast<const QFileSystemModel*>(list->model());
-    QStringList names;
-    for (const QModelIndex& row : selection->selectedRows()) {
-        if (!files || !files->isDir(row))
-            names << row.data().toString();
+    const auto* model = list ? qobject_cast<const QFileSystemModel*>(list->model()) : nullptr;
+    if (!selection || !model)
+        return;
+    QModelIndexList rows = selection->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : std::as_const(rows)) {
+        if (row.parent() != list->rootIndex())
+            continue;
+        (model->isDir(row) ? folders : files)->append(model->filePath(row));
     }
-    if (names.size() > 1)
-        for (QString& name : names)
-            name = QLatin1Char('"') + name + QLatin1Char('"');
-    return names.join(QLatin1Char(' '));
 }
 
 void FileDialog::SelectNamed(const QString& text)
@@ -214,29 +244,67 @@ void FileDialog::accept()
         return;
     }
     if (acceptMode() == AcceptSave)
-        TakeSavePath();
+        TakeSavePath(*field);
     else if (fileMode() == ExistingFiles)
         TakeFiles(*field);
+    else if (fileMode() == ExistingFile)
+        TakeFile(*field);
     else
-        QFileDialog::accept();
+        AcceptAsQt();
 }
+
+void FileDialog::AcceptAsQt()
+{
+    QFileDialog::accept();
+    if (isVisible())
+        HideCompletions();
+}
+
+void FileDialog::EnterFolder(const QString& folder)
+{
+    setDirectory(folder);
+    if (QLineEdit* field = NameField()) {
+        field->setText(acceptMode() == AcceptSave ? m_suggestion : QString());
+        field->selectAll();
+    }
+    HideCompletions();
+}
+
+namespace {
+
+// A name that Qt's own dialog reads as a pattern of names to show.
+bool IsPattern(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('['));
+}
+
+} // namespace
 
 void FileDialog::TakeFiles(QLineEdit& field)
 {
+    if (!m_typed) {
+        QStringList files, folders;
+        SelectedRows(&files, &folders);
+        if (!files.isEmpty()) {
+            m_chosen = files;
+            QDialog::accept();
+            return;
+        }
+        if (!folders.isEmpty()) {
+            AcceptAsQt(); // a folder selected alone is entered
+            return;
+        }
+    }
     const QString text = field.text();
-    // The field shows the rows selected in the list: those rows are the answer, as Qt gives them.
-    const QString selected = SelectionText();
-    if (!selected.isEmpty() && text == selected) {
-        QFileDialog::accept();
-        return;
-    }
-    // One name without quotes: Qt's own (a folder to enter, a pattern to filter by, "~", "..").
-    if (!text.contains(QLatin1Char('"'))) {
-        QFileDialog::accept();
-        return;
-    }
     const QDir folder = directory();
     const QStringList names = SplitNames(text, folder);
+    // Nothing, "..", a pattern to filter the list by: Qt's own.
+    if (names.isEmpty() || (names.size() == 1 && (names.first() == QLatin1String("..") ||
+                                                   (IsPattern(names.first()) && !text.contains(QLatin1Char('"')) &&
+                                                    Resolve(names.first(), folder).kind == Found::Missing)))) {
+        AcceptAsQt();
+        return;
+    }
     QStringList paths, missing, folders;
     QSet<QString> seen;
     QString onlyFolder;
@@ -254,35 +322,79 @@ void FileDialog::TakeFiles(QLineEdit& field)
     }
     if (names.size() == 1 && folders.size() == 1) {
         // A folder named alone is entered, as Qt's own dialog does.
-        setDirectory(onlyFolder);
-        field.clear();
+        EnterFolder(onlyFolder);
         return;
     }
     if (!missing.isEmpty() || !folders.isEmpty()) {
         QStringList reasons;
         if (!missing.isEmpty())
-            reasons << QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
-                           .arg(NameLines(missing));
+            reasons << NotFoundText(missing);
         if (!folders.isEmpty())
             reasons << NameLines(folders) + QStringLiteral("\n是文件夹，不是文件。");
         Refuse(reasons.join(QStringLiteral("\n\n")));
-        return;
-    }
-    if (paths.isEmpty()) {
-        QFileDialog::accept();
         return;
     }
     m_chosen = paths;
     QDialog::accept();
 }
 
-void FileDialog::TakeSavePath()
+void FileDialog::TakeFile(QLineEdit& field)
 {
-    QLineEdit* field = NameField();
+    QString path;
+    if (!m_typed) {
+        QStringList files, folders;
+        SelectedRows(&files, &folders);
+        if (files.isEmpty()) {
+            AcceptAsQt();
+            return;
+        }
+        path = files.first();
+    } else {
+        const QDir folder = directory();
+        const QStringList names = SplitNames(field.text(), folder);
+        if (names.size() != 1 || names.first() == QLatin1String("..") ||
+            (IsPattern(names.first()) && Resolve(names.first(), folder).kind == Found::Missing)) {
+            AcceptAsQt();
+            return;
+        }
+        const Found found = Resolve(names.first(), folder);
+        if (found.kind == Found::Missing) {
+            Refuse(NotFoundText(names));
+            return;
+        }
+        if (found.kind == Found::Folder) {
+            EnterFolder(found.path);
+            return;
+        }
+        path = found.path;
+    }
+    // A FIFO or a device named like a design would only block or fail the reading.
+    if (!fspath::isRegularFile(path)) {
+        Refuse(QFileInfo(path).fileName() + QStringLiteral("\n不是普通文件，不能打开!"));
+        return;
+    }
+    m_chosen = {path};
+    QDialog::accept();
+}
+
+void FileDialog::TakeSavePath(QLineEdit& field)
+{
     const QStringList files = selectedFiles();
-    // A folder typed into the field is entered, ".." goes up: Qt's own.
-    if (files.isEmpty() || field->text() == QLatin1String("..") || QFileInfo(files.first()).isDir()) {
-        QFileDialog::accept();
+    if (files.isEmpty()) {
+        AcceptAsQt();
+        return;
+    }
+    // A folder is entered, ".." goes up: Qt's own. A folder named in the field gives the field
+    // back the name it held, where the next name is typed.
+    const QString text = field.text();
+    if (text == QLatin1String("..") || QFileInfo(files.first()).isDir()) {
+        const bool named = text == QLatin1String("..") ||
+                           (!text.isEmpty() && Resolve(text, directory()).kind == Found::Folder);
+        AcceptAsQt();
+        if (named && isVisible()) {
+            field.setText(m_suggestion);
+            field.selectAll();
+        }
         return;
     }
     const QString path = m_complete ? m_complete(files.first()) : files.first();
@@ -301,15 +413,13 @@ void FileDialog::TakeSavePath()
         return;
     }
     if (target.exists()) {
-        QHash<QAbstractButton*, int> answers;
-        const prompts::Message question{
-            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name), windowTitle(),
-            prompts::YesNo, prompts::Warning};
-        const std::unique_ptr<QMessageBox> box = WidgetPrompts::MakeMessageBox(this, question, &answers);
         // As in Qt's own question: Enter keeps the file.
-        for (auto it = answers.cbegin(); it != answers.cend(); ++it)
-            if (it.value() == prompts::IdNo)
-                box->setDefaultButton(qobject_cast<QPushButton*>(it.key()));
+        QHash<QAbstractButton*, int> answers;
+        const std::unique_ptr<QMessageBox> box = WidgetPrompts::MakeMessageBox(
+            this,
+            {QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name), windowTitle(),
+             prompts::YesNo, prompts::Warning, prompts::IdNo},
+            &answers);
         box->exec();
         if (answers.value(box->clickedButton(), prompts::IdNo) != prompts::IdYes)
             return;

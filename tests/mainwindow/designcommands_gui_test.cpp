@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QTest>
 #include <QUrl>
 
@@ -573,6 +574,11 @@ TEST_F(DesignCommands, SavingOverAFileAsksAboutTheFileThatIsWritten)
         EXPECT_TRUE(kept->dialogStayed);
         EXPECT_EQ(bytes(file), first);
     }
+    // Enter keeps it too: 否 is the question's default.
+    const auto entered = save(QStringLiteral("我的 台历 一"), QStringLiteral(""));
+    EXPECT_TRUE(entered->text.startsWith(QStringLiteral("我的 台历 一.lkc"))) << entered->text.toStdString();
+    EXPECT_TRUE(entered->dialogStayed);
+    EXPECT_EQ(bytes(file), first);
     const auto replaced = save(QStringLiteral("我的 台历 一"), QStringLiteral("是"));
     EXPECT_FALSE(replaced->dialogStayed);
     EXPECT_EQ(pagesIn(file), 2);
@@ -603,5 +609,115 @@ TEST_F(DesignCommands, SavingOverAFileAsksAboutTheFileThatIsWritten)
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+// A folder typed or pasted into the save dialog's name field + Enter is entered, and the field gets
+// back the suggested name, all of it selected: the next name typed replaces it and is saved in that
+// folder. A folder whose name ends in ".lkc" is a folder like any other, and ".." goes up.
+TEST_F(DesignCommands, AFolderTypedIntoTheSaveDialogTakesTheNextNameThere)
+{
+    OpenDesign();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("我的 台历 一");
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char* folder : {"设计", "文件夹 设计.lkc", "设计/下层"})
+        ASSERT_TRUE(root.mkdir(QString::fromUtf8(folder)));
+    realdialogs::RealPrompts real;
+    const struct {
+        QString start;     // the folder the dialog opens in
+        QString typed;     // typed or pasted + Enter ...
+        QString entered;   // ... enters this folder
+        QString nextName;  // then typed + Enter (none: Enter on the suggestion)
+        QString saved;     // the file written
+    } cases[] = {
+        {root.path(), root.filePath(QStringLiteral("设计")), root.filePath(QStringLiteral("设计")),
+         QStringLiteral("我的 相册"), root.filePath(QStringLiteral("设计/我的 相册.lkc"))},
+        {root.path(), QStringLiteral("设计"), root.filePath(QStringLiteral("设计")), QStringLiteral("第二本"),
+         root.filePath(QStringLiteral("设计/第二本.lkc"))},
+        // (A path that holds ".lkc" anywhere gets no extension added, as the program has always
+        // completed design names.)
+        {root.path(), QStringLiteral("文件夹 设计.lkc"), root.filePath(QStringLiteral("文件夹 设计.lkc")), QString(),
+         root.filePath(QStringLiteral("文件夹 设计.lkc/我的 台历 一"))},
+        {root.filePath(QStringLiteral("设计/下层")), QStringLiteral(".."), root.filePath(QStringLiteral("设计")),
+         QStringLiteral("上层"), root.filePath(QStringLiteral("设计/上层.lkc"))},
+    };
+    for (const auto& c : cases) {
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(c.typed.toStdString() + (paste ? " (pasted)" : " (typed)"));
+            dlg->m_strLastDesignFolder = c.start;
+            QString fieldThere;
+            bool allSelected = false;
+            const auto dialog = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
+                usermouse::Click(name);
+                QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                if (paste) {
+                    QApplication::clipboard()->setText(c.typed);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    realdialogs::TypeKeys(name, c.typed);
+                }
+                QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return d->directory().absolutePath() == c.entered; }, 20000))
+                    << d->directory().absolutePath().toStdString();
+                EXPECT_TRUE(d->isVisible());
+                Q_UNUSED(list);
+                fieldThere = name->text();
+                allSelected = name->selectedText() == name->text();
+                realdialogs::TypeKeys(name, c.nextName);
+                QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            });
+            ChooseOpenSaveCommand(*dlg, 32855);
+            EXPECT_TRUE(dialog->answered);
+            EXPECT_EQ(fieldThere.toStdString(), "我的 台历 一");
+            EXPECT_TRUE(allSelected);
+            EXPECT_TRUE(QFileInfo(c.saved).isFile()) << c.saved.toStdString();
+            ASSERT_TRUE(QFile::remove(c.saved));
+            // Nothing else was written anywhere.
+            QStringList files;
+            QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+            EXPECT_TRUE(files.isEmpty()) << files.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// 打开 of what is not a regular file named like a design (a FIFO), typed or pasted: the dialog
+// refuses it saying why, and stays up. A missing design typed with a path is refused naming that
+// path.
+TEST_F(DesignCommands, OpeningWhatIsNotADesignFileIsRefusedInTheDialog)
+{
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("别处")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.filePath(QStringLiteral("管道 设计.lkc"))).constData(), 0644), 0);
+    dlg->m_strLastDesignFolder = dir.path();
+    realdialogs::RealPrompts real;
+    const QString missing = root.filePath(QStringLiteral("别处/旅行 设计 97.lkc"));
+    const struct {
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {QStringLiteral("管道 设计.lkc"), QStringLiteral("管道 设计.lkc\n不是普通文件，不能打开!")},
+        {missing, missing + QStringLiteral("\nFile not found.\nPlease verify the correct file name was given.")},
+    };
+    for (const auto& c : cases) {
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(c.typed.toStdString() + (paste ? " (pasted)" : " (typed)"));
+            const auto refused = realdialogs::AnswerBoxOverFileDialog(QStringLiteral("确定"));
+            const auto dialog = realdialogs::AnswerFileDialogByName(c.typed, paste);
+            ChooseOpenSaveCommand(*dlg, 32854);
+            EXPECT_TRUE(dialog->answered);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return refused->answer->answered; }, 20000));
+            EXPECT_EQ(refused->text.toStdString(), c.refusal.toStdString());
+            EXPECT_TRUE(refused->dialogStayed);
+            EXPECT_EQ(refused->fieldAfter, c.typed);
+            EXPECT_EQ(dlg->m_view.m_pDesign, nullptr);
+        }
     }
 }

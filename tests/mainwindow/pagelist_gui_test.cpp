@@ -783,6 +783,50 @@ TEST_F(PageList, ExportAsksAboutTheFileThatIsWritten)
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A folder's path typed or pasted into the export's name field + Enter is entered, and the field
+// gets back the page's name, all of it selected: the name typed next is exported into that folder.
+TEST_F(PageList, AFolderTypedIntoTheExportDialogTakesTheNextNameThere)
+{
+    OpenPages({QStringLiteral("台历封面")});
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("导出")));
+    const QString folder = root.filePath(QStringLiteral("导出"));
+    RealFileDialogs dialogs(prompts);
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted" : "typed");
+        theApp.m_strLastExportFolder = dir.path() + QLatin1Char('/');
+        QString fieldThere;
+        bool allSelected = false;
+        const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView*, QLineEdit* name) {
+            usermouse::Click(name);
+            QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            if (paste) {
+                QApplication::clipboard()->setText(folder);
+                QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                realdialogs::TypeKeys(name, folder);
+            }
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d->directory().absolutePath() == folder; }, 20000));
+            fieldThere = name->text();
+            allSelected = name->selectedText() == name->text();
+            realdialogs::TypeKeys(name, QStringLiteral("导出 台历封面 测试"));
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        ChoosePageMenu(*dlg, 0, 32777);
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(fieldThere.toStdString(), "台历封面");
+        EXPECT_TRUE(allSelected);
+        EXPECT_EQ(prompts.messages.last().text.toStdString(), "导出完成!");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("导出 台历封面 测试.jpg")});
+        EXPECT_TRUE(root.entryList(QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("导出 台历封面 测试.jpg"))));
+    }
+}
+
 TEST_F(PageList, ExportFailureIsReported)
 {
     OpenPages({QStringLiteral("a")});

@@ -325,6 +325,43 @@ TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
     EXPECT_EQ(list()->count(), photos.size());
 }
 
+// Photos and a sub-folder selected with a click and Ctrl+A, the list then sorted the other way with
+// a click on its 名称 heading, then 打开: every photo reaches the pool, names with quotes included,
+// and the sub-folder is left out (the dialog does not go into it).
+TEST_F(PhotoPool, PhotosSelectedBesideASubFolderAndSortedAgainAllReachThePool)
+{
+    OpenDesign();
+    const QByteArray jpeg = notpictures::Encoded(48, 32, qRgb(60, 120, 200), "JPEG");
+    const QString folder = photoPath(QStringLiteral("混合"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/子 文件夹")));
+    QStringList photos;
+    for (const QString& name : {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg"),
+                                QStringLiteral("照片 1.jpg"), QStringLiteral("照片 2.jpg"), QStringLiteral("照片 3.jpg")})
+        photos << notpictures::WriteBytes(folder + QLatin1Char('/') + name, jpeg);
+    for (const bool sortAgain : {false, true}) {
+        SCOPED_TRACE(sortAgain);
+        {
+            realdialogs::RealPrompts real;
+            const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, sortAgain);
+            usermouse::Click(pool().GetDlgItem(1022));
+            EXPECT_TRUE(answer->answered);
+        }
+        waitForCells();
+        QStringList pooled;
+        for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+            pooled << r->m_strPath;
+        pooled.sort();
+        QStringList expected = photos;
+        expected.sort();
+        EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(list()->count(), photos.size());
+        // Empty again for the second choice.
+        qDeleteAll(dlg->m_view.m_pAlbum->m_listPhotos);
+        dlg->m_view.m_pAlbum->m_listPhotos.clear();
+    }
+}
+
 // Files typed, then pasted, into the real file dialog of the add button, pictures and files that are
 // not pictures mixed: the pictures reach the pool in their order, and one message for each choice
 // names exactly the files left out (of many, the first ten and how many in all). A JPEG file cut in

@@ -531,6 +531,82 @@ TEST(WidgetPrompts, EveryFileSelectedInTheListComesBack)
     }
 }
 
+// The rows selected in the list are the answer, whatever happens to the list after they were
+// selected (sorted again by a click on a heading, or by Qt once it has read the folder), and
+// whatever their names hold; folders among them are left out, as the name field shows them. A
+// folder selected alone is entered.
+TEST(WidgetPrompts, TheFilesSelectedInTheListAreTheAnswerHoweverTheListIsSortedAfter)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char* folder : {"引号", "引号/子 文件夹", "六张", "六张/子 文件夹"})
+        ASSERT_TRUE(root.mkdir(QString::fromUtf8(folder)));
+    const QDir quotes(root.filePath(QStringLiteral("引号")));
+    const QDir six(root.filePath(QStringLiteral("六张")));
+    MakeFiles(quotes, {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg")});
+    QStringList sixNames;
+    for (int i = 1; i <= 6; ++i)
+        sixNames << QStringLiteral("照片 %1.jpg").arg(i);
+    MakeFiles(six, sixNames);
+    const auto paths = [](const QDir& folder, const QStringList& names) {
+        QStringList all;
+        for (const QString& name : names)
+            all << folder.filePath(name);
+        return Sorted(all);
+    };
+    enum Accept { Button, Enter };
+    const struct {
+        const QDir& folder;
+        QString clicked;   // the row clicked before Ctrl+A
+        bool sortAgain;    // the detail view's 名称 heading clicked once all are selected
+        Accept accept;
+        QStringList chosen;
+    } cases[] = {
+        {quotes, QStringLiteral("qa.jpg"), true, Button,
+         paths(quotes, {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg")})},
+        {quotes, QStringLiteral("qb.jpg"), true, Enter,
+         paths(quotes, {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg")})},
+        {six, QStringLiteral("照片 3.jpg"), false, Button, paths(six, sixNames)},
+        {six, QStringLiteral("照片 3.jpg"), false, Enter, paths(six, sixNames)},
+        {six, QStringLiteral("照片 1.jpg"), true, Button, paths(six, sixNames)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.dirName().toStdString() + (c.sortAgain ? " sorted again" : "") +
+                     (c.accept == Enter ? " Enter" : " 打开"));
+        const int entries = int(c.folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+        const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+            ASSERT_TRUE(realdialogs::WaitForEntries(list, entries));
+            realdialogs::ClickEntry(d, c.clicked);
+            QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(list->selectionModel()->selectedRows().size(), entries);
+            if (c.sortAgain) {
+                realdialogs::ShowDetails(d);
+                realdialogs::ClickNameHeading(d);
+            }
+            if (c.accept == Enter)
+                QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            else
+                realdialogs::ClickAccept(d);
+        });
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(c.folder.path()));
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(), c.chosen.join(QLatin1Char('\n')).toStdString());
+    }
+
+    // The sub-folder clicked alone, then 打开: the dialog goes into it.
+    const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+        ASSERT_TRUE(realdialogs::WaitForEntries(list, 7));
+        realdialogs::ClickEntry(d, QStringLiteral("子 文件夹"));
+        realdialogs::ClickAccept(d);
+        EXPECT_EQ(d->directory().absolutePath(), six.filePath(QStringLiteral("子 文件夹")));
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(prompts::answerer()->file(nullptr, PhotoRequest(six.path())).isEmpty());
+    EXPECT_TRUE(answer->answered);
+}
+
 // Names typed or pasted into the name field, with and without quotes, a folder among them, paths
 // through links and home folders: each is taken as the file system finds it, or the dialog refuses
 // naming every name it did not take, and stays up.
@@ -590,6 +666,12 @@ TEST(WidgetPrompts, EveryTypedNameIsTakenOrRefusedByName)
         {QStringLiteral("\"~%1/%2\" \"a.jpg\"").arg(user, homeName),
          {home.fileName(), trip.filePath(QStringLiteral("a.jpg"))},
          {}},
+        // One name alone: the refusal names it as typed, with the path it was looked for in.
+        {root.filePath(QStringLiteral("elsewhere/旅行 照片 97.jpg")), {}, {root.filePath(QStringLiteral("elsewhere/旅行 照片 97.jpg"))}},
+        {QStringLiteral("~/rondix 不在这里 97.jpg"), {}, {QStringLiteral("~/rondix 不在这里 97.jpg")}},
+        {QStringLiteral("子 文件夹/缺少.jpg"), {}, {QStringLiteral("子 文件夹/缺少.jpg")}},
+        // "a.jpg/" names a folder, alone as among other names.
+        {QStringLiteral("a.jpg/"), {}, {QStringLiteral("a.jpg/")}},
     };
     for (const auto& c : cases) {
         for (const bool paste : {false, true}) {
@@ -660,7 +742,8 @@ TEST(WidgetPrompts, ALongPasteIsTakenWhole)
 }
 
 // After a folder's path typed + Enter, the list of completions that came up while typing is gone:
-// the first click into the file list selects a file.
+// the first click into the file list selects a file. The same when the path typed is the folder
+// already shown.
 TEST(WidgetPrompts, AFolderEnteredByNameLeavesNoCompletionsOverTheList)
 {
     realdialogs::RealPrompts real;
@@ -671,13 +754,21 @@ TEST(WidgetPrompts, AFolderEnteredByNameLeavesNoCompletionsOverTheList)
     const QDir trip(root.filePath(QStringLiteral("旅行 2026")));
     MakeFiles(trip, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
                      QStringLiteral("d.jpg")});
-    for (const bool wholePath : {false, true}) {
-        SCOPED_TRACE(wholePath);
+    enum Typed { Name, WholePath, ShownAgain };
+    for (const Typed typed : {Name, WholePath, ShownAgain}) {
+        SCOPED_TRACE(int(typed));
         const auto answer =
             realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
-                realdialogs::TypeFolder(d, list, name, wholePath ? trip.path() : QStringLiteral("旅行 2026"));
+                realdialogs::TypeFolder(d, list, name, typed == Name ? QStringLiteral("旅行 2026") : trip.path());
                 ASSERT_TRUE(realdialogs::WaitForEntries(list, 4));
-                QTest::qWait(50);
+                if (typed == ShownAgain) {
+                    usermouse::Click(name);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                    realdialogs::TypeKeys(name, trip.path());
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                    EXPECT_EQ(d->directory().absolutePath(), trip.path());
+                    EXPECT_EQ(name->text(), QString());
+                }
                 realdialogs::ClickEntry(d, QStringLiteral("a.jpg"));
                 realdialogs::ClickEntry(d, QStringLiteral("c.jpg"), Qt::ControlModifier);
                 realdialogs::ClickEntry(d, QStringLiteral("d.jpg"), Qt::ControlModifier);

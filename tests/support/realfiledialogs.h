@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -115,10 +116,19 @@ AnswerFileDialog(const std::function<void(QFileDialog*, QListView*, QLineEdit*)>
 }
 
 /// Goes to `folder` as users do: its path (or its name, for a folder of the one shown) typed into
-/// the name field of `dialog` + Enter; returns once the dialog shows that folder's files.
+/// the name field of `dialog` + Enter; returns once the dialog shows that folder and has read all
+/// its files (a folder the dialog has not read before).
 inline void TypeFolder(QFileDialog* dialog, QListView* list, QLineEdit* name, const QString& folder)
 {
     const QString target = QDir(dialog->directory().absoluteFilePath(folder)).canonicalPath();
+    auto* files = qobject_cast<QFileSystemModel*>(list->model());
+    ASSERT_NE(files, nullptr);
+    // (The folder the dialog opened in is being read already.)
+    QStringList loaded;
+    if (QDir(dialog->directory()).canonicalPath() == target)
+        loaded << target;
+    const QMetaObject::Connection watch = QObject::connect(
+        files, &QFileSystemModel::directoryLoaded, [&loaded](const QString& path) { loaded << QDir(path).canonicalPath(); });
     usermouse::Click(name);
     EXPECT_TRUE(name->hasFocus()) << usermouse::Describe(QApplication::focusWidget());
     QWindow* window = dialog->windowHandle();
@@ -126,12 +136,13 @@ inline void TypeFolder(QFileDialog* dialog, QListView* list, QLineEdit* name, co
     TypeKeys(name, folder);
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor(
-        [dialog, list, target] {
-            return QDir(dialog->directory()).canonicalPath() == target &&
+        [dialog, list, target, &loaded] {
+            return QDir(dialog->directory()).canonicalPath() == target && loaded.contains(target) &&
                    list->model()->rowCount(list->rootIndex()) > 0;
         },
         20000))
         << dialog->directory().absolutePath().toStdString();
+    QObject::disconnect(watch);
 }
 
 /// Once the next file dialog is up and shows its folder's files: clicks into its name field,
@@ -198,12 +209,54 @@ inline void ClickAccept(QFileDialog* dialog)
     ADD_FAILURE() << "no accept button";
 }
 
+/// Switches `dialog` to its detail view with a click on its 详情视图 button, as a user does.
+inline void ShowDetails(QFileDialog* dialog)
+{
+    auto* button = dialog->findChild<QAbstractButton*>(QStringLiteral("detailModeButton"));
+    ASSERT_NE(button, nullptr);
+    usermouse::Click(button);
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details && details->isVisible());
+}
+
+/// The names that the view of `dialog` which shows (the list or the details) shows, top to bottom.
+inline QStringList ShownNames(QFileDialog* dialog)
+{
+    QAbstractItemView* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view || !view->isVisible())
+        view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QStringList names;
+    if (!view)
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    return names;
+}
+
+/// Clicks the 名称 heading of the detail view of `dialog`, which sorts its files by name the other
+/// way, and waits until the view shows them so.
+inline void ClickNameHeading(QFileDialog* dialog)
+{
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(details && details->isVisible());
+    QHeaderView* header = details->header();
+    const QStringList before = ShownNames(dialog);
+    const QStringList reversed(before.crbegin(), before.crend());
+    const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    usermouse::Click(header->viewport(), at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownNames(dialog) == reversed; }, 20000))
+        << ShownNames(dialog).join(QLatin1Char('|')).toStdString();
+}
+
 /// Once the next file dialog is up: goes to `folder` by typing its path, waits for its `count`
 /// entries, clicks the first, selects them all with Ctrl+A and clicks the dialog's accept button,
-/// as a user chooses every photo of a folder.
-inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const QString& folder, int count)
+/// as a user chooses every photo of a folder. With `sortAgain`, the user switches to the detail
+/// view and clicks its 名称 heading before accepting: the files are shown the other way round.
+inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const QString& folder, int count,
+                                                                          bool sortAgain = false)
 {
-    return AnswerFileDialog([folder, count](QFileDialog* dialog, QListView* list, QLineEdit* name) {
+    return AnswerFileDialog([folder, count, sortAgain](QFileDialog* dialog, QListView* list, QLineEdit* name) {
         TypeFolder(dialog, list, name, folder);
         if (!WaitForEntries(list, count)) {
             ADD_FAILURE() << "the dialog shows " << list->model()->rowCount(list->rootIndex())
@@ -214,6 +267,10 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const
         const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
         ClickEntry(dialog, first.data().toString());
         QTest::keyClick(dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        if (sortAgain) {
+            ShowDetails(dialog);
+            ClickNameHeading(dialog);
+        }
         ClickAccept(dialog);
     });
 }

@@ -159,6 +159,39 @@ TEST_F(PhotosPage, EveryPhotoSelectedInTheRealFileDialogIsListed)
     EXPECT_EQ(page->m_listCtrl->count(), photos.size());
 }
 
+// Photos and a sub-folder selected with a click and Ctrl+A, the list then sorted the other way with
+// a click on its 名称 heading, then 打开: every photo is listed, names with quotes included, and the
+// sub-folder is left out (the dialog does not go into it).
+TEST_F(PhotosPage, PhotosSelectedBesideASubFolderAndSortedAgainAreAllListed)
+{
+    const QByteArray jpeg = notpictures::Encoded(32, 48, qRgb(200, 120, 60), "JPEG");
+    theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
+    for (const bool sortAgain : {false, true}) {
+        SCOPED_TRACE(sortAgain);
+        const QString folder = dir.path() + (sortAgain ? QStringLiteral("/再排序") : QStringLiteral("/混合"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/子 文件夹")));
+        QStringList photos;
+        for (const QString& name :
+             {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg"),
+              QStringLiteral("照片 1.jpg"), QStringLiteral("照片 2.jpg"), QStringLiteral("照片 3.jpg")})
+            photos << notpictures::WriteBytes(folder + QLatin1Char('/') + name, jpeg);
+        const QStringList before = Records();
+        {
+            realdialogs::RealPrompts real;
+            const auto answer =
+                realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, sortAgain);
+            ClickButton(page->GetDlgItem(1022));
+            EXPECT_TRUE(answer->answered);
+        }
+        Wait();
+        QStringList added = Records().mid(before.size());
+        added.sort();
+        photos.sort();
+        EXPECT_EQ(added.join(QLatin1Char('\n')).toStdString(), photos.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
 // Files typed, then pasted, into the real file dialog of the add button, pictures and files that are
 // not pictures mixed: the pictures are listed in their order, and one message for each choice
 // names exactly the files left out (of many, the first ten and how many in all). A JPEG file cut in
