@@ -1,6 +1,7 @@
 // The wizard's thumbnail lists: a template category of 50 templates, and 100 photos of 12 megapixels
 // added at once. Each is measured beside a reference of the same work done the plain way (one thread,
-// whole decode), in the same run.
+// whole decode), in the same run. Also the check of chosen photos, of real ones and of files made to
+// defeat it.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/talvorapp.h"
 #include "document/albumobj.h"
 #include "document/designfile.h"
@@ -17,6 +22,8 @@
 #include "platform/fspath.h"
 #include "platform/image.h"
 #include "platform/prompts.h"
+#include "support/picturebytes.h"
+#include "support/pngfiles.h"
 #include "workflows/childdlgnewdsgaddphoto.h"
 #include "workflows/childdlgnewdsgleibie.h"
 #include "workflows/wizardtiles.h"
@@ -200,5 +207,109 @@ void BM_CheckPhotos100(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * f.photos.size());
 }
 BENCHMARK(BM_CheckPhotos100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Files made to make a photo check crash, hang or read for seconds, all refused (they take no disk
+// beyond a few hundred megabytes: the large ones are sparse, but for the PNG of 22 million chunks).
+class CraftedFiles {
+public:
+    static CraftedFiles& Get()
+    {
+        static CraftedFiles files;
+        return files;
+    }
+    struct File {
+        std::string name;
+        QString path;
+    };
+    std::vector<File> files;
+
+private:
+    CraftedFiles()
+    {
+        using namespace picturebytes;
+        constexpr int64_t kGiB = int64_t(1) << 30;
+        const auto add = [this](const char* name, const QString& file) {
+            files.push_back({name, m_dir.filePath(file)});
+            return m_dir.filePath(file);
+        };
+        const QByteArray jpegStart = soi + segment(0xE0, QByteArray("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) + dqt() +
+                                     frame(0xC0, 4000, 3000, 3);
+        writeSparse(add("jpeg_zeros", QStringLiteral("start then zeros.jpg")), 2 * kGiB, {{0, jpegStart}});
+        writeSparse(add("gif_zeros", QStringLiteral("gif then zeros.jpg")), 2 * kGiB,
+                    {{0, smallGif().left(13)}});
+        // A gigabyte of APP1 segments of 64 KiB each, then the frame and the scan.
+        std::vector<std::pair<int64_t, QByteArray>> segments{{0, soi}};
+        int64_t at = 2;
+        for (; at + 65537 < kGiB; at += 65537)
+            segments.push_back({at, raw({0xFF, 0xE1, 0xFF, 0xFF})});
+        segments.push_back({at, dqt() + frame(0xC0, 4000, 3000, 3) + scan(3)});
+        writeSparse(add("app1_gigabyte", QStringLiteral("application data.jpg")), at + 200, segments);
+        // 22 million empty chunks after a header, written a block at a time.
+        {
+            QFile png(add("png_22m_chunks", QStringLiteral("empty chunks.png")));
+            png.open(QIODevice::WriteOnly);
+            png.write(
+                pngfiles::signature() +
+                pngfiles::chunk("IHDR", pngfiles::be32(4000) + pngfiles::be32(3000) + raw({8, 2, 0, 0, 0})));
+            QByteArray block;
+            const QByteArray empty = pngfiles::chunk("teXt", QByteArray());
+            for (int i = 0; i < 100000; ++i)
+                block += empty;
+            for (int i = 0; i < 220; ++i)
+                png.write(block);
+            png.write(pngfiles::chunk("IEND", QByteArray()));
+        }
+        const QString self = add("svg_self", QStringLiteral("self.svg"));
+        QFile svgFile(self);
+        svgFile.open(QIODevice::WriteOnly);
+        svgFile.write(svg(self));
+        svgFile.close();
+        QFile gif(add("gif_32_bytes", QStringLiteral("tall.gif")));
+        gif.open(QIODevice::WriteOnly);
+        gif.write(tallGif());
+    }
+    QTemporaryDir m_dir;
+};
+
+// The photo check of the crafted files above, each refused: the counter is the time of checking
+// them all over one whole decode of one 12-megapixel photo in the same run, with the bytes each
+// check read (from the kernel's count of the process's reads) and the microseconds it took on
+// average.
+void BM_CheckCraftedFiles(benchmark::State& state)
+{
+    Fixture& f = Fixture::Get();
+    CraftedFiles& crafted = CraftedFiles::Get();
+    QElapsedTimer clock;
+    double checkMs = 0;
+    double decodeMs = 0;
+    std::vector<double> micros(crafted.files.size());
+    std::vector<int64_t> bytes(crafted.files.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < crafted.files.size(); ++i) {
+            const int64_t before = picturebytes::bytesRead();
+            clock.start();
+            if (Image::IsPictureFile(crafted.files[i].path))
+                state.SkipWithError("a crafted file was taken for a picture");
+            const double ms = clock.nsecsElapsed() / 1e6;
+            checkMs += ms;
+            micros[i] += ms * 1000;
+            bytes[i] = std::max(bytes[i], picturebytes::bytesRead() - before);
+        }
+        state.PauseTiming();
+        clock.start();
+        benchmark::DoNotOptimize(QImage(f.photos.first()));
+        decodeMs += clock.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["check_crafted_over_one_decode"] = checkMs / decodeMs;
+    int64_t total = 0;
+    for (size_t i = 0; i < crafted.files.size(); ++i) {
+        state.counters[crafted.files[i].name + "_bytes"] = double(bytes[i]);
+        state.counters[crafted.files[i].name + "_us"] = micros[i] / double(state.iterations());
+        total += bytes[i];
+    }
+    state.counters["bytes_read"] = double(total);
+}
+BENCHMARK(BM_CheckCraftedFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

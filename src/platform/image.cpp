@@ -9,7 +9,6 @@
 #include <QtEndian>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,6 +18,7 @@
 #include "platform/fspath.h"
 #include "platform/imagefilters_internal.h"
 #include "platform/jpegstrips.h"
+#include "platform/pictureheader.h"
 #include "platform/pixelmemory.h"
 #include "platform/pngscaled.h"
 
@@ -463,17 +463,40 @@ void prepareReader(QImageReader& reader)
 }
 
 // Opens a picture file for a reader. Only a regular file is opened: a FIFO or a device named as a
-// picture would block the reader or never end. The extension is only a hint, as for a reader given
-// the path: the content decides when the hinted format does not read.
+// picture would block the reader or never end. A JPEG, PNG or BMP file is read as what its content
+// is, whatever its name, as the photo check (IsPictureFile) takes it; for other files the extension
+// names the format. The reader never guesses a format from the content by itself, and is never
+// the SVG one: a vector picture that names other files, itself or a FIFO among them, is no
+// picture the program reads.
 bool openPicture(QFile& file, QImageReader& reader, const QString& path)
 {
     if (!fspath::openRegular(file, path))
         return false;
-    QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    if (format == "jpg" || format == "jpe")
+    const QByteArray head = file.peek(qint64(pictureheader::kSignatureBytes));
+    QByteArray format;
+    switch (pictureheader::FormatOf(head.constData(), size_t(head.size()))) {
+    case pictureheader::Format::Jpeg:
         format = "jpeg";
+        break;
+    case pictureheader::Format::Png:
+        format = "png";
+        break;
+    case pictureheader::Format::Bmp:
+        format = "bmp";
+        break;
+    case pictureheader::Format::None:
+        format = QFileInfo(path).suffix().toLower().toLatin1();
+        if (format == "jpg" || format == "jpe")
+            format = "jpeg";
+        if (format == "svg" || format == "svgz") {
+            file.close();
+            return false;
+        }
+        break;
+    }
     reader.setDevice(&file);
     reader.setFormat(format);
+    reader.setAutoDetectImageFormat(false);
     prepareReader(reader);
     return true;
 }
@@ -485,63 +508,9 @@ bool Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
     return openPicture(file, reader, path);
 }
 
-namespace {
-
-// Whether a BMP file (by its content) that Qt's reader decodes row by row holds every row its
-// header gives: a file cut short decodes with the missing rows left black. Compressed files are
-// not measured (true).
-bool bmpHasAllRows(QFile& file)
-{
-    const QByteArray head = file.peek(34);
-    if (head.size() < 26 || !head.startsWith("BM"))
-        return true;
-    const char* p = head.constData();
-    const int64_t offset = readDWord(p + 10);
-    const uint32_t infoSize = readDWord(p + 14);
-    int64_t width = 0;
-    int64_t height = 0;
-    int bpp = 0;
-    uint32_t compression = 0;
-    if (infoSize == 12) { // the OS/2 header: 16-bit sides, never compressed
-        width = readWord(p + 18);
-        height = readWord(p + 20);
-        bpp = readWord(p + 24);
-    } else if (head.size() == 34) {
-        width = readInt(p + 18);
-        height = std::abs(int64_t(readInt(p + 22)));
-        bpp = readWord(p + 28);
-        compression = readDWord(p + 30);
-    } else {
-        return true;
-    }
-    constexpr uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
-    if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields)
-        return true;
-    if (width <= 0 || bpp <= 0 || bpp > 32 || width * height > Image::kMaxPixels)
-        return true; // refused by its size, or by the reader
-    const int64_t rows = (int64_t(bpp) * width + 31) / 32 * 4 * height;
-    return file.size() >= offset + rows;
-}
-
-} // namespace
-
 bool Image::IsPictureFile(const QString& path)
 {
-    QFile file;
-    QImageReader reader;
-    if (!openPicture(file, reader, path))
-        return false;
-    if (pngscaled::IsPng(file)) {
-        const QSize size = pngscaled::PeekSize(file);
-        return size.isValid() && int64_t(size.width()) * size.height() <= kMaxPixels &&
-               pngscaled::IsComplete(file);
-    }
-    if (!bmpHasAllRows(file))
-        return false;
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return reader.canRead();
-    return !size.isEmpty() && int64_t(size.width()) * size.height() <= kMaxPixels;
+    return bool(pictureheader::CheckFile(path, kMaxPixels));
 }
 
 Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
@@ -623,8 +592,8 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     QImageReader reader;
     if (!openPicture(file, reader, path))
         return false;
-    // A JPEG file by name and by its first bytes (the start-of-image marker), looked at before the
-    // reader reads on.
+    // A JPEG file by its first bytes (the start-of-image marker), looked at before the reader reads
+    // on.
     const bool startsAsJpeg = file.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
     // A PNG file, whatever its name, is decoded by the program's own decoder (see pngscaled.h).
     const bool png = pngscaled::IsPng(file);

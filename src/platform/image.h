@@ -113,16 +113,18 @@ public:
     bool FromPayload(const QByteArray& payload);
 
     /// Opens a picture file for a reader as Load does: only a regular file (a FIFO or a device named
-    /// as a picture would block the reader), the extension as a hint, orientation tags not applied,
-    /// Qt's allocation limit raised to the pixel limit. `file` must outlive the reader's use.
+    /// as a picture would block the reader), a JPEG, PNG or BMP file read as its content says
+    /// whatever its name, any other in the format its extension names (never SVG), orientation
+    /// tags not applied, Qt's allocation limit raised to the pixel limit. `file` must outlive the
+    /// reader's use.
     static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
-    /// Whether a file is a picture that Load can show, told from its header without decoding its
-    /// pixels, so that hundreds of files are checked in a moment: a regular file whose content a
-    /// reader knows, of a size above 0 and within kMaxPixels (or, in a format that tells its size
-    /// only by decoding, one the reader takes for its own). A PNG file must hold all its chunks
-    /// (pngscaled::IsComplete) and an uncompressed BMP file all its rows: the decoders give nothing
-    /// for the one and black rows for the other. A JPEG file cut short in its pixel data passes:
-    /// the part there decodes, the rest grey.
+    /// Whether a file is a photo that Load shows: a JPEG, PNG or BMP file by its content, whatever
+    /// its name, of a size above 0 and within kMaxPixels, whose header the decoder takes, told from
+    /// a bounded part of the file without decoding its pixels or asking any image reader (see
+    /// pictureheader.h), so that hundreds of files are checked in a moment. A PNG file must hold
+    /// all its chunks and an uncompressed BMP file all its rows: the decoders give nothing for the
+    /// one and black rows for the other. A JPEG file cut short in its pixel data passes: the part
+    /// there decodes, the rest grey. Every other file (SVG, GIF, icons, text...) is refused.
     static bool IsPictureFile(const QString& path);
     /// Loads an image file through Qt's readers, PNG files (by their content) through the program's
     /// own decoder (pngscaled.h): JPEG and other opaque formats give 24 bits, formats with alpha 32

@@ -423,42 +423,6 @@ QSize PeekSize(QIODevice& device)
     return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
-bool IsComplete(QIODevice& device)
-{
-    const qint64 start = pngStart(device);
-    if (start < 0 || device.isSequential())
-        return false;
-    const qint64 at = device.pos();
-    // The chunks as the decoders meet them (see nextChunk), each header read and its data and CRC
-    // stepped over.
-    qint64 chunk = at + start + 8;
-    bool first = true;
-    bool data = false;
-    bool complete = false;
-    for (;;) {
-        png_byte head[8];
-        if (!device.seek(chunk) || device.read(reinterpret_cast<char*>(head), 8) != 8)
-            break;
-        const png_uint_32 length = bigEndian32(head);
-        bool named = length <= PNG_UINT_31_MAX;
-        for (int i = 4; i < 8; ++i)
-            named = named && ((head[i] >= 'A' && head[i] <= 'Z') || (head[i] >= 'a' && head[i] <= 'z'));
-        const png_uint_32 name = bigEndian32(head + 4);
-        if (!named || (first && name != chunkName("IHDR")) || (!(head[4] & 0x20) && !needed(name)))
-            break;
-        first = false;
-        const qint64 next = chunk + 8 + qint64(length) + 4;
-        if (name == chunkName("IEND")) {
-            complete = data && next <= device.size();
-            break;
-        }
-        data = data || name == chunkName("IDAT");
-        chunk = next;
-    }
-    device.seek(at);
-    return complete;
-}
-
 QImage Decode(QIODevice& device, const std::function<QSize(QSize)>& sizeFor, int64_t maxPixels,
               QSize* fullSize)
 {

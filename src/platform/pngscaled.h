@@ -33,13 +33,6 @@ bool IsPng(QIODevice& device);
 /// there is no PNG header.
 QSize PeekSize(QIODevice& device);
 
-/// Whether the PNG (see IsPng) holds all its chunks: the header first, image data, and every chunk
-/// up to and with the end chunk whole in the device, none of them a critical chunk that the
-/// decoders do not know. Told from the chunks' lengths and names alone, their data stepped over
-/// unread (a damaged stream inside them is not found), so that it costs next to nothing beside a
-/// decode; a file cut short, which the decoders below refuse, fails. Nothing is consumed.
-bool IsComplete(QIODevice& device);
-
 /// Reads the PNG (see IsPng) from the device and returns it at the size `sizeFor` gives for its full size
 /// (each side clamped to 1 .. the full side), Format_ARGB32 when the file has alpha or a transparent colour,
 /// Format_RGB32 otherwise. A null image when the file is damaged, cut short or larger than `maxPixels`;

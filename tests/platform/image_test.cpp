@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "platform/threadpool.h"
+#include "support/picturebytes.h"
 #include "support/pngfiles.h"
 
 namespace {
@@ -464,11 +466,13 @@ TEST_F(ImageFiles, FailuresLeaveNoImageAndNoFile)
     EXPECT_FALSE(QFile::exists(path("empty.png")));
 }
 
-// Which chosen files are pictures, told from their headers: every kind of file that is not one (or
-// that the decoders give nothing or black rows for) against pictures of each format, whatever
-// their names, and a JPEG file cut in its pixel data, whose part there decodes.
+// Which chosen files are photos, told from their headers: JPEG, PNG and BMP pictures by their
+// content whatever their names, every kind of file that is not one (or that the decoders give
+// nothing or black rows for, or that only another reader would read: SVG, GIF, icons), and a JPEG
+// file cut in its pixel data, whose part there decodes. Every file taken loads.
 TEST_F(ImageFiles, WhichFilesArePictures)
 {
+    using namespace picturebytes;
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(qRgb(200, 40, 40));
     const auto encoded = [&photo](const char* format) {
@@ -480,9 +484,9 @@ TEST_F(ImageFiles, WhichFilesArePictures)
     };
     const QByteArray jpeg = encoded("JPEG");
     const QByteArray bmp = encoded("BMP");
-    ASSERT_EQ(bmp.size(), 54 + 64 * 3 * 48);         // rows of 192 bytes after a 54-byte header
-    const qsizetype scan = jpeg.indexOf("\xFF\xDA"); // the start of the pixel data
-    ASSERT_GT(scan, 0);
+    ASSERT_EQ(bmp.size(), 54 + 64 * 3 * 48);           // rows of 192 bytes after a 54-byte header
+    const qsizetype scanAt = jpeg.indexOf("\xFF\xDA"); // the start of the pixel data
+    ASSERT_GT(scanAt, 0);
     // A PNG whose image data is large enough to be cut inside it.
     pngfiles::Picture p;
     p.width = 64;
@@ -497,9 +501,58 @@ TEST_F(ImageFiles, WhichFilesArePictures)
     huge.height = 16384;
     // The same JPEG claiming 16385 x 16384 pixels in its frame header.
     QByteArray hugeJpeg = jpeg;
-    const qsizetype frame = hugeJpeg.indexOf("\xFF\xC0");
-    ASSERT_GT(frame, 0);
-    hugeJpeg.replace(frame + 5, 4, QByteArray("\x40\x00\x40\x01", 4));
+    const qsizetype frameAt = hugeJpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frameAt, 0);
+    hugeJpeg.replace(frameAt + 5, 4, QByteArray("\x40\x00\x40\x01", 4));
+    // Photos in the other forms the decoders take.
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QByteArray greyJpeg;
+    {
+        QBuffer buffer(&greyJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(grey.save(&buffer, "JPEG", 90));
+    }
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(photo));
+    }
+    const QByteArray adobe = segment(0xEE, QByteArray("Adobe\0\x64\0\0\0\0\x02", 12)); // CMYK as YCCK
+    Bmp rle8;
+    rle8.bits = 8;
+    rle8.compression = 1;
+    rle8.pixelBytes = rle8Rows().size();
+    QByteArray rle8File = rle8.Bytes();
+    rle8File.replace(rle8File.size() - rle8Rows().size(), rle8Rows().size(), rle8Rows());
+    const auto bmpWith = [](auto change) {
+        Bmp b;
+        change(b);
+        return b.Bytes();
+    };
+    const auto pngWith = [&](int width, int depth, int colourType, int compression, int filter,
+                             int interlace) {
+        QByteArray d = pngfiles::be32(uint32_t(width)) + pngfiles::be32(48);
+        d += raw({depth, colourType, compression, filter, interlace});
+        return pngfiles::signature() + pngfiles::chunk("IHDR", d) + pngData + pngEnd;
+    };
+    QByteArray badCheckSum = png;
+    badCheckSum[29] = char(badCheckSum[29] ^ 1); // the last byte of the header's check sum
+    pngfiles::Picture wide;
+    wide.width = 1000000;
+    wide.height = 1;
+    wide.colourType = 0;
+    wide.samples.assign(size_t(wide.width), 7);
+    pngfiles::Picture tooWide = wide;
+    tooWide.width = 1000001;
+    tooWide.samples.assign(size_t(tooWide.width), 7);
+
+    // Drawings that name a picture: themselves, and a FIFO that nothing writes into.
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     const struct {
         const char* name;
@@ -510,13 +563,48 @@ TEST_F(ImageFiles, WhichFilesArePictures)
         {"photo.jpeg", jpeg, true},
         {"photo.bmp", bmp, true},
         {"photo.png", png, true},
-        {"png named.jpg", png, true},    // PNG files are known by their content
-        {"jpeg named.png", jpeg, false}, // the reader that the name picks cannot read it
-        {"icon.ico", pngfiles::iconDirectory(uint32_t(png.size())) + png, true},
+        {"png named.jpg", png, true}, // known by their content
+        {"jpeg named.png", jpeg, true},
+        {"bmp named.jpg", bmp, true},
+        {"grey.jpg", greyJpeg, true},
+        {"progressive.jpg", progressive, true},
+        {"cmyk.jpg", soi + adobe + dqt() + frame(0xC0, 16, 8, 4) + scan(4) + coded + eoi, true},
+        {"arithmetic coded.jpg", picturebytes::jpeg(frame(0xC9, 16, 8, 3), scan(3)), true},
+        {"twelve-bit.jpg", picturebytes::jpeg(frame(0xC1, 16, 8, std::vector<int>(3, 0x11), 12), scan(3)),
+         false},
+        {"lossless.jpg", picturebytes::jpeg(frame(0xC3, 16, 8, 3), scan(3)), false},
+        {"no quantisation table.jpg", soi + frame(0xC0, 16, 8, 3) + scan(3) + coded + eoi, false},
+        {"jpeg start and zeros.jpg", jpeg.left(scanAt / 2) + QByteArray(8192, 0), false},
+        {"gif header and zeros.jpg", smallGif().left(13) + QByteArray(8192, 0), false},
+        {"small.gif", smallGif(), false},
+        {"tall.gif", tallGif(), false},
+        {"drawing.svg", svg(), false},
+        {"drawing named.png", svg(), false},
+        {"self.svg", svg(path(QStringLiteral("self.svg"))), false},
+        {"fifo.svg", svg(fifo), false},
+        {"icon.ico", pngfiles::iconDirectory(uint32_t(png.size())) + png, false},
+        {"os2.bmp", bmpWith([](Bmp& b) { b.headerSize = 12; }), true},
+        {"v5 header.bmp", bmpWith([](Bmp& b) { b.headerSize = 124; }), true},
+        {"rle8.bmp", rle8File, true},
+        {"bitfields.bmp", bmpWith([](Bmp& b) { b.bits = 16, b.compression = 3; }), true},
+        {"top-down.bmp", bmpWith([](Bmp& b) { b.height = -4; }), true},
+        {"two planes.bmp", bmpWith([](Bmp& b) { b.planes = 2; }), false},
+        {"two bits.bmp", bmpWith([](Bmp& b) { b.bits = 2; }), false},
+        {"run-length 24-bit.bmp", bmpWith([](Bmp& b) { b.compression = 1; }), false},
         {"text after the data.png",
          pngHead + pngData + pngfiles::chunk("tEXt", QByteArray("Comment\0x", 9)) + pngEnd, true},
-        {"cut in its pixel data.jpg", jpeg.left(scan + (jpeg.size() - scan) / 2), true},
-        {"cut before its pixel data.jpg", jpeg.left(scan), false},
+        {"a million wide.png", pngfiles::file(wide), true},
+        {"a million and one wide.png", pngfiles::file(tooWide), false},
+        {"three-bit grey.png", pngWith(64, 3, 0, 0, 0, 0), false},
+        {"colour type 5.png", pngWith(64, 8, 5, 0, 0, 0), false},
+        {"sixteen-bit palette.png", pngWith(64, 16, 3, 0, 0, 0), false},
+        {"compression 1.png", pngWith(64, 8, 2, 1, 0, 0), false},
+        {"filter 1.png", pngWith(64, 8, 2, 0, 1, 0), false},
+        {"interlace 2.png", pngWith(64, 8, 2, 0, 0, 2), false},
+        {"no width.png", pngWith(0, 8, 2, 0, 0, 0), false},
+        {"header check sum wrong.png", badCheckSum, false},
+        {"cut in its pixel data.jpg", jpeg.left(scanAt + (jpeg.size() - scanAt) / 2), true},
+        {"cut before its pixel data.jpg", jpeg.left(scanAt), false},
         {"cut in its header.jpg", jpeg.left(40), false},
         {"empty.jpg", QByteArray(), false},
         {"empty.png", QByteArray(), false},
@@ -552,11 +640,40 @@ TEST_F(ImageFiles, WhichFilesArePictures)
         }
     }
 
+    // Loading reads JPEG, PNG and BMP files as their content says, as the check takes them, other
+    // files in the format their names give, and never an SVG drawing, whatever its name.
+    const struct {
+        const char* name;
+        QSize loaded; // empty: not loaded
+    } loads[] = {
+        {"jpeg named.png", QSize(64, 48)},
+        {"bmp named.jpg", QSize(64, 48)},
+        {"png named.jpg", QSize(64, 48)},
+        {"small.gif", QSize(1, 1)},
+        {"a million and one wide.png", QSize()}, // beyond libpng's own limit
+        {"drawing.svg", QSize()},
+        {"drawing named.png", QSize()},
+        {"self.svg", QSize()},
+        {"fifo.svg", QSize()},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.name);
+        Image img;
+        EXPECT_EQ(img.Load(path(l.name)), !l.loaded.isEmpty());
+        EXPECT_EQ(img.qimage().size(), l.loaded.isEmpty() ? QSize(0, 0) : l.loaded);
+    }
+    Image red;
+    ASSERT_TRUE(red.Load(path("jpeg named.png")));
+    const QRgb middle = red.qimage().pixel(32, 24);
+    EXPECT_NEAR(qRed(middle), 200, 3);
+    EXPECT_NEAR(qGreen(middle), 40, 3);
+    EXPECT_NEAR(qBlue(middle), 40, 3);
+
     // Not regular files at all, even named as pictures; the FIFO, which nothing writes into, is not
     // waited on.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.jpg")));
-    const QString fifo = path(QStringLiteral("fifo.jpg"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifoJpg = path(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoJpg).constData(), 0600), 0);
     for (const QString& name : {QStringLiteral("folder.jpg"), QStringLiteral("fifo.jpg"),
                                 QStringLiteral("missing.jpg"), QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(name.toStdString());

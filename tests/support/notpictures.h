@@ -1,7 +1,9 @@
 #pragma once
 // Files that a user may choose as photos and that are no pictures, named as pictures or not: a
-// text, an empty JPEG, a JPEG cut before its pixel data, a text named as a PNG and a PNG cut in its
-// image data; and a JPEG photo cut in its pixel data, which is a picture in part.
+// text, an empty JPEG, a JPEG cut before its pixel data, a text named as a PNG, a PNG cut in its
+// image data, an SVG drawing whose picture is the drawing itself and a GIF (pictures that only
+// other readers read, the drawing one that would follow its reference for ever); and a JPEG photo
+// cut in its pixel data, which is a picture in part.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <functional>
 
 #include "support/messageboxes.h"
+#include "support/picturebytes.h"
 
 namespace notpictures {
 
@@ -40,11 +43,11 @@ inline QByteArray Encoded(int w, int h, QRgb colour, const char* format)
 
 /// The paths of the files that are no pictures.
 struct Files {
-    QString text, empty, cutJpeg, textPng, cutPng;
+    QString text, empty, cutJpeg, textPng, cutPng, selfSvg, gif;
 };
 
 /// Writes the files that are no pictures into `folder` (ending with '/'): "notes.txt", "empty.jpg",
-/// "cut.jpg", "text.png" and "cut.png".
+/// "cut.jpg", "text.png", "cut.png", "self.svg" and "small.gif".
 inline Files Write(const QString& folder)
 {
     const QByteArray jpeg = Encoded(80, 60, qRgb(200, 40, 40), "JPEG");
@@ -57,6 +60,9 @@ inline Files Write(const QString& folder)
     bad.cutJpeg = WriteBytes(folder + QStringLiteral("cut.jpg"), jpeg.left(scan));
     bad.textPng = WriteBytes(folder + QStringLiteral("text.png"), "not a picture\n");
     bad.cutPng = WriteBytes(folder + QStringLiteral("cut.png"), png.left(png.size() / 2));
+    bad.selfSvg = folder + QStringLiteral("self.svg");
+    WriteBytes(bad.selfSvg, picturebytes::svg(bad.selfSvg));
+    bad.gif = WriteBytes(folder + QStringLiteral("small.gif"), picturebytes::smallGif());
     return bad;
 }
 
@@ -82,7 +88,7 @@ inline bool Near(QRgb actual, QRgb expected)
 inline QString TypedNames()
 {
     return QStringLiteral("\"notes.txt\" \"landscape.jpg\" \"empty.jpg\" \"portrait.png\" \"cut.jpg\" "
-                          "\"text.png\" \"half.jpg\" \"cut.png\" \"square.bmp\"");
+                          "\"text.png\" \"half.jpg\" \"cut.png\" \"square.bmp\" \"self.svg\" \"small.gif\"");
 }
 
 /// Twelve photos and twelve text files named as photos, in the folder `many` (ending with '/'):
@@ -113,10 +119,12 @@ inline Many WriteMany(const QString& many, const std::function<void(const QStrin
 inline void ExpectRefusals(const realdialogs::MessageBoxes& boxes, const Files& bad, const QStringList& many)
 {
     ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
-              (QStringLiteral("以下文件不是图片，未添加:\n") +
-               QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng}.join(QLatin1Char('\n')))
-                  .toStdString());
+    EXPECT_EQ(
+        boxes.shown()[0].text.toStdString(),
+        (QStringLiteral("以下文件不是图片，未添加:\n") +
+         QStringList{bad.text, bad.empty, bad.cutJpeg, bad.textPng, bad.cutPng, bad.selfSvg, bad.gif}.join(
+             QLatin1Char('\n')))
+            .toStdString());
     EXPECT_EQ(boxes.shown()[1].text.toStdString(),
               (QStringLiteral("以下文件不是图片，未添加:\n") + many.first(10).join(QLatin1Char('\n')) +
                QStringLiteral("\n……共 12 个文件"))
