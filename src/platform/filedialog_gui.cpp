@@ -384,17 +384,15 @@ void FileDialog::TakeSavePath(QLineEdit& field)
         AcceptAsQt();
         return;
     }
-    // A folder is entered, ".." goes up: Qt's own. A folder named in the field gives the field
-    // back the name it held, where the next name is typed.
-    const QString text = field.text();
-    if (text == QLatin1String("..") || QFileInfo(files.first()).isDir()) {
-        const bool named = text == QLatin1String("..") ||
-                           (!text.isEmpty() && Resolve(text, directory()).kind == Found::Folder);
-        AcceptAsQt();
-        if (named && isVisible()) {
-            field.setText(m_suggestion);
-            field.selectAll();
-        }
+    // A folder is entered (".." goes up). One named in the field gives the field back the name it
+    // held, where the next name is typed; one selected in the list is Qt's own.
+    if (QFileInfo(files.first()).isDir()) {
+        const QString text = field.text();
+        const Found named = text.isEmpty() ? Found() : Resolve(text, directory());
+        if (named.kind == Found::Folder)
+            EnterFolder(named.path);
+        else
+            AcceptAsQt();
         return;
     }
     const QString path = m_complete ? m_complete(files.first()) : files.first();

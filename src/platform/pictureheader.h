@@ -9,8 +9,9 @@
 //   and kJpegSegments segments (the decoder keeps every marker before the scan in memory). The
 //   frame must be one the decoder supports (8-bit precision; baseline, extended or progressive;
 //   Huffman or arithmetic coding; 1, 3 or 4 components), its quantisation tables and the Huffman
-//   tables the first scan needs defined and sound. The coded pixel data is not read: a photo cut
-//   or damaged there still shows the part that decodes.
+//   tables the first scan needs defined and sound. Stray bytes where a marker should begin are
+//   stepped over as the decoder steps over them, up to kJpegExtraneous in all. The coded pixel
+//   data is not read: a photo cut or damaged there still shows the part that decodes.
 // - PNG: every chunk header up to and with the end chunk (the decoder gives nothing for a file cut
 //   short), at most kPngChunks of them, the header chunk and palette checked whole.
 // - BMP: the headers, palette and masks, and that all the rows are there: in an uncompressed

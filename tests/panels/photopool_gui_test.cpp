@@ -86,6 +86,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return pool().PendingThumbnails() == 0; }, 20000));
     }
 
+    /// The paths of the pool's photos, in the pool's order.
+    QStringList pooledPaths() const
+    {
+        QStringList paths;
+        for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
+            paths << r->m_strPath;
+        return paths;
+    }
+
     COrgPhotoObj* record(const QString& path) const
     {
         for (COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
@@ -282,9 +291,8 @@ TEST_F(PhotoPool, SeveralPhotosTypedIntoTheRealFileDialogAllReachThePool)
     }
     theApp.m_strLastPhotoFolder = savedFolder;
     waitForCells();
-    QStringList pooled, listed;
-    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
-        pooled << r->m_strPath;
+    const QStringList pooled = pooledPaths();
+    QStringList listed;
     for (int i = 0; i < list()->count(); ++i)
         listed << list()->item(i)->text();
     EXPECT_EQ(pooled.join(QLatin1Char('\n')).toStdString(),
@@ -317,9 +325,7 @@ TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
         EXPECT_TRUE(answer->answered);
     }
     waitForCells();
-    QStringList pooled;
-    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
-        pooled << r->m_strPath;
+    const QStringList pooled = pooledPaths();
     EXPECT_EQ(pooled.size(), photos.size());
     EXPECT_TRUE(pooled == photos) << "not every selected photo reached the pool in the list's order";
     EXPECT_EQ(list()->count(), photos.size());
@@ -348,9 +354,7 @@ TEST_F(PhotoPool, PhotosSelectedBesideASubFolderAndSortedAgainAllReachThePool)
             EXPECT_TRUE(answer->answered);
         }
         waitForCells();
-        QStringList pooled;
-        for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
-            pooled << r->m_strPath;
+        QStringList pooled = pooledPaths();
         pooled.sort();
         QStringList expected = photos;
         expected.sort();
@@ -404,9 +408,8 @@ TEST_F(PhotoPool, FilesThatAreNotPicturesAreLeftOutWithOneMessage)
 
     notpictures::ExpectRefusals(boxes, bad, many.refused);
 
-    QStringList pooled, listed;
-    for (const COrgPhotoObj* r : dlg->m_view.m_pAlbum->m_listPhotos)
-        pooled << r->m_strPath;
+    const QStringList pooled = pooledPaths();
+    QStringList listed;
     for (int i = 0; i < list()->count(); ++i)
         listed << list()->item(i)->text();
     const QStringList pictures = QStringList{landscape, portrait, half, square} + many.photos;
