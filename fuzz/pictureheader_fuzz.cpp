@@ -125,10 +125,16 @@ QByteArray jpegHeader(const QByteArray& in)
 {
     const auto byte = [&](qsizetype i) { return i < in.size() ? int(uint8_t(in[i])) : -1; };
     qsizetype at = 2;
-    while (byte(at) == 0xFF) {
-        while (byte(at) == 0xFF)
-            ++at;
-        const int marker = byte(at++);
+    for (;;) {
+        // Stray bytes (and 0xFF 0x00) before a marker are stepped over, as the decoder does.
+        int marker = 0;
+        while (marker == 0) {
+            while (byte(at) >= 0 && byte(at) != 0xFF)
+                ++at;
+            while (byte(at) == 0xFF)
+                ++at;
+            marker = byte(at++);
+        }
         if (marker < 0)
             break;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
