@@ -27,7 +27,9 @@ Fitted Decode(const QString& fsPath, int box)
     Fitted result;
     QFile file;
     QImageReader reader;
-    if (!Image::OpenReader(file, reader, fsPath)) // as the photo objects read their pictures
+    // As the photo objects read their pictures: checked first, at the size the check tells.
+    const pictureheader::Picture picture = Image::OpenReader(file, reader, fsPath);
+    if (!picture)
         return result;
     if (pngscaled::IsPng(file)) {
         // Row by row, straight at the thumbnail's size: Qt's reader would hold the whole picture.
@@ -47,31 +49,18 @@ Fitted Decode(const QString& fsPath, int box)
         }
         return Fitted(); // damaged, or beyond the limit
     }
-    QSize size = reader.size();
-    QImage photo;
-    // Every decode but the JPEG one (scaled while decoding) holds the whole picture for a while.
-    const bool whole = reader.format() != "jpeg";
-    if (!size.isValid() || size.isEmpty()) {
-        // A format that tells its size only by decoding.
-        photo = reader.read();
-        size = photo.size();
-    }
-    if (size.width() <= 0 || size.height() <= 0 || int64_t(size.width()) * size.height() > Image::kMaxPixels)
-        return result;
+    const QSize size(picture.width, picture.height);
     float ratio = 1.0f;
     const QSize fitted = Fit(size.width(), size.height(), box, &ratio);
     const QSize target(std::max(1, fitted.width()), std::max(1, fitted.height()));
-    if (photo.isNull()) {
-        reader.setScaledSize(target);
-        decodebudget::Reservation memory(whole ? decodebudget::ForPixels(size.width(), size.height()) : 0);
-        if (!memory.Granted())
-            return result; // the list it was for has been closed
-        photo = reader.read();
-        if (photo.isNull())
-            return result;
-    } else {
-        photo = photo.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
+    // A JPEG picture is scaled while it is decoded; the others are decoded whole first.
+    reader.setScaledSize(target);
+    const decodebudget::Reservation memory(Image::DecodeBytes(picture, target));
+    if (!memory.Granted())
+        return result; // the list it was for has been closed
+    const QImage photo = reader.read();
+    if (photo.isNull())
+        return result;
     result.picture = photo;
     result.size = fitted;
     result.original = size;

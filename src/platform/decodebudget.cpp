@@ -88,7 +88,8 @@ Reservation::Reservation(int64_t bytes)
     w.bytes = bytes;
     {
         std::lock_guard<std::mutex> lock(b.mutex);
-        if (guiThread || (queue.empty() && fits(m_forWindow ? b.forWindow : b.reserved, bytes))) {
+        if (guiThread || bytes <= kSmallBytes ||
+            (queue.empty() && fits(m_forWindow ? b.forWindow : b.reserved, bytes))) {
             take(b, bytes, m_forWindow);
             m_bytes = bytes;
             return;

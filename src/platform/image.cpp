@@ -8,7 +8,9 @@
 #include <QImageWriter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -462,19 +464,20 @@ void prepareReader(QImageReader& reader)
     Q_UNUSED(limitRaised);
 }
 
-// Opens a picture file for a reader. Only a regular file is opened: a FIFO or a device named as a
-// picture would block the reader or never end. A JPEG, PNG or BMP file is read as what its content
-// is, whatever its name, as the photo check (IsPictureFile) takes it; for other files the extension
-// names the format. The reader never guesses a format from the content by itself, and is never
-// the SVG one: a vector picture that names other files, itself or a FIFO among them, is no
-// picture the program reads.
-bool openPicture(QFile& file, QImageReader& reader, const QString& path)
+// Opens a picture file for a reader, once the photo check has vouched for it (see pictureheader.h):
+// only a regular file, of one of the formats the check reads, known by its content whatever its
+// name, that the reader is set to. The reader never guesses a format by itself, and never reads
+// what the check has not looked at: an SVG drawing that names other files, itself or a FIFO among
+// them, or a GIF whose logical screen makes a canvas of gigabytes from a few bytes. The check
+// reads the file through the descriptor the reader then reads, so both see the same file.
+pictureheader::Picture openPicture(QFile& file, QImageReader& reader, const QString& path)
 {
     if (!fspath::openRegular(file, path))
-        return false;
-    const QByteArray head = file.peek(qint64(pictureheader::kSignatureBytes));
+        return {};
+    const pictureheader::Picture picture =
+        pictureheader::CheckOpenFile(file.handle(), Image::kMaxPixels, pictureheader::Formats::Pictures);
     QByteArray format;
-    switch (pictureheader::FormatOf(head.constData(), size_t(head.size()))) {
+    switch (picture.format) {
     case pictureheader::Format::Jpeg:
         format = "jpeg";
         break;
@@ -484,28 +487,72 @@ bool openPicture(QFile& file, QImageReader& reader, const QString& path)
     case pictureheader::Format::Bmp:
         format = "bmp";
         break;
-    case pictureheader::Format::None:
-        format = QFileInfo(path).suffix().toLower().toLatin1();
-        if (format == "jpg" || format == "jpe")
-            format = "jpeg";
-        if (format == "svg" || format == "svgz") {
-            file.close();
-            return false;
-        }
+    case pictureheader::Format::Gif:
+        format = "gif";
         break;
+    case pictureheader::Format::Ico:
+        format = "ico";
+        break;
+    case pictureheader::Format::None:
+        file.close();
+        return {};
     }
     reader.setDevice(&file);
     reader.setFormat(format);
     reader.setAutoDetectImageFormat(false);
     prepareReader(reader);
-    return true;
+    return picture;
+}
+
+// Whether the checked picture is read by the program's PNG decoder: a PNG file, or an icon whose
+// first picture is one.
+bool readAsPng(const pictureheader::Picture& picture)
+{
+    return picture.format == pictureheader::Format::Png || picture.pngOffset >= 0;
+}
+
+// The size Qt's JPEG reader decodes a w x h picture at when it is asked for `asked`: the smallest
+// of the decoder's scales m/8 that still covers it (at most the whole picture).
+QSize jpegDecodedSize(QSize full, QSize asked)
+{
+    if (asked.isEmpty() || full.isEmpty())
+        return full;
+    const double f = std::min(double(full.width()) / asked.width(), double(full.height()) / asked.height());
+    const int m = std::clamp(int(std::ceil(8 / f)), 1, 8);
+    return QSize((full.width() * m + 7) / 8, (full.height() * m + 7) / 8);
 }
 
 } // namespace
 
-bool Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
+pictureheader::Picture Image::OpenReader(QFile& file, QImageReader& reader, const QString& path)
 {
     return openPicture(file, reader, path);
+}
+
+int64_t Image::DecodeBytes(const pictureheader::Picture& picture, QSize asked)
+{
+    const int64_t w = picture.width;
+    const int64_t h = picture.height;
+    switch (picture.format) {
+    case pictureheader::Format::Jpeg: {
+        // The picture at the scale decoded (grey at a byte per pixel), and one copy of it, resized
+        // to the size asked or converted; the whole picture's coefficients when it comes in
+        // several scans; rows of samples for each component; and the segments the reader keeps:
+        // Exif and colour profiles twice over, comments as text several times.
+        const QSize decoded = jpegDecodedSize(QSize(picture.width, picture.height), asked);
+        const int64_t pixels = int64_t(decoded.width()) * decoded.height() * (picture.grey ? 1 : 4);
+        return 2 * pixels + picture.coefficientBytes + w * 256 + 3 * picture.applicationBytes +
+               8 * picture.commentBytes;
+    }
+    case pictureheader::Format::Gif:
+        // The canvas, the copy of the part under the picture that the reader may keep to restore,
+        // and the converted picture.
+        return 3 * w * h * 4;
+    case pictureheader::Format::None:
+        return 0;
+    default:
+        return decodebudget::ForPixels(w, h);
+    }
 }
 
 bool Image::IsPictureFile(const QString& path)
@@ -519,28 +566,18 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
     Destroy();
     QFile file;
     QImageReader reader;
-    if (!openPicture(file, reader, path))
+    const pictureheader::Picture picture = openPicture(file, reader, path);
+    if (!picture)
         return ScaledLoad::Failed;
-    if (pngscaled::IsPng(file)) {
-        // PNG pictures shrink only after decoding: the caller's full-size path decodes them. Qt's
-        // reader is not asked even for the size, which it reads with every chunk before the pixels.
-        const QSize full = pngscaled::PeekSize(file);
-        if (!full.isValid())
-            return ScaledLoad::Failed;
-        if (fullSize)
-            *fullSize = full;
-        return int64_t(full.width()) * full.height() > kMaxPixels ? ScaledLoad::Failed : ScaledLoad::Unscaled;
-    }
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
-        return reader.canRead() ? ScaledLoad::Unscaled : ScaledLoad::Failed;
+    const QSize full(picture.width, picture.height);
     if (fullSize)
         *fullSize = full;
-    if (int64_t(full.width()) * full.height() > kMaxPixels)
-        return ScaledLoad::Failed;
+    // Only JPEG pictures shrink while they are decoded; the caller's full-size path decodes the
+    // others (a PNG one with the program's own decoder).
+    if (picture.format != pictureheader::Format::Jpeg)
+        return ScaledLoad::Unscaled;
     const QSize target = sizeFor(full);
-    if (reader.format() != "jpeg" || target.isEmpty() || target.width() >= full.width() ||
-        target.height() >= full.height())
+    if (target.isEmpty() || target.width() >= full.width() || target.height() >= full.height())
         return ScaledLoad::Unscaled;
     // Smooth: the reader decodes at the smallest of the scales 1/8 .. 8/8 that is at least as large
     // and resizes smoothly to the target. Nearest: the decoded size is asked for whole, rounded down
@@ -553,6 +590,9 @@ Image::ScaledLoad Image::LoadScaled(const QString& path, const std::function<QSi
                 break;
         }
     }
+    const decodebudget::Reservation memory(DecodeBytes(picture, decoded));
+    if (!memory.Granted())
+        return ScaledLoad::Failed; // the work it was for has been stopped
     reader.setScaledSize(decoded);
     QImage img = reader.read();
     if (img.isNull())
@@ -590,29 +630,23 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     Destroy();
     QFile file;
     QImageReader reader;
-    if (!openPicture(file, reader, path))
+    const pictureheader::Picture picture = openPicture(file, reader, path);
+    if (!picture)
         return false;
-    // A JPEG file by its first bytes (the start-of-image marker), looked at before the reader reads
-    // on.
-    const bool startsAsJpeg = file.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
-    // A PNG file, whatever its name, is decoded by the program's own decoder (see pngscaled.h).
-    const bool png = pngscaled::IsPng(file);
-    const QSize announced = png ? pngscaled::PeekSize(file) : reader.size();
-    if (announced.isValid() && int64_t(announced.width()) * announced.height() > kMaxPixels)
-        return false;
-    if (fullSize && announced.isValid())
-        *fullSize = announced;
-    const bool jpeg =
-        startsAsJpeg && reader.format() == "jpeg" && announced.isValid() && !announced.isEmpty();
-    QSize decoded = announced;
+    const QSize full(picture.width, picture.height);
+    if (fullSize)
+        *fullSize = full;
+    const bool jpeg = picture.format == pictureheader::Format::Jpeg;
+    const bool png = readAsPng(picture);
+    QSize decoded = full;
     if (jpeg && !atLeast.isEmpty() && !ReferencePaths()) {
         // The decoder shrinks by m/8 while it decodes; only 1/8, 1/4 and 1/2 save time (the other
         // scales cost more than decoding whole). A scale that divides both sides exactly is one
         // the reader keeps as it is, without resizing its result once more.
         for (const int m : {1, 2, 4}) {
-            if (announced.width() * m % 8 != 0 || announced.height() * m % 8 != 0)
+            if (full.width() * m % 8 != 0 || full.height() * m % 8 != 0)
                 continue;
-            const QSize scaled(announced.width() * m / 8, announced.height() * m / 8);
+            const QSize scaled(full.width() * m / 8, full.height() * m / 8);
             if (scaled.width() >= atLeast.width() && scaled.height() >= atLeast.height()) {
                 decoded = scaled;
                 reader.setScaledSize(decoded);
@@ -620,16 +654,15 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
             }
         }
     }
-    // A JPEG photo is decoded straight into memory made for it (see pixelmemory.h); the reader
-    // takes an image of its output's size and format as it is.
-    // A picture decoded whole (any format but a JPEG) waits for its share of the decoding budget
+    // Every decode waits for its share of the decoding budget, what the check says it will hold,
     // and holds it while it is decoded and converted.
-    const decodebudget::Reservation memory(
-        jpeg || !announced.isValid() ? 0 : decodebudget::ForPixels(announced.width(), announced.height()));
+    const decodebudget::Reservation memory(DecodeBytes(picture, decoded));
     if (!memory.Granted())
         return false; // the work it was for has been stopped
     QImage img;
-    if (jpeg)
+    // A colour JPEG photo is decoded straight into memory made for it (see pixelmemory.h); the
+    // reader takes an image of its output's size and format as it is.
+    if (jpeg && !picture.grey)
         img = pixelmemory::NewZeroed(decoded.width(), decoded.height(), QImage::Format_RGB32);
     if (png)
         img = pngscaled::DecodeWhole(file, kMaxPixels);

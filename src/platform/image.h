@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/pictureheader.h"
+
 class QFile;
 class QImageReader;
 class QPainter;
@@ -112,12 +114,18 @@ public:
     /// not match the buffer, or images beyond kMaxPixels.
     bool FromPayload(const QByteArray& payload);
 
-    /// Opens a picture file for a reader as Load does: only a regular file (a FIFO or a device named
-    /// as a picture would block the reader), a JPEG, PNG or BMP file read as its content says
-    /// whatever its name, any other in the format its extension names (never SVG), orientation
-    /// tags not applied, Qt's allocation limit raised to the pixel limit. `file` must outlive the
-    /// reader's use.
-    static bool OpenReader(QFile& file, QImageReader& reader, const QString& path);
+    /// Opens a picture file for a reader as Load does: only a regular file that the photo check
+    /// vouches for as a picture (see pictureheader.h: JPEG, PNG, BMP, GIF or icon, known by its
+    /// content whatever its name), the reader set to its format, orientation tags not applied, Qt's
+    /// allocation limit raised to the pixel limit. Returns the check's verdict, whose size is the
+    /// one to go by (never the reader's); Format::None when the file was not opened. `file` must
+    /// outlive the reader's use.
+    static pictureheader::Picture OpenReader(QFile& file, QImageReader& reader, const QString& path);
+    /// What decoding a checked picture holds at its peak, in bytes, when the reader is asked for
+    /// `asked` pixels (a JPEG picture is decoded at the decoder's smallest scale that covers them,
+    /// others whole), the decoded picture's one conversion or resize included: the share of the
+    /// decoding budget (decodebudget.h) that such a decode reserves before it starts.
+    static int64_t DecodeBytes(const pictureheader::Picture& picture, QSize asked);
     /// Whether a file is a photo that Load shows: a JPEG, PNG or BMP file by its content, whatever
     /// its name, of a size above 0 and within kMaxPixels, whose header the decoder takes, told from
     /// a bounded part of the file without decoding its pixels or asking any image reader (see
@@ -126,10 +134,12 @@ public:
     /// one and black rows for the other. A JPEG file cut short in its pixel data passes: the part
     /// there decodes, the rest grey. Every other file (SVG, GIF, icons, text...) is refused.
     static bool IsPictureFile(const QString& path);
-    /// Loads an image file through Qt's readers, PNG files (by their content) through the program's
-    /// own decoder (pngscaled.h): JPEG and other opaque formats give 24 bits, formats with alpha 32
-    /// bits, grey 8 bits. `path` is a file-system path; only a regular file is read. False leaves
-    /// the image empty.
+    /// Loads a picture file that the photo check vouches for (see OpenReader) through Qt's
+    /// readers, PNG files (by their content) through the program's own decoder (pngscaled.h), once
+    /// the decoding budget has room for what the decode will hold (DecodeBytes): JPEG and other
+    /// opaque formats give 24 bits, formats with alpha 32 bits, grey 8 bits. `path` is a
+    /// file-system path. False leaves the image empty: a file the check refuses loads as a missing
+    /// one does.
     bool Load(const QString& path);
     /// Loads a picture file as Load does, except that a JPEG picture larger than needed is decoded
     /// at the smallest of the decoder's fast scales (1/8, 1/4, 1/2) at which it still measures at

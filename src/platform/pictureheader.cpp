@@ -197,6 +197,10 @@ public:
                 return {};
             const int64_t body = pos + 2;
             const int64_t bodyLength = length - 2;
+            if (marker == 0xE1 || marker == 0xE2)
+                m_applicationBytes += bodyLength;
+            else if (marker == 0xFE)
+                m_commentBytes += bodyLength;
             switch (marker) {
             case 0xC0: // baseline
             case 0xC1: // extended sequential, Huffman
@@ -225,7 +229,7 @@ public:
             case 0xDA:
                 if (!m_frame || !FirstScan(body, bodyLength))
                     return {};
-                return {Format::Jpeg, m_width, m_height};
+                return Found();
             default:
                 // Application data and comments are stepped over; every other marker (another
                 // SOI, EOI before any scan, lossless and hierarchical frames, DNL, reserved
@@ -240,6 +244,26 @@ public:
     }
 
 private:
+    Picture Found() const
+    {
+        Picture p{Format::Jpeg, m_width, m_height};
+        p.grey = m_componentCount == 1;
+        p.applicationBytes = m_applicationBytes;
+        p.commentBytes = m_commentBytes;
+        if (m_progressive || m_firstScanComponents < m_componentCount) {
+            // Blocks of 64 two-byte coefficients, each component's rows and columns of blocks
+            // rounded up to its sampling factors, as the decoder lays out its buffer.
+            const auto roundUp = [](int64_t n, int64_t m) { return (n + m - 1) / m * m; };
+            for (int i = 0; i < m_componentCount; ++i) {
+                const Component& c = m_components[i];
+                const int64_t across = (int64_t(m_width) * c.h + 8 * m_maxH - 1) / (8 * m_maxH);
+                const int64_t down = (int64_t(m_height) * c.v + 8 * m_maxV - 1) / (8 * m_maxV);
+                p.coefficientBytes += roundUp(across, c.h) * roundUp(down, c.v) * 128;
+            }
+        }
+        return p;
+    }
+
     bool Frame(int marker, int64_t at, int64_t length)
     {
         const uint8_t* p = m_w.Get(at, length);
@@ -275,6 +299,8 @@ private:
             if (maxH % m_components[i].h != 0 || maxV % m_components[i].v != 0)
                 return false;
         m_componentCount = count;
+        m_maxH = maxH;
+        m_maxV = maxV;
         m_progressive = marker == 0xC2 || marker == 0xCA;
         m_arithmetic = marker == 0xC9 || marker == 0xCA;
         m_frame = true;
@@ -388,6 +414,7 @@ private:
         // An interleaved scan's unit holds at most 10 blocks.
         if (count > 1 && blocks > 10)
             return false;
+        m_firstScanComponents = count;
         const int ss = p[1 + 2 * count];
         const int se = p[2 + 2 * count];
         const int ah = p[3 + 2 * count] >> 4;
@@ -423,7 +450,12 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_componentCount = 0;
+    int m_maxH = 1;
+    int m_maxV = 1;
+    int m_firstScanComponents = 0;
     Component m_components[4];
+    int64_t m_applicationBytes = 0;
+    int64_t m_commentBytes = 0;
     int m_quantisation = 0; // bit n: table n defined
     HuffmanTable m_huffman[2][4];
     int64_t m_extraneous = 0; // bytes skipped where markers should begin
@@ -470,9 +502,11 @@ const uint8_t* wholeChunk(Window& w, int64_t at, int64_t length)
     return p + 4;
 }
 
-Picture parsePng(Window& w, int64_t maxPixels)
+// The PNG file that begins at `base` (0, or the first picture of an icon file) and runs to the end
+// of the file.
+Picture parsePng(Window& w, int64_t base, int64_t maxPixels)
 {
-    const uint8_t* signature = w.Get(0, 8);
+    const uint8_t* signature = w.Get(base, 8);
     if (!signature || std::memcmp(signature, kPngSignature, 8) != 0)
         return {};
     int width = 0;
@@ -480,7 +514,7 @@ Picture parsePng(Window& w, int64_t maxPixels)
     int colourType = -1;
     bool palette = false;
     bool data = false;
-    int64_t at = 8;
+    int64_t at = base + 8;
     for (int chunks = 0; chunks < kPngChunks; ++chunks) {
         const uint8_t* head = w.Get(at, 8);
         if (!head)
@@ -686,23 +720,174 @@ Picture parseBmp(Window& w, int64_t maxPixels)
     return {Format::Bmp, int(width), int(height)};
 }
 
-Picture check(Source& source, int64_t size, int64_t maxPixels)
+// --- GIF ------------------------------------------------------------------------------------------
+//
+// The blocks as Qt's reader meets them on its way to the first picture, which is all it decodes:
+// extensions stepped over, the picture's descriptor, its colour table and the start of its data.
+// The reader takes any six bytes for a signature; a file without the real one is no GIF here.
+
+// Steps over data sub-blocks (each a length byte and that many bytes) up to and with the empty
+// one that ends them; false when the file ends first.
+bool skipSubBlocks(Window& w, int64_t& at)
+{
+    for (;;) {
+        const int length = w.Byte(at++);
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
+        at += length;
+    }
+}
+
+Picture parseGif(Window& w, int64_t maxPixels)
+{
+    const uint8_t* head = w.Get(0, 13);
+    if (!head || std::memcmp(head, "GIF8", 4) != 0 || (head[4] != '7' && head[4] != '9') || head[5] != 'a')
+        return {};
+    const int64_t screenWidth = le16(head + 6);
+    const int64_t screenHeight = le16(head + 8);
+    int64_t at = 13;
+    if (head[10] & 0x80)
+        at += 3 * (int64_t(2) << (head[10] & 7)); // the global colour table
+    for (;;) {
+        const int introducer = w.Byte(at++);
+        if (introducer == 0x21) { // an extension
+            const int label = w.Byte(at++);
+            if (label < 0)
+                return {};
+            // The reader takes the first block of a graphic control or application extension
+            // whole, whatever its length byte says (an empty one too), then the sub-blocks.
+            if (label == 0xF9 || label == 0xFF) {
+                const int length = w.Byte(at);
+                if (length < 0)
+                    return {};
+                at += 1 + length;
+            }
+            if (!skipSubBlocks(w, at))
+                return {};
+            continue;
+        }
+        // The end of the file, its trailer before any picture, or a block the reader takes for an
+        // error: no picture.
+        if (introducer != 0x2C)
+            return {};
+        const uint8_t* d = w.Get(at, 9);
+        if (!d)
+            return {};
+        at += 9;
+        // The reader paints the first picture onto a canvas of the logical screen's size (or the
+        // picture's extent, where the screen is 0 wide or high), and refuses a canvas of 16384 x
+        // 16384 pixels or more.
+        const int64_t width = screenWidth > 0 ? screenWidth : int64_t(le16(d)) + le16(d + 4);
+        const int64_t height = screenHeight > 0 ? screenHeight : int64_t(le16(d + 2)) + le16(d + 6);
+        if (!withinLimit(width, height, maxPixels) || width * height >= int64_t(16384) * 16384)
+            return {};
+        if (d[8] & 0x80)
+            at += 3 * (int64_t(2) << (d[8] & 7)); // the picture's own colour table
+        // The code size (the reader refuses one above 12 bits), then the first data block: the
+        // reader gives a picture once it has decoded one byte of it, or when it is empty.
+        const int codeSize = w.Byte(at);
+        const int firstBlock = w.Byte(at + 1);
+        if (codeSize < 0 || codeSize > 12 || firstBlock < 0 || (firstBlock > 0 && w.Byte(at + 2) < 0))
+            return {};
+        return {Format::Gif, int(width), int(height)};
+    }
+}
+
+// --- Icons and cursors ------------------------------------------------------------------------------
+//
+// The first picture of the directory, the one Qt's reader shows: a PNG file (read by the program's
+// own decoder, see pngscaled.h), or a bitmap without a file header, as Qt's reader takes it.
+
+Picture parseIco(Window& w, int64_t maxPixels)
+{
+    const uint8_t* dir = w.Get(0, 6 + 16);
+    if (!dir)
+        return {};
+    const int type = int(le16(dir + 2));
+    const uint8_t* entry = dir + 6;
+    const int planes = int(le16(entry + 4));
+    const int entryBits = int(le16(entry + 6));
+    const int64_t bytes = le32(entry + 8);
+    const int64_t offset = le32(entry + 12);
+    // The values by which the reader knows an icon file, and the picture within the file.
+    if (le16(dir) != 0 || (type != 1 && type != 2) || le16(dir + 4) == 0 || entry[3] != 0 ||
+        (planes > 1 && type != 2) || (entryBits > 32 && type != 2) || bytes < 40 || offset < 6 + 16 ||
+        offset > w.Size() || bytes > w.Size() - offset)
+        return {};
+    const uint8_t* signature = w.Get(offset, 8);
+    if (!signature)
+        return {};
+    if (std::memcmp(signature, kPngSignature, 8) == 0) {
+        Picture p = parsePng(w, offset, maxPixels);
+        if (p) {
+            p.format = Format::Ico;
+            p.pngOffset = offset;
+        }
+        return p;
+    }
+    const uint8_t* h = w.Get(offset, 40);
+    if (!h)
+        return {};
+    const int headerBits = int(le16(h + 14));
+    const int bits = headerBits != 0 ? headerBits : entryBits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return {};
+    const int64_t colours = bits > 8 ? 0 : le32(h + 32) != 0 ? int64_t(le32(h + 32)) : int64_t(1) << bits;
+    if (colours > 256)
+        return {};
+    // The directory's sizes, or (for 0, which stands for 256) the header's: its height counts the
+    // picture and its mask.
+    const int64_t width = entry[0] != 0 ? entry[0] : int64_t(int32_t(le32(h + 4)));
+    const int64_t height = entry[1] != 0 ? entry[1] : int64_t(int32_t(le32(h + 8))) / 2;
+    if (width < 1 || height < 1 || width > 256 || height > 256 || !withinLimit(width, height, maxPixels))
+        return {};
+    // The palette, the rows, and for pictures without alpha the one-bit mask: the reader gives
+    // nothing when a row is missing. (A one-bit picture whose palette is not of two colours is
+    // read at a byte per pixel, rows rounded to four bytes.)
+    const auto stride = [](int64_t bitsPerRow) { return (bitsPerRow + 31) / 32 * 4; };
+    const int64_t row = bits == 1 ? (colours == 2 ? stride(width) : stride(8 * width))
+                        : bits == 4 ? (width + 7) / 8 * 4
+                                    : stride(width * bits);
+    const int64_t mask = bits <= 8 ? stride(width) * height : 0;
+    if (40 + colours * 4 + row * height + mask > w.Size() - offset)
+        return {};
+    return {Format::Ico, int(width), int(height)};
+}
+
+Picture check(Source& source, int64_t size, int64_t maxPixels, Formats formats)
 {
     Window w(source, size);
-    const uint8_t* head = w.Get(0, std::min<int64_t>(size, int64_t(kSignatureBytes)));
+    const int64_t headSize = std::min<int64_t>(size, int64_t(kSignatureBytes));
+    const uint8_t* head = w.Get(0, headSize);
     if (!head)
         return {};
-    switch (FormatOf(reinterpret_cast<const char*>(head), size_t(std::min<int64_t>(size, kSignatureBytes)))) {
+    Picture picture;
+    switch (FormatOf(reinterpret_cast<const char*>(head), size_t(headSize))) {
     case Format::Jpeg:
-        return JpegParser(w, maxPixels).Parse();
+        picture = JpegParser(w, maxPixels).Parse();
+        break;
     case Format::Png:
-        return parsePng(w, maxPixels);
+        picture = parsePng(w, 0, maxPixels);
+        break;
     case Format::Bmp:
-        return parseBmp(w, maxPixels);
+        picture = parseBmp(w, maxPixels);
+        break;
+    case Format::Gif:
+        if (formats == Formats::Pictures)
+            picture = parseGif(w, maxPixels);
+        break;
+    case Format::Ico:
+        if (formats == Formats::Pictures)
+            picture = parseIco(w, maxPixels);
+        break;
     case Format::None:
         break;
     }
-    return {};
+    if (picture && int64_t(picture.width) * picture.height > kPixelsPerByte * size)
+        return {};
+    return picture;
 }
 
 } // namespace
@@ -716,10 +901,24 @@ Format FormatOf(const char* head, size_t size)
         return Format::Png;
     if (size >= 2 && p[0] == 'B' && p[1] == 'M')
         return Format::Bmp;
+    if (size >= 6 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0))
+        return Format::Gif;
+    // An icon or cursor directory: reserved 0, type 1 or 2, at least one picture.
+    if (size >= 6 && p[0] == 0 && p[1] == 0 && (p[2] == 1 || p[2] == 2) && p[3] == 0 && (p[4] != 0 || p[5] != 0))
+        return Format::Ico;
     return Format::None;
 }
 
-Picture CheckFile(const QString& fsPath, int64_t maxPixels)
+Picture CheckOpenFile(int fd, int64_t maxPixels, Formats formats)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    FileSource source(fd);
+    return check(source, st.st_size, maxPixels, formats);
+}
+
+Picture CheckFile(const QString& fsPath, int64_t maxPixels, Formats formats)
 {
     if (fsPath.isEmpty())
         return {};
@@ -727,20 +926,15 @@ Picture CheckFile(const QString& fsPath, int64_t maxPixels)
     const int fd = ::open(QFile::encodeName(fsPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
-    struct stat st;
-    Picture picture;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        FileSource source(fd);
-        picture = check(source, st.st_size, maxPixels);
-    }
+    const Picture picture = CheckOpenFile(fd, maxPixels, formats);
     ::close(fd);
     return picture;
 }
 
-Picture CheckBytes(const QByteArray& bytes, int64_t maxPixels)
+Picture CheckBytes(const QByteArray& bytes, int64_t maxPixels, Formats formats)
 {
     MemorySource source(bytes);
-    return check(source, bytes.size(), maxPixels);
+    return check(source, bytes.size(), maxPixels, formats);
 }
 
 } // namespace pictureheader

@@ -27,10 +27,12 @@ CPhotoPreviewCache::~CPhotoPreviewCache()
 
 bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, float& scale)
 {
-    // As everywhere in the program: only a regular file, orientation tags not applied.
+    // As everywhere in the program: only a file the photo check vouches for, at the size it
+    // tells, orientation tags not applied.
     QFile file;
     QImageReader reader;
-    if (!Image::OpenReader(file, reader, fsPath))
+    const pictureheader::Picture checked = Image::OpenReader(file, reader, fsPath);
+    if (!checked)
         return false;
     if (pngscaled::IsPng(file)) {
         // Row by row at the smallest whole reduction that still covers the preview (the mean of
@@ -60,40 +62,25 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
         }
         return false; // damaged, or beyond the limit
     }
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty()) {
-        // A reader that cannot tell the size before decoding: the whole picture, then reduced.
-        Image whole;
-        if (!whole.Load(fsPath))
-            return false;
-        const int w = whole.Width();
-        const int h = whole.Height();
-        const QSize target = LongerSideSize(w, h, kPreviewSide);
-        if (target.isEmpty() || !whole.ConvertTo32Bit() ||
-            !whole.SmoothStretch(target.width(), target.height()))
-            return false;
-        preview = whole;
-        scale = static_cast<float>(w) / static_cast<float>(h);
-        return true;
-    }
-    if (int64_t(full.width()) * full.height() > Image::kMaxPixels)
-        return false;
+    const QSize full(checked.width, checked.height);
     const QSize target = LongerSideSize(full.width(), full.height(), kPreviewSide);
     if (target.isEmpty())
         return false;
     // The JPEG decoder scales by 1/2, 1/4 or 1/8 while decoding; ask for the largest reduction
     // whose picture still covers the preview, so that the final smoothing only ever shrinks.
-    if (reader.format() == "jpeg") {
+    QSize scaledTo = full;
+    if (checked.format == pictureheader::Format::Jpeg) {
         int k = 8;
         while (k > 1 && (full.width() / k < target.width() || full.height() / k < target.height()))
             k /= 2;
-        if (k > 1)
-            reader.setScaledSize(QSize(full.width() / k, full.height() / k));
+        if (k > 1) {
+            scaledTo = QSize(full.width() / k, full.height() / k);
+            reader.setScaledSize(scaledTo);
+        }
     }
-    // Every decode but the JPEG one (scaled while decoding) holds the whole picture, and the
-    // smoothing below a copy of it, until the preview is made.
-    const decodebudget::Reservation memory(
-        reader.format() == "jpeg" ? 0 : decodebudget::ForPixels(full.width(), full.height()));
+    // The decode holds what the check says it will, and the smoothing below a copy of the
+    // picture, until the preview is made.
+    const decodebudget::Reservation memory(Image::DecodeBytes(checked, scaledTo));
     if (!memory.Granted())
         return false;
     const QImage decoded = reader.read();

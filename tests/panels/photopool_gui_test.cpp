@@ -72,8 +72,9 @@ protected:
     {
         const int workers = threads::PoolSize();
         QStringList paths;
+        // BMP photos are decoded whole: at this size each waits for its share of the memory.
         for (int i = 0; i < workers + 2; ++i)
-            paths << writePicture(photoPath(QStringLiteral("whole%1.bmp").arg(i)), 40, 30, qRgb(20, 200, 20),
+            paths << writePicture(photoPath(QStringLiteral("whole%1.bmp").arg(i)), 1200, 900, qRgb(20, 200, 20),
                                   "BMP");
         startAdding(paths);
         EXPECT_EQ(list()->count(), paths.size());
@@ -785,7 +786,7 @@ TEST_F(PhotoPool, AHugeDecodeHoldsUpNeitherTheWindowNorTheNextDesign)
     EXPECT_EQ(decodebudget::WaitingForTesting(), 0);
     EXPECT_TRUE(hold.StillHeld());
 
-    // JPEG photos are decoded at the cells' size and take no share of the memory.
+    // JPEG photos are decoded at the cells' size: their small shares of the memory are taken at once.
     QStringList next;
     for (int i = 0; i < threads::PoolSize() + 2; ++i)
         next << writePicture(photoPath(QStringLiteral("next%1.jpg").arg(i)), 300, 400, qRgb(20, 20, 200));

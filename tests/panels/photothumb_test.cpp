@@ -211,18 +211,22 @@ TEST(PngScaled, DamagedAndOversizedFilesGiveNoPictureInterlacedOnesDecode)
                     .isNull());
 }
 
-// A 64 x 48 photo in each of the formats that are decoded whole: a BMP and an interlaced PNG.
+// A photo in each of the formats that are decoded whole, a BMP and an interlaced PNG, large enough
+// that its decode waits for its share of the budget (beyond decodebudget::kSmallBytes).
 struct WholeDecodedPhotos {
+    static constexpr int kWidth = 1200;
+    static constexpr int kHeight = 900;
     QTemporaryDir dir;
     QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
     QString interlaced = dir.filePath(QStringLiteral("photo.png"));
 
     bool Write() const
     {
-        QImage img(64, 48, QImage::Format_RGB32);
+        QImage img(kWidth, kHeight, QImage::Format_RGB32);
         img.fill(qRgb(10, 200, 30));
         QFile f(interlaced);
-        return img.save(bmp, "BMP") && f.open(QIODevice::WriteOnly) && f.write(interlacedPng(64, 48)) > 0;
+        return decodebudget::ForPixels(kWidth, kHeight) > decodebudget::kSmallBytes && img.save(bmp, "BMP") &&
+               f.open(QIODevice::WriteOnly) && f.write(interlacedPng(kWidth, kHeight)) > 0;
     }
 };
 
@@ -236,7 +240,7 @@ TEST(DecodeBudget, EveryWholeDecodeTakesFromTheBudget)
     for (const QString& path : {bmp, interlaced}) {
         SCOPED_TRACE(path.toStdString());
         const auto expectTaken = [&](const char* where) {
-            EXPECT_EQ(decodebudget::PeakForTesting(), decodebudget::ForPixels(64, 48)) << where;
+            EXPECT_EQ(decodebudget::PeakForTesting(), decodebudget::ForPixels(WholeDecodedPhotos::kWidth, WholeDecodedPhotos::kHeight)) << where;
             EXPECT_EQ(decodebudget::ReservedForTesting(), 0) << where;
             decodebudget::ResetPeakForTesting();
         };
@@ -247,10 +251,10 @@ TEST(DecodeBudget, EveryWholeDecodeTakesFromTheBudget)
         Image preview;
         float scale = 0;
         ASSERT_TRUE(CPhotoPreviewCache::DecodePreview(path, preview, scale));
-        EXPECT_FLOAT_EQ(scale, 64.0f / 48.0f);
+        EXPECT_FLOAT_EQ(scale, float(WholeDecodedPhotos::kWidth) / float(WholeDecodedPhotos::kHeight));
         expectTaken("preview");
         const photothumb::Fitted thumb = photothumb::Decode(path, 32);
-        EXPECT_EQ(thumb.picture.size(), photothumb::Fit(64, 48, 32));
+        EXPECT_EQ(thumb.picture.size(), photothumb::Fit(WholeDecodedPhotos::kWidth, WholeDecodedPhotos::kHeight, 32));
         expectTaken("thumbnail");
     }
 }

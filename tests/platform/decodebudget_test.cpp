@@ -1,5 +1,5 @@
-// The decode budget's turns: in the order asked, a decode larger than the budget alone, nothing
-// reserved never waiting, the window never waiting behind the workers, and stopped work giving up
+// The decode budget's turns: in the order asked, a decode larger than the budget alone, small
+// decodes never waiting, the window never waiting behind the workers, and stopped work giving up
 // its turn. A blocked decode is recognised by the budget's count of waiting reservations, never by
 // the time it takes.
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ TEST(DecodeBudgetTurns, AreGivenInTheOrderAsked)
 }
 
 // With a decode holding more than the whole budget, these decodes are not held up by it.
-TEST(DecodeBudgetTurns, NeitherNothingReservedNorTheWindowWaitsBehindAWorker)
+TEST(DecodeBudgetTurns, NeitherSmallDecodesNorTheWindowWaitBehindAWorker)
 {
     HeldBudget hold;
     const struct {
@@ -135,6 +135,14 @@ TEST(DecodeBudgetTurns, NeitherNothingReservedNorTheWindowWaitsBehindAWorker)
     } cases[] = {
         {"a worker reserving nothing",
          [] { return onOwnThread([] { return decodebudget::Reservation(0).Granted(); }); }},
+        {"a worker's small decode",
+         [] {
+             return onOwnThread([] {
+                 const decodebudget::Reservation memory(decodebudget::kSmallBytes);
+                 return memory.Granted() &&
+                        decodebudget::ReservedForTesting() == kBytes * 2 + decodebudget::kSmallBytes;
+             });
+         }},
         {"the GUI thread",
          [] {
              const decodebudget::Reservation memory(kBytes / 4);

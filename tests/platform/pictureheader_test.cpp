@@ -64,7 +64,14 @@ TEST(PictureHeader, FormatsBySignature)
         {pngfiles::signature().left(7), Format::None},
         {"BM", Format::Bmp},
         {"B", Format::None},
-        {"GIF89a", Format::None},
+        {"GIF89a", Format::Gif},
+        {"GIF87a", Format::Gif},
+        {"GIF88a", Format::None},
+        {"GIF89", Format::None},
+        {raw({0, 0, 1, 0, 1, 0}), Format::Ico},
+        {raw({0, 0, 2, 0, 3, 0}), Format::Ico},
+        {raw({0, 0, 1, 0, 0, 0}), Format::None}, // no picture in it
+        {raw({0, 0, 3, 0, 1, 0}), Format::None},
         {"<svg", Format::None},
         {QByteArray(), Format::None},
     };
@@ -458,6 +465,8 @@ TEST(PictureHeader, LargeFilesAreCheckedFromAFewWindows)
     // Reading the count itself adds the bytes of that read.
     constexpr int64_t kCountReads = 1024;
     const QByteArray jpegStart = soi + segment(0xE0, QByteArray("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) + dqt();
+    const int64_t segmentsRead =
+        pictureheader::kJpegPrefix / 65537 * pictureheader::kJumpWindow + 2 * pictureheader::kSequentialWindow;
     const QByteArray pngHead =
         pngfiles::signature() +
         pngfiles::chunk("IHDR", pngfiles::be32(16384) + pngfiles::be32(16384) + raw({8, 2, 0, 0, 0}));
@@ -479,11 +488,12 @@ TEST(PictureHeader, LargeFilesAreCheckedFromAFewWindows)
          {{0, soi + QByteArray(8 * kMiB - 2, char(0xFF))}},
          false,
          pictureheader::kReadBudget},
-        applicationSegments("a gigabyte of application data.jpg", kGiB, false, 16 * 1024),
+        // A few bytes read for each segment stepped over.
+        applicationSegments("a gigabyte of application data.jpg", kGiB, false, segmentsRead),
         applicationSegments("scan just within the prefix.jpg", pictureheader::kJpegPrefix - 64, true,
-                            16 * 1024),
+                            segmentsRead),
         applicationSegments("scan just past the prefix.jpg", pictureheader::kJpegPrefix + 65536, false,
-                            16 * 1024),
+                            segmentsRead),
     };
     // A PNG of 8 KiB image data chunks, as libpng writes them, up to the chunk limit: taken, its
     // chunks' headers read alone.

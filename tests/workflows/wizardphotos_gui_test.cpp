@@ -408,10 +408,11 @@ TEST_F(PhotosWhileLoading, RemovedRecordsAreNeverTouched)
 TEST_F(PhotosPage, AHugeDecodeHoldsUpNeitherAddingAgainNorFinishingNorClosing)
 {
     HeldBudget hold;
+    // BMP photos are decoded whole: at this size each waits for its share of the memory.
     const auto addWhole = [&](const QString& name) {
         QStringList whole;
         for (int i = 0; i < 6; ++i)
-            whole << Photo(QStringLiteral("%1%2.bmp").arg(name).arg(i), 40, 30);
+            whole << Photo(QStringLiteral("%1%2.bmp").arg(name).arg(i), 1200, 900);
         Add(whole);
         return QTest::qWaitFor([] { return decodebudget::WaitingForTesting() > 0; }, 20000);
     };
