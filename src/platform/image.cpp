@@ -538,11 +538,12 @@ int64_t Image::DecodeBytes(const pictureheader::Picture& picture, QSize asked)
         // The picture at the scale decoded (grey at a byte per pixel), and one copy of it, resized
         // to the size asked or converted; the whole picture's coefficients when it comes in
         // several scans; rows of samples for each component; and the segments the reader keeps:
-        // Exif and colour profiles twice over, comments as text several times.
+        // Exif, XMP and colour profiles as read and gathered into one growing array (four times
+        // their size at its peak), comments as text in several forms (five times).
         const QSize decoded = jpegDecodedSize(QSize(picture.width, picture.height), asked);
         const int64_t pixels = int64_t(decoded.width()) * decoded.height() * (picture.grey ? 1 : 4);
-        return 2 * pixels + picture.coefficientBytes + w * 256 + 3 * picture.applicationBytes +
-               8 * picture.commentBytes;
+        return 2 * pixels + picture.coefficientBytes + w * 256 + 4 * picture.applicationBytes +
+               6 * picture.commentBytes;
     }
     case pictureheader::Format::Gif:
         // The canvas, the copy of the part under the picture that the reader may keep to restore,

@@ -1,6 +1,7 @@
 #include "platform/image.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -12,11 +13,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <tuple>
 
 #include <sys/stat.h>
 
+#include "platform/decodebudget.h"
+#include "platform/pictureheader.h"
 #include "platform/threadpool.h"
 #include "support/picturebytes.h"
 #include "support/pngfiles.h"
@@ -577,7 +581,9 @@ TEST_F(ImageFiles, WhichFilesArePictures)
         {"jpeg start and zeros.jpg", jpeg.left(scanAt / 2) + QByteArray(8192, 0), false},
         {"gif header and zeros.jpg", smallGif().left(13) + QByteArray(8192, 0), false},
         {"small.gif", smallGif(), false},
+        {"gif named.png", smallGif(), false},
         {"tall.gif", tallGif(), false},
+        {"screen.gif", screenGif(), false},
         {"drawing.svg", svg(), false},
         {"drawing named.png", svg(), false},
         {"self.svg", svg(path(QStringLiteral("self.svg"))), false},
@@ -640,8 +646,9 @@ TEST_F(ImageFiles, WhichFilesArePictures)
         }
     }
 
-    // Loading reads JPEG, PNG and BMP files as their content says, as the check takes them, other
-    // files in the format their names give, and never an SVG drawing, whatever its name.
+    // Loading reads what the check vouches for, as its content says: JPEG, PNG and BMP files, and
+    // the GIF and icon files that designs and materials may name; never an SVG drawing, nor a GIF
+    // whose canvas its bytes cannot fill, whatever its name.
     const struct {
         const char* name;
         QSize loaded; // empty: not loaded
@@ -650,6 +657,10 @@ TEST_F(ImageFiles, WhichFilesArePictures)
         {"bmp named.jpg", QSize(64, 48)},
         {"png named.jpg", QSize(64, 48)},
         {"small.gif", QSize(1, 1)},
+        {"gif named.png", QSize(1, 1)},
+        {"tall.gif", QSize(1, 1)}, // its picture is cut to its logical screen
+        {"screen.gif", QSize()},
+        {"icon.ico", QSize(64, 48)},
         {"a million and one wide.png", QSize()}, // beyond libpng's own limit
         {"drawing.svg", QSize()},
         {"drawing named.png", QSize()},
@@ -791,6 +802,154 @@ TEST_F(ImageFiles, JpegLoadsCoveringAtTheFastScales)
     Image::SetReferencePathsForTesting(false);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(whole.qimage().size(), QSize(1600, 1200));
+}
+
+namespace {
+
+// Whether the process runs under the address sanitizer, whose allocator keeps freed memory
+// resident for a while (and adds its shadow): resident sizes then say nothing of a decode's own.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// A JPEG written by Qt of `w` x `h` (progressive when asked), its bytes.
+QByteArray writtenJpeg(const QImage& picture, bool progressive)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(picture) ? buffer.data() : QByteArray();
+}
+
+// `jpeg` with extended XMP segments of `total` bytes in all after its start: the second picture
+// that phone cameras keep there, in segments of 64 KiB (here of zeros).
+void writeWithExtendedXmp(const QString& path, const QByteArray& jpeg, int64_t total)
+{
+    const QByteArray signature("http://ns.adobe.com/xmp/extension/\0", 35);
+    const QByteArray guid(32, 'A');
+    constexpr int64_t kChunk = 65000;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg.left(2));
+    for (int64_t offset = 0; offset < total; offset += kChunk) {
+        const int64_t n = std::min(kChunk, total - offset);
+        const QByteArray head = signature + guid + picturebytes::be16(int(total >> 16)) +
+                                picturebytes::be16(int(total & 0xFFFF)) + picturebytes::be16(int(offset >> 16)) +
+                                picturebytes::be16(int(offset & 0xFFFF));
+        f.write(picturebytes::raw({0xFF, 0xE1}) + picturebytes::be16(int(2 + head.size() + n)) + head);
+        f.write(QByteArray(qsizetype(n), 0));
+    }
+    f.write(jpeg.mid(2));
+    ASSERT_EQ(f.error(), QFile::NoError);
+}
+
+} // namespace
+
+// Each way a picture is loaded reserves, before it decodes, at least what the decode holds at its
+// peak: the pixels and their conversion, a progressive JPEG's coefficients at any scale, a GIF's
+// canvas however small its picture, the segments a JPEG reader keeps.
+TEST_F(ImageFiles, EveryDecodeHoldsNoMoreThanItReserved)
+{
+    const QImage photo = gradient(2000, 1500);
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path(name);
+    };
+    ASSERT_TRUE(photo.save(path("photo.png")));
+    ASSERT_TRUE(photo.save(path("photo.bmp")));
+    ASSERT_TRUE(photo.convertToFormat(QImage::Format_Grayscale8).save(path("grey.jpg"), "JPEG", 90));
+    // A canvas of 2000 x 1500 for a picture of one pixel, padded with a comment so that the file
+    // may hold its pixels.
+    QByteArray padding = picturebytes::raw({0x21, 0xFE});
+    for (int i = 0; i < 2; ++i)
+        padding += picturebytes::raw({255}) + QByteArray(255, 'c');
+    padding += picturebytes::raw({0});
+    picturebytes::Icon icon;
+    icon.entryW = icon.entryH = 0;
+    icon.headerW = icon.headerH = 256;
+    const QString files[] = {
+        write("baseline.jpg", writtenJpeg(photo, false)),
+        write("progressive.jpg", writtenJpeg(photo, true)),
+        path("grey.jpg"),
+        path("photo.png"),
+        path("photo.bmp"),
+        write("canvas.gif", picturebytes::gif(2000, 1500, 0, 0, 1, 1, padding)),
+        write("icon.ico", icon.Bytes()),
+    };
+    writeWithExtendedXmp(path("xmp.jpg"), writtenJpeg(photo, false), int64_t(17) << 20);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> load;
+    } loaders[] = {
+        {"whole", [](const QString& p) { return Image().Load(p); }},
+        {"covering a quarter", [](const QString& p) { return Image().LoadCovering(p, QSize(500, 375)); }},
+        {"scaled to a thumbnail",
+         [](const QString& p) {
+             Image img;
+             return img.LoadScaled(p, [](QSize) { return QSize(200, 150); }, true) != Image::ScaledLoad::Failed;
+         }},
+    };
+    // The readers' own code and tables are loaded once, before anything is measured.
+    for (const QString& file : files)
+        ASSERT_TRUE(Image().Load(file)) << file.toStdString();
+    const QStringList measured = QStringList(std::begin(files), std::end(files)) << path("xmp.jpg");
+    for (const QString& file : measured) {
+        for (const auto& l : loaders) {
+            SCOPED_TRACE(QFileInfo(file).fileName().toStdString() + ", " + l.name);
+            decodebudget::ResetPeakForTesting();
+            bool loaded = false;
+            const int64_t held = pngfiles::peakGrowth([&] { loaded = l.load(file); });
+            EXPECT_TRUE(loaded);
+            const int64_t reserved = decodebudget::PeakForTesting();
+            EXPECT_EQ(decodebudget::ReservedForTesting(), 0);
+            if (held < 0 || kSanitized)
+                continue;
+            // (A little more for what any code allocates on its way.)
+            EXPECT_LE(held, reserved + (int64_t(1) << 20)) << held / 1024 << " KB held, " << reserved / 1024
+                                                           << " KB reserved";
+        }
+    }
+}
+
+// A photo whose metadata before the frame takes tens of megabytes (the second picture that phone
+// cameras keep in extended XMP segments) is a photo: checked from a few bytes of each segment,
+// loaded with its segments' memory reserved.
+TEST_F(ImageFiles, PhotosWithLargeMetadataAreTaken)
+{
+    const QImage photo = gradient(1600, 1200);
+    const QByteArray jpeg = writtenJpeg(photo, false);
+    Image plain;
+    {
+        QFile f(path(QStringLiteral("plain.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size());
+    }
+    ASSERT_TRUE(plain.Load(path(QStringLiteral("plain.jpg"))));
+    for (const int megabytes : {17, 40, 60}) {
+        SCOPED_TRACE(megabytes);
+        const QString file = path(QStringLiteral("xmp%1.jpg").arg(megabytes));
+        writeWithExtendedXmp(file, jpeg, int64_t(megabytes) << 20);
+        const int64_t before = picturebytes::bytesRead();
+        EXPECT_TRUE(Image::IsPictureFile(file));
+        EXPECT_LT(picturebytes::bytesRead() - before, int64_t(64) << 10);
+        const pictureheader::Picture checked = pictureheader::CheckFile(file, Image::kMaxPixels);
+        EXPECT_GE(checked.applicationBytes, int64_t(megabytes) << 20);
+        Image img;
+        ASSERT_TRUE(img.Load(file));
+        EXPECT_EQ(img.qimage(), plain.qimage());
+        QFile::remove(file);
+    }
 }
 
 // The quick smooth resize takes Qt's 8-bit path for opaque pictures: downscaled they come out as

@@ -24,25 +24,30 @@ struct Case {
     int height = 0;
 };
 
-// Runs the cases through the parser; every file it takes must load, at the size it told.
-void expectVerdicts(const std::vector<Case>& cases)
+// Runs the cases through the parser; every file it takes must load, at the size it told, and
+// every file it refuses must not.
+void expectVerdicts(const std::vector<Case>& cases, pictureheader::Formats formats = pictureheader::Formats::Photos)
 {
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pictureheader::Picture p = pictureheader::CheckBytes(c.bytes, Image::kMaxPixels);
+        const pictureheader::Picture p = pictureheader::CheckBytes(c.bytes, Image::kMaxPixels, formats);
         EXPECT_EQ(int(p.format), int(c.format));
-        if (c.format == Format::None)
-            continue;
-        EXPECT_EQ(p.width, c.width);
-        EXPECT_EQ(p.height, c.height);
         const QString path = dir.filePath(QStringLiteral("picture"));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.bytes);
         f.close();
-        EXPECT_TRUE(pictureheader::CheckFile(path, Image::kMaxPixels));
         Image img;
+        if (c.format == Format::None) {
+            if (formats == pictureheader::Formats::Pictures) {
+                EXPECT_FALSE(img.Load(path)); // what the check refuses is never decoded
+            }
+            continue;
+        }
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        EXPECT_TRUE(pictureheader::CheckFile(path, Image::kMaxPixels, formats));
         EXPECT_TRUE(img.Load(path));
         EXPECT_EQ(img.Width(), c.width);
         EXPECT_EQ(img.Height(), c.height);
@@ -421,6 +426,188 @@ TEST(PictureHeader, BmpHeaders)
         {"file header only", bmp([](Bmp&) {}).left(14), Format::None},
     };
     expectVerdicts(cases);
+}
+
+// What a JPEG decode will hold beside its pixels, as the check tells it: the coefficients of the
+// whole picture when it comes in several scans (laid out as the decoder lays out its buffer, each
+// component's blocks rounded up to its sampling), and the segments Qt's reader keeps.
+TEST(PictureHeader, JpegDecodeCosts)
+{
+    // Enough coded data that the file may hold the pixels it claims.
+    const QByteArray data(2048, 0);
+    const auto costs = [&](const QByteArray& frameSegment, const QByteArray& scanSegment,
+                           const QByteArray& before = QByteArray()) {
+        return pictureheader::CheckBytes(soi + before + dqt() + dht(0x00) + dht(0x10) + frameSegment +
+                                             scanSegment + data + eoi,
+                                         Image::kMaxPixels);
+    };
+    constexpr int64_t kBlock = 64 * 2;
+    const struct {
+        const char* name;
+        pictureheader::Picture picture;
+        int64_t coefficients;
+        bool grey;
+    } cases[] = {
+        // Luma 500 x 375 blocks (rows rounded up to 376 for its sampling of 2), chroma 250 x 188.
+        {"progressive 4:2:0", costs(frame(0xC2, 4000, 3000, {0x22, 0x11, 0x11}), scan(3, 0, 0, 0)),
+         (500 * 376 + 2 * 250 * 188) * kBlock, false},
+        {"progressive 4:4:4, odd sides", costs(frame(0xC2, 1001, 999, 3), scan(3, 0, 0, 0)),
+         3 * 126 * 125 * kBlock, false},
+        {"progressive grey", costs(frame(0xC2, 1000, 800, 1), scan(1, 0, 0, 0)), 125 * 100 * kBlock, true},
+        {"progressive arithmetic", costs(frame(0xCA, 1000, 800, 3), scan(3, 0, 0, 0)), 3 * 125 * 100 * kBlock,
+         false},
+        {"baseline, all components in the first scan", costs(frame(0xC0, 4000, 3000, {0x22, 0x11, 0x11}), scan(3)),
+         0, false},
+        {"baseline, one component in the first scan", costs(frame(0xC0, 1000, 800, 3), scan(1)),
+         3 * 125 * 100 * kBlock, false},
+        {"baseline grey", costs(frame(0xC0, 1000, 800, 1), scan(1)), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(int(c.picture.format), int(Format::Jpeg));
+        EXPECT_EQ(c.picture.coefficientBytes, c.coefficients);
+        EXPECT_EQ(c.picture.grey, c.grey);
+        EXPECT_EQ(c.picture.applicationBytes, 0);
+        EXPECT_EQ(c.picture.commentBytes, 0);
+    }
+
+    // Exif and XMP (APP1) and colour profiles (APP2) are kept by the reader, as are comments; the
+    // other application segments are not.
+    const pictureheader::Picture kept =
+        costs(frame(0xC0, 64, 64, 3), scan(3),
+              segment(0xE0, QByteArray(14, 'j')) + segment(0xE1, QByteArray(1000, 'x')) +
+                  segment(0xE1, QByteArray(65533, 'x')) + segment(0xE2, QByteArray(300, 'i')) +
+                  segment(0xED, QByteArray(5000, 'p')) + segment(0xFE, QByteArray(77, 'c')) +
+                  segment(0xFE, QByteArray(3, 'c')));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.applicationBytes, 1000 + 65533 + 300);
+    EXPECT_EQ(kept.commentBytes, 80);
+}
+
+// A file holds at most kPixelsPerByte pixels for each of its bytes, whatever it claims: an 882-byte
+// progressive JPEG of 16384 x 16384 pixels would hold gigabytes of coefficients in the decoder.
+TEST(PictureHeader, AFileHoldsNoMorePixelsThanItsBytesCan)
+{
+    const QByteArray head = soi + dqt() + dht(0x00);
+    const auto sized = [&](int width, int height, int64_t size) {
+        const QByteArray start = head + frame(0xC2, width, height, 3) + scan(3, 0, 0, 0);
+        return start + QByteArray(qsizetype(size - start.size() - 2), 0) + eoi;
+    };
+    const std::vector<Case> cases = {
+        {"16384 x 16384 in 882 bytes", sized(16384, 16384, 882), Format::None},
+        {"16384 x 16384 in 16 KiB", sized(16384, 16384, 16384), Format::Jpeg, 16384, 16384},
+        {"16384 x 16384 in a byte less", sized(16384, 16384, 16383), Format::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureheader::Picture p = pictureheader::CheckBytes(c.bytes, Image::kMaxPixels);
+        EXPECT_EQ(int(p.format), int(c.format));
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+    }
+}
+
+// The blocks of a GIF file up to its first picture, which Qt's reader decodes onto a canvas of the
+// logical screen's size. The photo check of chosen photos refuses GIF files; designs and material
+// files may name them.
+TEST(PictureHeader, GifBlocks)
+{
+    const QByteArray control = raw({0x21, 0xF9, 4, 0, 10, 0, 0, 0});
+    const QByteArray comment = raw({0x21, 0xFE, 3}) + "abc" + raw({0});
+    const QByteArray loop = raw({0x21, 0xFF, 11}) + "NETSCAPE2.0" + raw({3, 1, 0, 0, 0});
+    const QByteArray text = raw({0x21, 0x01, 12}) + QByteArray(12, 0) + raw({2}) + "hi" + raw({0});
+    QByteArray screen = screenGif();
+    screen.replace(0, 6, "gif89a");
+    const std::vector<Case> cases = {
+        {"one pixel", smallGif(), Format::Gif, 1, 1},
+        {"GIF87a", QByteArray("GIF87a") + smallGif().mid(6), Format::Gif, 1, 1},
+        {"a screen larger than the picture", gif(100, 80, 10, 10, 4, 5), Format::Gif, 100, 80},
+        {"a picture beyond the screen", gif(10, 10, 5, 5, 40, 40), Format::Gif, 10, 10},
+        {"a screen of no width", gif(0, 80, 10, 10, 4, 5), Format::Gif, 14, 80},
+        {"a screen of no height", gif(30, 0, 10, 10, 4, 5), Format::Gif, 30, 15},
+        {"extensions before the picture", gif(20, 20, 0, 0, 20, 20, control + comment + loop + text), Format::Gif,
+         20, 20},
+        {"a graphic control of no length", gif(20, 20, 0, 0, 20, 20, raw({0x21, 0xF9, 0, 0})), Format::Gif, 20,
+         20},
+        {"a picture of its own colours",
+         smallGif().left(19) + raw({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0, 0, 0, 9, 9, 9}) +
+             raw({2, 2, 0x44, 0x01, 0, 0x3B}),
+         Format::Gif, 1, 1},
+        {"no data", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({2, 0})), Format::Gif, 20, 20},
+        {"cut in its data", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({2, 2, 0x44})).chopped(1), Format::Gif,
+         20, 20},
+        {"twelve-bit codes", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({12, 0})), Format::Gif, 20, 20},
+        {"thirteen-bit codes", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({13, 0})), Format::None},
+        {"cut before its data", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({2})).chopped(1), Format::None},
+        {"cut after its code size", gif(20, 20, 0, 0, 20, 20, QByteArray(), raw({2, 2})).chopped(1),
+         Format::None},
+        {"cut in its descriptor", smallGif().left(24), Format::None},
+        {"cut in an extension", QByteArray("GIF89a") + smallGif().mid(6, 13) + comment.left(5), Format::None},
+        {"the trailer before any picture", QByteArray("GIF89a") + smallGif().mid(6, 13) + raw({0x3B}),
+         Format::None},
+        {"an unknown block", QByteArray("GIF89a") + smallGif().mid(6, 13) + raw({0x00}) + smallGif().mid(19),
+         Format::None},
+        // A canvas of more pixels than a file of its size can fill: Qt's reader would paint 211
+        // million pixels for it.
+        {"a screen of 3767 x 56148 for a picture of 4 x 255", screenGif(), Format::None},
+        {"the same without a signature", screen, Format::None},
+        // At most kPixelsPerByte pixels for each byte of the file.
+        {"as many pixels as its bytes allow", gif(560, 1024, 0, 0, 1, 1), Format::Gif, 560, 1024},
+        {"a column more", gif(561, 1024, 0, 0, 1, 1), Format::None},
+    };
+    ASSERT_EQ(gif(560, 1024, 0, 0, 1, 1).size() * pictureheader::kPixelsPerByte, 560 * 1024);
+    expectVerdicts(cases, pictureheader::Formats::Pictures);
+    // A photo a user chooses is never a GIF.
+    EXPECT_FALSE(pictureheader::CheckBytes(smallGif(), Image::kMaxPixels));
+}
+
+// Icons and cursors: the first picture of the directory, a PNG file or a bitmap as Qt's reader
+// takes it, with every row (and the mask) there.
+TEST(PictureHeader, IconPictures)
+{
+    pngfiles::Picture small;
+    small.width = 20;
+    small.height = 12;
+    small.colourType = 6;
+    small.samples.assign(size_t(20 * 12 * 4), 90);
+    const QByteArray png = pngfiles::file(small);
+    const auto icon = [](auto change) {
+        Icon i;
+        change(i);
+        return i.Bytes();
+    };
+    const std::vector<Case> cases = {
+        {"a PNG picture", pngfiles::iconDirectory(uint32_t(png.size())) + png, Format::Ico, 20, 12},
+        {"a PNG picture cut short", pngfiles::iconDirectory(uint32_t(png.size())) + png.chopped(12),
+         Format::None},
+        {"32 bits", icon([](Icon&) {}), Format::Ico, 16, 16},
+        {"24 bits", icon([](Icon& i) { i.bits = i.headerBits = 24; }), Format::Ico, 16, 16},
+        {"8 bits", icon([](Icon& i) { i.bits = i.headerBits = 8; }), Format::Ico, 16, 16},
+        {"4 bits, odd width", icon([](Icon& i) { i.bits = i.headerBits = 4, i.entryW = i.headerW = 7; }),
+         Format::Ico, 7, 16},
+        {"1 bit", icon([](Icon& i) { i.bits = i.headerBits = 1, i.entryW = i.headerW = 40; }), Format::Ico, 40,
+         16},
+        {"1 bit, three colours", icon([](Icon& i) { i.bits = i.headerBits = 1, i.colours = 3; }), Format::Ico,
+         16, 16},
+        {"the entry's depth", icon([](Icon& i) { i.bits = 8, i.headerBits = 0; }), Format::Ico, 16, 16},
+        {"a cursor", icon([](Icon& i) { i.type = 2; }), Format::Ico, 16, 16},
+        {"256 wide, as the header says",
+         icon([](Icon& i) { i.entryW = 0, i.headerW = 256, i.entryH = i.headerH = 2; }), Format::Ico, 256, 2},
+        {"257 wide", icon([](Icon& i) { i.entryW = 0, i.headerW = 257, i.entryH = i.headerH = 2; }),
+         Format::None},
+        {"a row short", icon([](Icon& i) { i.bits = i.headerBits = 24, i.missing = 1; }), Format::None},
+        {"its mask short", icon([](Icon& i) { i.bits = i.headerBits = 8, i.missing = 1; }), Format::None},
+        {"16 bits", icon([](Icon& i) { i.bits = i.headerBits = 16; }), Format::None},
+        {"a palette of 257 colours", icon([](Icon& i) { i.bits = i.headerBits = 8, i.colours = 257; }),
+         Format::None},
+        {"type 3", icon([](Icon& i) { i.type = 3; }), Format::None},
+    };
+    expectVerdicts(cases, pictureheader::Formats::Pictures);
+    // The picture's bytes as the directory gives them must be in the file.
+    QByteArray beyond = icon([](Icon&) {});
+    beyond[14] = char(uint8_t(beyond[14]) + 1);
+    EXPECT_FALSE(pictureheader::CheckBytes(beyond, Image::kMaxPixels, pictureheader::Formats::Pictures));
+    EXPECT_FALSE(pictureheader::CheckBytes(icon([](Icon&) {}), Image::kMaxPixels));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Picture files built byte by byte for the photo check's tests: JPEG segments, BMP headers, GIF
-// and SVG files, and files far larger than they take on disk (sparse).
+// Picture files built byte by byte for the photo check's tests: JPEG segments, BMP headers, GIF,
+// icon and SVG files, and files far larger than they take on disk (sparse).
 
 #include <QByteArray>
 #include <QFile>
@@ -176,12 +176,72 @@ inline QByteArray smallGif()
            raw({0x3B});
 }
 
-/// A 32-byte GIF whose image descriptor claims 3767 x 56148 pixels (1.6 GB decoded).
+/// A 32-byte GIF whose image descriptor claims 3767 x 56148 pixels.
 inline QByteArray tallGif()
 {
     return QByteArray("GIF89a", 6) + le16(1) + le16(1) + raw({0, 0, 0}) + raw({0x2C}) + le16(0) + le16(0) +
            le16(3767) + le16(56148) + raw({0}) + raw({2, 2, 0x44, 0x01, 0}) + raw({0x3B, 0, 0, 0});
 }
+
+/// A GIF of a logical screen of `screenW` x `screenH` with a global table of two colours (red,
+/// blue), the blocks `before`, then a picture of `w` x `h` at (`x`, `y`) whose code size and data
+/// blocks follow (`data`: code size 2, one block of two bytes, the end), then the trailer.
+inline QByteArray gif(int screenW, int screenH, int x, int y, int w, int h, const QByteArray& before = QByteArray(),
+                      const QByteArray& data = raw({2, 2, 0x44, 0x01, 0}))
+{
+    return QByteArray("GIF89a", 6) + le16(uint32_t(screenW)) + le16(uint32_t(screenH)) + raw({0x80, 0, 0}) +
+           raw({255, 0, 0, 0, 0, 255}) + before + raw({0x2C}) + le16(uint32_t(x)) + le16(uint32_t(y)) +
+           le16(uint32_t(w)) + le16(uint32_t(h)) + raw({0}) + data + raw({0x3B});
+}
+
+/// The GIF that made Qt's reader paint a canvas of 211 million pixels from 32 bytes: a logical
+/// screen of 3767 x 56148 and a picture of 4 x 255 on it.
+inline QByteArray screenGif()
+{
+    return QByteArray("GIF89a", 6) + le16(3767) + le16(56148) + raw({0, 0, 0}) + raw({0x2C}) + le16(0) +
+           le16(0) + le16(4) + le16(255) + raw({0}) + raw({2, 2, 0x44, 0x01, 0}) + raw({0x3B});
+}
+
+// --- icons ---
+
+/// An icon file of one bitmap picture: its directory entry gives `entryW` x `entryH` (0 stands for
+/// 256) and `bits`, the bitmap header `headerW` x 2 `headerH` and `bits` (or 0: the entry's) with
+/// `colours` palette entries (0: the full palette); then the palette, the rows as Qt's reader reads
+/// them and, below 24 bits, the one-bit mask, less `missing` bytes at the end.
+struct Icon {
+    int entryW = 16;
+    int entryH = 16;
+    int headerW = 16;
+    int headerH = 16;
+    int bits = 32;
+    int headerBits = 32;
+    uint32_t colours = 0;
+    int64_t missing = 0;
+    int type = 1;
+
+    QByteArray Bytes() const
+    {
+        const int64_t w = entryW != 0 ? entryW : headerW;
+        const int64_t h = entryH != 0 ? entryH : headerH;
+        const int effective = headerBits != 0 ? headerBits : bits;
+        const uint32_t entries = effective > 8 ? 0 : colours != 0 ? colours : 1u << effective;
+        const auto stride = [](int64_t rowBits) { return (rowBits + 31) / 32 * 4; };
+        const int64_t row = effective == 1 ? (entries == 2 ? stride(w) : stride(8 * w))
+                            : effective == 4 ? (w + 7) / 8 * 4
+                                             : stride(w * effective);
+        QByteArray body = le32(40) + le32(uint32_t(headerW)) + le32(uint32_t(2 * headerH)) + le16(1) +
+                          le16(uint32_t(headerBits)) + le32(0) + le32(0) + le32(0) + le32(0) +
+                          le32(colours) + le32(0);
+        for (uint32_t i = 0; i < entries; ++i)
+            body += raw({int(i * 7 % 256), 100, 200, 0});
+        body += QByteArray(row * h, char(0x5A));
+        if (effective <= 8)
+            body += QByteArray(stride(w) * h, 0);
+        body.chop(missing);
+        return le16(0) + le16(uint32_t(type)) + le16(1) + raw({entryW, entryH, 0, 0}) + le16(1) +
+               le16(uint32_t(bits)) + le32(uint32_t(body.size())) + le32(22) + body;
+    }
+};
 
 /// An SVG drawing whose one element is a picture taken from `href` (none when empty).
 inline QByteArray svg(const QString& href = QString())
