@@ -21,6 +21,7 @@
 #include "document/pageobj.h"
 #include "platform/fspath.h"
 #include "platform/image.h"
+#include "platform/pictureheader.h"
 #include "platform/prompts.h"
 #include "support/picturebytes.h"
 #include "support/pngfiles.h"
@@ -208,8 +209,9 @@ void BM_CheckPhotos100(benchmark::State& state)
 }
 BENCHMARK(BM_CheckPhotos100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Files made to make a photo check crash, hang or read for seconds, all refused (they take no disk
-// beyond a few hundred megabytes: the large ones are sparse, but for the PNG of 22 million chunks).
+// Files made to make a picture's check or decode crash, hang, read for seconds or take gigabytes,
+// all refused (they take no disk beyond a few hundred megabytes: the large ones are sparse, but
+// for the PNG of 22 million chunks).
 class CraftedFiles {
 public:
     static CraftedFiles& Get()
@@ -264,14 +266,21 @@ private:
         svgFile.open(QIODevice::WriteOnly);
         svgFile.write(svg(self));
         svgFile.close();
-        QFile gif(add("gif_32_bytes", QStringLiteral("tall.gif")));
+        QFile gif(add("gif_32_bytes", QStringLiteral("screen.gif")));
         gif.open(QIODevice::WriteOnly);
-        gif.write(tallGif());
+        gif.write(screenGif());
+        gif.close();
+        // A progressive JPEG of 16384 x 16384 pixels in 882 bytes.
+        QFile progressive(add("jpeg_882_bytes", QStringLiteral("progressive.jpg")));
+        progressive.open(QIODevice::WriteOnly);
+        const QByteArray head = soi + dqt() + dht(0x00) + frame(0xC2, 16384, 16384, 3) + scan(3, 0, 0, 0);
+        progressive.write(head + QByteArray(882 - head.size() - 2, 0) + eoi);
     }
     QTemporaryDir m_dir;
 };
 
-// The photo check of the crafted files above, each refused: the counter is the time of checking
+// The check of the crafted files above that every picture passes before it is decoded (as a photo
+// or as a picture a design or material names), each refused: the counter is the time of checking
 // them all over one whole decode of one 12-megapixel photo in the same run, with the bytes each
 // check read (from the kernel's count of the process's reads) and the microseconds it took on
 // average.
@@ -288,7 +297,7 @@ void BM_CheckCraftedFiles(benchmark::State& state)
         for (size_t i = 0; i < crafted.files.size(); ++i) {
             const int64_t before = picturebytes::bytesRead();
             clock.start();
-            if (Image::IsPictureFile(crafted.files[i].path))
+            if (pictureheader::CheckFile(crafted.files[i].path, Image::kMaxPixels, pictureheader::Formats::Pictures))
                 state.SkipWithError("a crafted file was taken for a picture");
             const double ms = clock.nsecsElapsed() / 1e6;
             checkMs += ms;

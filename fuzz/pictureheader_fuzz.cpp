@@ -1,11 +1,13 @@
-// The photo check over arbitrary bytes, and its promise: every file it takes as a photo loads, at
-// the size the check told. The file on disk and the same bytes in memory get the same verdict.
+// The photo check over arbitrary bytes, and its promise: every file it takes, as a photo or as a
+// picture that a design or material names, loads at the size the check told. The file on disk and
+// the same bytes in memory get the same verdict, and a photo is a picture.
 //
 // What the check does not read by design is made sound before the file is written, so that a
 // failure to load is the header's: a JPEG file ends after its first scan header (its coded data,
-// cut or damaged, shows grey or not at all whatever its header says), and a PNG file's image data
-// is replaced by zeros stored in a zlib stream of the size its header needs, every chunk with a
-// correct check sum.
+// cut or damaged, shows grey or not at all whatever its header says), a PNG file's image data
+// (also the PNG picture of an icon) is replaced by zeros stored in a zlib stream of the size its
+// header needs, every chunk with a correct check sum, and a GIF's first picture gets data that
+// decodes to nothing (a clear code and the end code), the file ending after it.
 #include <QByteArray>
 #include <QFile>
 
@@ -149,6 +151,65 @@ QByteArray jpegHeader(const QByteArray& in)
     return in;
 }
 
+uint32_t le16(const QByteArray& in, qsizetype at)
+{
+    return uint32_t(uint8_t(in[at])) | uint32_t(uint8_t(in[at + 1])) << 8;
+}
+
+// The GIF up to its first picture's code size, then a data block of a clear code and the end code
+// and the trailer (as it is when no picture is found).
+QByteArray soundGif(const QByteArray& in)
+{
+    const auto byte = [&](qsizetype i) { return i < in.size() ? int(uint8_t(in[i])) : -1; };
+    if (in.size() < 13)
+        return in;
+    qsizetype at = 13;
+    if (in[10] & 0x80)
+        at += 3 * (qsizetype(2) << (in[10] & 7));
+    const auto skipBlocks = [&] {
+        for (int n = byte(at++); n > 0; n = byte(at++))
+            at += n;
+    };
+    for (;;) {
+        const int introducer = byte(at++);
+        if (introducer == 0x21) {
+            const int label = byte(at++);
+            if (label == 0xF9 || label == 0xFF)
+                at += 1 + std::max(0, byte(at));
+            skipBlocks();
+            continue;
+        }
+        if (introducer != 0x2C || at + 9 > in.size())
+            return in;
+        const int flags = byte(at + 8);
+        at += 9;
+        if (flags & 0x80)
+            at += 3 * (qsizetype(2) << (flags & 7));
+        const int codeSize = byte(at);
+        if (codeSize < 0 || codeSize > 12)
+            return in;
+        // Codes of codeSize + 1 bits, the first bits first.
+        const uint32_t clear = uint32_t(1) << codeSize;
+        const uint32_t codes = clear | (clear + 1) << (codeSize + 1);
+        const int bytes = (2 * (codeSize + 1) + 7) / 8;
+        QByteArray data = in.left(at + 1) + char(bytes);
+        for (int i = 0; i < bytes; ++i)
+            data += char(codes >> (8 * i));
+        return data + char(0) + char(0x3B);
+    }
+}
+
+// An icon whose first picture is a PNG file, that PNG made sound.
+QByteArray soundIcon(const QByteArray& in)
+{
+    if (in.size() < 22)
+        return in;
+    const qsizetype offset = qsizetype(le16(in, 18) | le16(in, 20) << 16);
+    if (offset < 22 || offset >= in.size() || !in.mid(offset).startsWith("\x89PNG"))
+        return in;
+    return in.left(offset) + soundPng(in.mid(offset));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -162,6 +223,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case pictureheader::Format::Png:
         bytes = soundPng(bytes);
         break;
+    case pictureheader::Format::Gif:
+        bytes = soundGif(bytes);
+        break;
+    case pictureheader::Format::Ico:
+        bytes = soundIcon(bytes);
+        break;
     default:
         break;
     }
@@ -169,19 +236,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzz::Scratch() + QStringLiteral("/chosen.gif");
     if (!fuzz::Write(path, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
         return 0;
-    const pictureheader::Picture picture = pictureheader::CheckFile(path, Image::kMaxPixels);
-    const pictureheader::Picture inMemory = pictureheader::CheckBytes(bytes, Image::kMaxPixels);
-    if (picture.format != inMemory.format || picture.width != inMemory.width ||
-        picture.height != inMemory.height)
+    using pictureheader::Formats;
+    const pictureheader::Picture photo = pictureheader::CheckFile(path, Image::kMaxPixels);
+    const pictureheader::Picture picture = pictureheader::CheckFile(path, Image::kMaxPixels, Formats::Pictures);
+    const auto same = [](const pictureheader::Picture& a, const pictureheader::Picture& b) {
+        return a.format == b.format && a.width == b.width && a.height == b.height &&
+               a.coefficientBytes == b.coefficientBytes && a.applicationBytes == b.applicationBytes &&
+               a.commentBytes == b.commentBytes && a.pngOffset == b.pngOffset;
+    };
+    if (!same(photo, pictureheader::CheckBytes(bytes, Image::kMaxPixels)) ||
+        !same(picture, pictureheader::CheckBytes(bytes, Image::kMaxPixels, Formats::Pictures)))
         fuzz::Finding("the file and its bytes in memory got different verdicts");
-    if (Image::IsPictureFile(path) != bool(picture))
+    if (Image::IsPictureFile(path) != bool(photo))
         fuzz::Finding("the photo check and the parser disagree");
+    if (photo && !same(photo, picture))
+        fuzz::Finding("a photo is not the same picture to the loaders");
     if (!picture || int64_t(picture.width) * picture.height > kLoadPixels)
         return 0;
     Image img;
     if (!img.Load(path))
-        fuzz::Finding("a file taken as a photo does not load");
+        fuzz::Finding("a file taken as a picture does not load");
     if (img.Width() != picture.width || img.Height() != picture.height)
-        fuzz::Finding("a photo loads at another size than its header tells");
+        fuzz::Finding("a picture loads at another size than its header tells");
     return 0;
 }
