@@ -343,10 +343,9 @@ void CDrawPhotoObj::LoadResources()
 {
     // A missing photo shows the placeholder for its frame's shape; the object keeps its own path
     // and its own aspect, which describe the user's photo, not the placeholder.
-    // Only a regular file is a photo: anything else (a folder, a FIFO) counts as missing.
-    if (fspath::isRegularFile(photopath))
-        BuildPreview(photopath, true);
-    else
+    // Only a regular file is a photo: anything else (a folder, a FIFO) counts as missing, and so
+    // does a file that is no picture the program reads (or that does not decode).
+    if (!fspath::isRegularFile(photopath) || !BuildPreview(photopath, true))
         BuildPreview(PlaceholderPath(), false);
     ReadMaskPreview();
     ReadBorderPreviews();
@@ -397,17 +396,23 @@ void CDrawPhotoObj::PreloadBorder(const QString& path)
 
 void CDrawPhotoObj::LoadPhotoForPrint()
 {
-    // As on screen: a missing photo prints its placeholder.
-    const QString source = fspath::isRegularFile(photopath) ? photopath : PlaceholderPath();
     // A photo much larger than its print is decoded at a reduced scale that still covers the
     // photo rectangle at 300 dpi: the print is resized from it as from the whole photo.
     const auto printSide = [](int units) {
         return static_cast<int>(std::min<int64_t>(std::abs(int64_t(ToPrintPixels(units))), INT_MAX));
     };
     const QSize printed(printSide(m_pwi), printSide(m_phei));
-    Image full;
-    if (full.LoadCovering(fspath::toFs(source), printed) && full.ConvertTo32Bit())
+    const auto load = [&](const QString& source) {
+        Image full;
+        if (!full.LoadCovering(fspath::toFs(source), printed) || !full.ConvertTo32Bit())
+            return false;
         m_imgFull = full;
+        return true;
+    };
+    // As on screen: a missing photo, or one that is no picture the program reads, prints its
+    // placeholder.
+    if (!fspath::isRegularFile(photopath) || !load(photopath))
+        load(PlaceholderPath());
 }
 
 void CDrawPhotoObj::BeginCrop(CDrawPhotoObj2& crop)
