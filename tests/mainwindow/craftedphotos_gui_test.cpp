@@ -133,33 +133,36 @@ TEST_P(CraftedPhotoDesign, OpensShowsAndExportsAsAMissingPhotoAtLittleCost)
     const QString exported = dir.filePath(QStringLiteral("第1页.jpg"));
     auto* list = item<QListWidget>(1000);
 
-    const processcost::Meter cost;
-    ASSERT_TRUE(cost.Ok());
-    prompts.files = {{design}};
-    dlg->OnOpenDesign();
-    ASSERT_NE(dlg->m_view.m_pPage, nullptr) << prompts.messages.value(0).text.toStdString();
-    {
-        PaintWatch painted({&dlg->m_view, list->viewport()});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return painted.AllPainted(); }, 10000));
-    }
-    const QImage canvas = dlg->m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage cell = dlg->m_imageListPages.value(0);
+    QImage canvas, cell;
+    QSize thumb;
+    const processcost::Cost cost = processcost::Of([&] {
+        prompts.files = {{design}};
+        dlg->OnOpenDesign();
+        ASSERT_NE(dlg->m_view.m_pPage, nullptr) << prompts.messages.value(0).text.toStdString();
+        {
+            PaintWatch painted({&dlg->m_view, list->viewport()});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.AllPainted(); }, 10000));
+        }
+        canvas = dlg->m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        cell = dlg->m_imageListPages.value(0);
+        thumb = dlg->m_view.m_pPage->m_imgListThumb.qimage().size();
+        usermouse::Click(list->viewport(), list->visualItemRect(list->item(0)).center());
+        prompts.files = {{exported}};
+        ChoosePageMenu(*dlg, 0, 32777);
+    });
+    if (HasFatalFailure())
+        return;
+    std::printf(
+        "[ cost     ] %s (%lld bytes): peak %.1f MB above the resident size before, %lld bytes read\n",
+        named.name, static_cast<long long>(QFileInfo(photo).size()), double(cost.peak) / processcost::kMB,
+        static_cast<long long>(cost.read));
+    RecordProperty("peak_bytes_above_start", std::to_string(cost.peak));
+    RecordProperty("bytes_read", std::to_string(cost.read));
+    EXPECT_GE(cost.peak, 0) << "the peak resident memory cannot be reset here";
+    EXPECT_LT(cost.peak, processcost::ResidentAllowance(300 * processcost::kMB));
+    EXPECT_LT(cost.read, 64 * processcost::kMiB);
+
     CPageObj* page = dlg->m_view.m_pPage;
-    const QSize thumb = page->m_imgListThumb.qimage().size();
-    usermouse::Click(list->viewport(), list->visualItemRect(list->item(0)).center());
-    prompts.files = {{exported}};
-    ChoosePageMenu(*dlg, 0, 32777);
-    const int64_t peak = cost.PeakAbove();
-    const int64_t read = cost.Read();
-
-    std::printf("[ cost     ] %s (%lld bytes): peak %.1f MB above %.1f MB resident, %lld bytes read\n",
-                named.name, static_cast<long long>(QFileInfo(photo).size()), double(peak) / processcost::kMB,
-                double(cost.ResidentBefore()) / processcost::kMB, static_cast<long long>(read));
-    RecordProperty("peak_bytes_above_start", std::to_string(peak));
-    RecordProperty("bytes_read", std::to_string(read));
-    EXPECT_LT(peak, 300 * processcost::kMB);
-    EXPECT_LT(read, 64 * processcost::kMiB);
-
     ASSERT_EQ(page, dlg->m_view.m_pAlbum->m_listPages.value(0));
     ASSERT_EQ(page->m_listObjects.size(), 2);
     for (CDrawObj* o : page->m_listObjects)

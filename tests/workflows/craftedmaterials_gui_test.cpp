@@ -173,47 +173,47 @@ TEST_P(CraftedMaterials, ThePhotoBookAndThePanelsShowThemAtLittleCost)
     for (const QString& set : {paper, star})
         ASSERT_TRUE(pictures.writeSet(set)) << set.toStdString();
 
-    const processcost::Meter cost;
-    ASSERT_TRUE(cost.Ok());
-    dlg = std::make_unique<CTALVORDlg>();
-    dlg->resize(1200, 800);
-    dlg->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-    auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
-    // The photo book of 16 pages: the cover and 7 spreads.
-    CatalogueRunFrom([this] { ClickButton(dlg->GetDlgItem(1264)); }, prompts, SamplePhotos(*install), 1,
-                     SampleTemplate(QStringLiteral("pb2020d"), QStringLiteral("c2020b")),
-                     &CChildDlgNewDsgAlbumSelParam::m_comboPhotobookPages, 0);
-    ASSERT_NE(dlg->m_view.m_pAlbum, nullptr);
-    CPageObj* page = dlg->m_view.m_pPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page, dlg->m_view.m_pAlbum->m_listPages.first());
-    {
-        PaintWatch painted({&dlg->m_view, pages->viewport()});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return painted.AllPainted(); }, 10000));
-    }
-    const QImage canvas = dlg->m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ClickWhenEnabled(1027); // 装饰: the seals' first category lists the star
-    ASSERT_EQ(dlg->ShownPanel(), &dlg->m_dlgSeal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->m_dlgSeal.IsFilling(); }, 20000));
-    ClickWhenEnabled(1028); // 背景, its category 简约 chosen: the paper
-    ASSERT_EQ(dlg->ShownPanel(), &dlg->m_dlgBack);
-    QComboBox* categories = dlg->m_dlgBack.m_comboCategory;
-    ASSERT_TRUE(usermouse::Choose(categories, categories->findText(QStringLiteral("简约"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->m_dlgBack.IsFilling(); }, 20000));
-    const int64_t peak = cost.PeakAbove();
-    const int64_t read = cost.Read();
-
-    std::printf("[ cost     ] %s: peak %.1f MB above %.1f MB resident, %lld bytes read\n", pictures.name,
-                double(peak) / processcost::kMB, double(cost.ResidentBefore()) / processcost::kMB,
-                static_cast<long long>(read));
-    RecordProperty("peak_bytes_above_start", std::to_string(peak));
-    RecordProperty("bytes_read", std::to_string(read));
-    EXPECT_LT(peak, 300 * processcost::kMB);
-    EXPECT_LT(read, 64 * processcost::kMiB);
+    QImage canvas;
+    const processcost::Cost cost = processcost::Of([&] {
+        dlg = std::make_unique<CTALVORDlg>();
+        dlg->resize(1200, 800);
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        auto* pages = qobject_cast<QListWidget*>(dlg->GetDlgItem(1000));
+        // The photo book of 16 pages: the cover and 7 spreads.
+        CatalogueRunFrom([this] { ClickButton(dlg->GetDlgItem(1264)); }, prompts, SamplePhotos(*install), 1,
+                         SampleTemplate(QStringLiteral("pb2020d"), QStringLiteral("c2020b")),
+                         &CChildDlgNewDsgAlbumSelParam::m_comboPhotobookPages, 0);
+        ASSERT_NE(dlg->m_view.m_pAlbum, nullptr);
+        ASSERT_NE(dlg->m_view.m_pPage, nullptr);
+        {
+            PaintWatch painted({&dlg->m_view, pages->viewport()});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.AllPainted(); }, 10000));
+        }
+        canvas = dlg->m_view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ClickWhenEnabled(1027); // 装饰: the seals' first category lists the star
+        ASSERT_EQ(dlg->ShownPanel(), &dlg->m_dlgSeal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->m_dlgSeal.IsFilling(); }, 20000));
+        ClickWhenEnabled(1028); // 背景, its category 简约 chosen: the paper
+        ASSERT_EQ(dlg->ShownPanel(), &dlg->m_dlgBack);
+        QComboBox* categories = dlg->m_dlgBack.m_comboCategory;
+        ASSERT_TRUE(usermouse::Choose(categories, categories->findText(QStringLiteral("简约"))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->m_dlgBack.IsFilling(); }, 20000));
+    });
+    if (HasFatalFailure())
+        return;
+    std::printf("[ cost     ] %s: peak %.1f MB above the resident size before, %lld bytes read\n",
+                pictures.name, double(cost.peak) / processcost::kMB, static_cast<long long>(cost.read));
+    RecordProperty("peak_bytes_above_start", std::to_string(cost.peak));
+    RecordProperty("bytes_read", std::to_string(cost.read));
+    EXPECT_GE(cost.peak, 0) << "the peak resident memory cannot be reset here";
+    EXPECT_LT(cost.peak, processcost::ResidentAllowance(300 * processcost::kMB));
+    EXPECT_LT(cost.read, 64 * processcost::kMiB);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.value(0).text.toStdString();
 
     // Page 1 (the cover) lies on the paper and carries the star in its corner.
+    CPageObj* page = dlg->m_view.m_pPage;
+    ASSERT_EQ(page, dlg->m_view.m_pAlbum->m_listPages.first());
     EXPECT_EQ(page->m_backObj.m_strFilePath, paper);
     EXPECT_EQ(page->m_backObj.m_extname, QStringLiteral(".gif"));
     QList<const CDrawSealObj*> stars;
