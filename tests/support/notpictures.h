@@ -76,11 +76,21 @@ inline QString WriteCutInItsPixels(const QString& path)
     return WriteBytes(path, jpeg.left(scan + (jpeg.size() - scan) / 3));
 }
 
-/// Opaque and within 3 of `expected` in each colour (JPEG colours are not exact).
-inline bool Near(QRgb actual, QRgb expected)
+/// Opaque and within `tolerance` of `expected` in each colour (JPEG colours are not exact).
+inline bool Near(QRgb actual, QRgb expected, int tolerance = 3)
 {
-    return qAlpha(actual) == 255 && std::abs(qRed(actual) - qRed(expected)) <= 3 &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= 3 && std::abs(qBlue(actual) - qBlue(expected)) <= 3;
+    return qAlpha(actual) == 255 && std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+/// Near, for assertions: the failure names both colours.
+inline testing::AssertionResult IsNear(QRgb actual, QRgb expected, int tolerance = 3)
+{
+    if (Near(actual, expected, tolerance))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << std::hex << actual << " where " << expected << " (within "
+                                       << std::dec << tolerance << ") was expected";
 }
 
 /// The first choice of the tests: the files Write makes, among four photos named "landscape.jpg",

@@ -3,9 +3,11 @@
 // icon and SVG files, and files far larger than they take on disk (sparse).
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -194,12 +196,54 @@ inline QByteArray gif(int screenW, int screenH, int x, int y, int w, int h, cons
            le16(uint32_t(w)) + le16(uint32_t(h)) + raw({0}) + data + raw({0x3B});
 }
 
-/// The GIF that made Qt's reader paint a canvas of 211 million pixels from 32 bytes: a logical
-/// screen of 3767 x 56148 and a picture of 4 x 255 on it.
-inline QByteArray screenGif()
+/// A 32-byte GIF whose logical screen is 3767 x 56148 pixels, without colour table, holding one
+/// picture of 4 x 255 at (0, 0): Qt's reader announces 4 x 255 and paints that picture onto a canvas
+/// of the screen's size, 211 million pixels. `signature` replaces "GIF89a" (six bytes).
+inline QByteArray screenGif(const QByteArray& signature = QByteArray("GIF89a", 6))
 {
-    return QByteArray("GIF89a", 6) + le16(3767) + le16(56148) + raw({0, 0, 0}) + raw({0x2C}) + le16(0) +
-           le16(0) + le16(4) + le16(255) + raw({0}) + raw({2, 2, 0x44, 0x01, 0}) + raw({0x3B});
+    return signature + le16(3767) + le16(56148) + raw({0, 0, 0}) + raw({0x2C}) + le16(0) + le16(0) + le16(4) +
+           le16(255) + raw({0}) + raw({2, 2, 0x44, 0x01, 0}) + raw({0x3B, 0, 0, 0});
+}
+
+/// A GIF of w x h pixels in the four colours of `palette`, pixel (x, y) of colour index(x, y), the
+/// index `transparent` (when not -1) transparent. The data is coded as encoders without compression
+/// code it: a clear code before every pixel keeps every code 3 bits long.
+template <class Index>
+QByteArray colourGif(int w, int h, const std::array<QRgb, 4>& palette, Index index, int transparent = -1)
+{
+    QByteArray out = QByteArray("GIF89a", 6) + le16(uint32_t(w)) + le16(uint32_t(h)) + raw({0x81, 0, 0});
+    for (const QRgb c : palette)
+        out += raw({qRed(c), qGreen(c), qBlue(c)});
+    if (transparent >= 0) // a graphic control extension naming it
+        out += raw({0x21, 0xF9, 4, 1, 0, 0, transparent, 0});
+    out += raw({0x2C}) + le16(0) + le16(0) + le16(uint32_t(w)) + le16(uint32_t(h)) + raw({0});
+    QByteArray data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= uint32_t(code) << count;
+        count += 3;
+        while (count >= 8) {
+            data += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            put(4); // clear
+            put(index(x, y) & 3);
+        }
+    }
+    put(5); // end of information
+    if (count > 0)
+        data += char(bits & 0xFF);
+    out += char(2); // code size
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out += char(block.size()) + block;
+    }
+    return out + raw({0, 0x3B});
 }
 
 // --- icons ---

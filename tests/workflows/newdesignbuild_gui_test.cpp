@@ -39,44 +39,8 @@ protected:
     }
     void TearDown() override { dlg.reset(); }
 
-    QStringList SamplePhotos() const
-    {
-        QStringList list;
-        for (const char* name : {"portrait.jpg", "landscape.jpg", "square.jpg", "wide.jpg"})
-            list << s_install->path(QStringLiteral("sample/") + QLatin1String(name));
-        return list;
-    }
-    // The first template of the sample library for a size and category.
-    static QString SampleTemplate(const QString& size, const QString& category)
-    {
-        if (!theApp.EnterContentSection(QStringLiteral("template")))
-            return QString();
-        XmlDoc& xml = theApp.m_xmlContent;
-        while (xml.FindElem()) {
-            const QString tag = xml.GetTagName();
-            if (xml.GetAttrib(QStringLiteral("sizeinfo")) == size &&
-                xml.GetAttrib(QStringLiteral("m_leibie")) == category &&
-                !tag.contains(QStringLiteral("wiz_")))
-                return tag;
-        }
-        return QString();
-    }
-    static void Next(CDlgNewDsgBase* w) { ClickButton(w->GetDlgItem(1265)); }
-    static void ChooseTemplate(CDlgNewDsgBase* w, const QString& name)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
-        const int row = RowOf(w->m_dlgLeibie.m_listTemplates, name);
-        ASSERT_GE(row, 0) << name.toStdString();
-        w->m_dlgLeibie.m_listTemplates->scrollToItem(w->m_dlgLeibie.m_listTemplates->item(row));
-        ClickRow(w->m_dlgLeibie.m_listTemplates, row);
-    }
-    void AddPhotosAndFinish(CDlgNewDsgBase* w)
-    {
-        prompts.files.push_back(SamplePhotos());
-        ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
-        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
-        ClickButton(w->GetDlgItem(1));
-    }
+    QStringList SamplePhotos() const { return wiztest::SamplePhotos(*s_install); }
+    void AddPhotosAndFinish(CDlgNewDsgBase* w) { wiztest::AddPhotosAndFinish(w, prompts, SamplePhotos()); }
     // A catalogue run: category row, template, page count entry (or none), photos.
     void CatalogueRun(int categoryRow, const QString& templateName,
                       QComboBox* CChildDlgNewDsgAlbumSelParam::*combo, int countIndex)
@@ -88,19 +52,8 @@ protected:
     void CatalogueRunFrom(const std::function<void()>& start, int categoryRow, const QString& templateName,
                           QComboBox* CChildDlgNewDsgAlbumSelParam::*combo, int countIndex)
     {
-        ModalWatchdog watchdog(60000);
-        ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
-            ClickRow(&w->m_dlgSelDsg.m_listCategory, categoryRow);
-            Next(w);
-            ChooseTemplate(w, templateName);
-            Next(w);
-            if (combo)
-                (w->m_dlgAlbumSelParam.*combo)->setCurrentIndex(countIndex);
-            Next(w);
-            AddPhotosAndFinish(w);
-        });
-        start();
-        ASSERT_TRUE(script.ran());
+        wiztest::CatalogueRunFrom(start, prompts, SamplePhotos(), categoryRow, templateName, combo,
+                                  countIndex);
     }
     // A custom-size run from the window's button: the catalogue wizard's custom button, "影楼相册"
     // in the chooser, a 62 x 25 cm cover and 60 x 25 cm inner pages, 8 pages, a template, photos.

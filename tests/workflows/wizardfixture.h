@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -158,6 +159,57 @@ inline void ClickButton(QWidget* widget)
     usermouse::Click(button);
 }
 
+/// The sample library's four photos in `install`, as a user chooses them.
+inline QStringList SamplePhotos(const TempInstall& install)
+{
+    QStringList list;
+    for (const char* name : {"portrait.jpg", "landscape.jpg", "square.jpg", "wide.jpg"})
+        list << install.path(QStringLiteral("sample/") + QLatin1String(name));
+    return list;
+}
+
+/// The first template of the installed sample library (none of the "wiz_" fixtures) for a size and
+/// category; empty when there is none.
+inline QString SampleTemplate(const QString& size, const QString& category)
+{
+    if (!theApp.EnterContentSection(QStringLiteral("template")))
+        return QString();
+    XmlDoc& xml = theApp.m_xmlContent;
+    while (xml.FindElem()) {
+        const QString tag = xml.GetTagName();
+        if (xml.GetAttrib(QStringLiteral("sizeinfo")) == size &&
+            xml.GetAttrib(QStringLiteral("m_leibie")) == category && !tag.contains(QStringLiteral("wiz_")))
+            return tag;
+    }
+    return QString();
+}
+
+/// The wizard's Next button, clicked.
+inline void Next(CDlgNewDsgBase* w)
+{
+    ClickButton(w->GetDlgItem(1265));
+}
+
+/// On the template step: the template `name` clicked once the thumbnails are in.
+inline void ChooseTemplate(CDlgNewDsgBase* w, const QString& name)
+{
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgLeibie.IsLoadingThumbnails(); }, 10000));
+    const int row = RowOf(w->m_dlgLeibie.m_listTemplates, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    w->m_dlgLeibie.m_listTemplates->scrollToItem(w->m_dlgLeibie.m_listTemplates->item(row));
+    ClickRow(w->m_dlgLeibie.m_listTemplates, row);
+}
+
+/// On the photo step: `photos` added through the add button's file dialog (answered by `prompts`),
+/// their thumbnails waited for, then Finish.
+inline void AddPhotosAndFinish(CDlgNewDsgBase* w, ScriptedPrompts& prompts, const QStringList& photos)
+{
+    prompts.files.push_back(photos);
+    ClickButton(w->m_dlgAddPhoto.GetDlgItem(1022));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->m_dlgAddPhoto.IsLoadingThumbnails(); }, 10000));
+    ClickButton(w->GetDlgItem(1));
+}
+
 /// Ends every modal dialog still up after `ms` (a test that lost its way fails instead of hanging).
 class ModalWatchdog {
 public:
@@ -178,6 +230,28 @@ public:
 private:
     QTimer m_timer;
 };
+
+/// A design from the catalogue, through the wizard that `start` opens: the category of row
+/// `categoryRow`, the template `templateName`, entry `countIndex` of the page count box `combo` (none
+/// when null), then `photos`; the design is built when this returns.
+inline void CatalogueRunFrom(const std::function<void()>& start, ScriptedPrompts& prompts,
+                             const QStringList& photos, int categoryRow, const QString& templateName,
+                             QComboBox* CChildDlgNewDsgAlbumSelParam::*combo, int countIndex)
+{
+    ModalWatchdog watchdog(60000);
+    ModalScript<CDlgNewDsgBase> script([&](CDlgNewDsgBase* w) {
+        ClickRow(&w->m_dlgSelDsg.m_listCategory, categoryRow);
+        Next(w);
+        ChooseTemplate(w, templateName);
+        Next(w);
+        if (combo)
+            (w->m_dlgAlbumSelParam.*combo)->setCurrentIndex(countIndex);
+        Next(w);
+        AddPhotosAndFinish(w, prompts, photos);
+    });
+    start();
+    ASSERT_TRUE(script.ran());
+}
 
 /// A copy of the sample library as the install folder of the test suite, with template fixtures
 /// for the album and photo-book sizes written by the program's writers.
