@@ -24,6 +24,7 @@
 #include "platform/threadpool.h"
 #include "support/picturebytes.h"
 #include "support/pngfiles.h"
+#include "support/processcost.h"
 
 namespace {
 
@@ -806,21 +807,6 @@ TEST_F(ImageFiles, JpegLoadsCoveringAtTheFastScales)
 
 namespace {
 
-// Whether the process runs under the address sanitizer, whose allocator keeps freed memory
-// resident for a while (and adds its shadow): resident sizes then say nothing of a decode's own.
-constexpr bool kSanitized =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
-
 // A JPEG written by Qt of `w` x `h` (progressive when asked), its bytes.
 QByteArray writtenJpeg(const QImage& picture, bool progressive)
 {
@@ -914,7 +900,9 @@ TEST_F(ImageFiles, EveryDecodeHoldsNoMoreThanItReserved)
             EXPECT_TRUE(loaded);
             const int64_t reserved = decodebudget::PeakForTesting();
             EXPECT_EQ(decodebudget::ReservedForTesting(), 0);
-            if (held < 0 || kSanitized)
+            // Under the address sanitizer, freed memory stays resident a while: resident sizes then
+            // say nothing of a decode's own.
+            if (held < 0 || processcost::kAddressSanitizer)
                 continue;
             // (A little more for what any code allocates on its way.)
             EXPECT_LE(held, reserved + (int64_t(1) << 20)) << held / 1024 << " KB held, " << reserved / 1024
