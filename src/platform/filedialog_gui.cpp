@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -24,6 +26,15 @@
 #include "platform/widgetprompts_gui.h"
 
 namespace {
+
+// The object names of the views of Qt's dialog that show the files: the list and the details.
+constexpr const char* kFileViews[] = {"listView", "treeView"};
+
+bool IsFileView(const QObject& object)
+{
+    return std::any_of(std::begin(kFileViews), std::end(kFileViews),
+                       [&object](const char* name) { return object.objectName() == QLatin1String(name); });
+}
 
 // One name of the name field, as the file system finds it.
 struct Found {
@@ -150,6 +161,25 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& f
                 connect(files, &QFileSystemModel::rootPathChanged, this, [this] { HideCompletions(); });
         }
     }
+    // Qt's views answer Enter by activating their current row alone: a folder there is entered and
+    // the other rows selected are dropped. The detail view shares the list's selection.
+    for (const char* name : kFileViews)
+        if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name)))
+            view->installEventFilter(this);
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && IsFileView(*watched)) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selection && selection->selectedRows().size() > 1) {
+            accept(); // as 打开
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void FileDialog::showEvent(QShowEvent* event)

@@ -4,7 +4,8 @@
 // - The rows selected in the list are the answer, unless the user typed or pasted into the name
 //   field after selecting them: every selected file comes back, however many, whatever their
 //   names hold and however the list is sorted meanwhile. Folders among several selected rows are
-//   left out, as the name field shows; a folder selected alone is entered.
+//   left out, as the name field shows; a folder selected alone is entered. Enter over the file
+//   views answers as 打开 does while several rows are selected.
 // - Names typed or pasted into the name field, several at once ("a.jpg" "b.jpg", or a name without
 //   quotes beside quoted ones), are taken from the field itself, each resolved as the file system
 //   resolves it. A name that is not there, or a folder among several names, is refused by name and
@@ -41,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* NameField() const;
