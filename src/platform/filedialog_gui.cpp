@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -166,10 +169,34 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& f
     for (const char* name : kFileViews)
         if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name)))
             view->installEventFilter(this);
+    // Watched after Qt's completer, which watches it too, so seen first.
+    if (QAbstractItemView* completions = Completions())
+        completions->installEventFilter(this);
 }
 
 bool FileDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == Completions()) {
+        // The list of completions holds the mouse while it is up. Qt's completer closes it on a
+        // press elsewhere and drops that press; Qt passes it on only where the window system lets
+        // the list grab the mouse. The press goes where the user pressed: the first click on a row
+        // after typing selects the row.
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)))
+            return false;
+        popup->setAttribute(Qt::WA_NoMouseReplay); // where Qt passes it on, it must not come twice
+        popup->hide();
+        const QPoint at = mapFromGlobal(global);
+        if (QWindow* window = windowHandle(); window && rect().contains(at)) {
+            QMouseEvent again(QEvent::MouseButtonPress, at, at, press->globalPosition(), press->button(),
+                              press->buttons(), press->modifiers(), press->pointingDevice());
+            again.setTimestamp(press->timestamp());
+            QCoreApplication::sendEvent(window, &again);
+        }
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && IsFileView(*watched)) {
         const int key = static_cast<const QKeyEvent*>(event)->key();
         const auto* list = findChild<QListView*>(QStringLiteral("listView"));
@@ -192,11 +219,17 @@ void FileDialog::showEvent(QShowEvent* event)
     QFileDialog::showEvent(event);
 }
 
-void FileDialog::HideCompletions()
+QAbstractItemView* FileDialog::Completions() const
 {
     const QLineEdit* field = NameField();
-    if (QCompleter* completer = field ? field->completer() : nullptr; completer && completer->popup())
-        completer->popup()->hide();
+    QCompleter* completer = field ? field->completer() : nullptr;
+    return completer ? completer->popup() : nullptr;
+}
+
+void FileDialog::HideCompletions()
+{
+    if (QAbstractItemView* completions = Completions())
+        completions->hide();
 }
 
 QLineEdit* FileDialog::NameField() const

@@ -12,6 +12,8 @@
 //   the dialog stays up: no name is dropped without a word.
 // - A folder entered from the name field leaves the field with the name it held before it was
 //   typed (a save's suggestion), so that the next name typed lands in that folder.
+// - The list of completions that typing brings up keeps no click meant for the dialog: the first
+//   click on a row after typing selects the row.
 // - A save asks before replacing the file that will really be written (the chosen name as the
 //   caller completes it), and refuses a name that cannot be written as a file there; an open
 //   refuses what is not a regular file.
@@ -21,6 +23,7 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QLineEdit;
 
 class FileDialog : public QFileDialog {
@@ -59,6 +62,8 @@ private:
     void AcceptAsQt();
     /// Goes into `folder`, named in the name field, which gets back the name it held before.
     void EnterFolder(const QString& folder);
+    /// The list of completions that typing into the name field brings up.
+    QAbstractItemView* Completions() const;
     /// Hides the list of completions that typing into the name field brought up.
     void HideCompletions();
     /// Shows a refusal over the dialog, which stays up.

@@ -898,3 +898,46 @@ TEST(WidgetPrompts, AFolderEnteredByNameLeavesNoCompletionsOverTheList)
                       .toStdString());
     }
 }
+
+// A name typed or pasted into the name field brings up the list of completions under it; the first
+// click on a row after that selects the row, in the list as in the details, and the rows chosen
+// from there on with the mouse are the answer, not the name typed.
+TEST(WidgetPrompts, TheFirstClickOnARowAfterTypingSelectsIt)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QStringLiteral("家庭 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFiles(folder, names);
+    const struct {
+        bool paste;
+        bool details;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paste ? "pasted" : "typed") + (c.details ? " (details)" : " (list)"));
+        const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
+            ASSERT_TRUE(realdialogs::WaitForEntries(list, 6));
+            if (c.details)
+                realdialogs::ShowDetails(d);
+            usermouse::Click(name);
+            QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            if (c.paste) {
+                QApplication::clipboard()->setText(names[5]);
+                QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                realdialogs::TypeKeys(name, names[5]);
+            }
+            EXPECT_EQ(name->text(), names[5]);
+            EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "no list of completions came up";
+            realdialogs::ClickEntry(d, names[1]);
+            realdialogs::ClickEntry(d, names[3], Qt::ControlModifier);
+            realdialogs::ClickAccept(d);
+        });
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(),
+                  QStringList({folder.filePath(names[1]), folder.filePath(names[3])}).join(QLatin1Char('\n')).toStdString());
+    }
+}
