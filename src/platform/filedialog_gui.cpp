@@ -460,6 +460,14 @@ void FileDialog::TakeSavePath(QLineEdit& field)
     }
     const QString path = m_complete ? m_complete(files.first()) : files.first();
     const QFileInfo target(path);
+    // A missing folder typed with its '/', a path through one, or a file typed as a folder would
+    // only fail the write once the dialog is gone, naming a file the user never typed (a bare
+    // extension in that folder). Refused as the folder chooser refuses a missing folder.
+    if (!QFileInfo(target.path()).isDir()) {
+        Refuse(QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                   .arg(field.text()));
+        return;
+    }
     const QString name = target.fileName();
     if (fspath::isFileNameTooLong(name)) {
         Refuse(name + QStringLiteral("\n文件名过长"));

@@ -15,8 +15,9 @@
 // - The list of completions that typing brings up keeps no click meant for the dialog: the first
 //   click on a row after typing selects the row.
 // - A save asks before replacing the file that will really be written (the chosen name as the
-//   caller completes it), and refuses a name that cannot be written as a file there; an open
-//   refuses what is not a regular file.
+//   caller completes it), and refuses a name that cannot be written as a file there, or whose
+//   folder is not there (named as typed, in Qt's own words for a missing folder); an open refuses
+//   what is not a regular file.
 
 #include <QFileDialog>
 #include <QStringList>

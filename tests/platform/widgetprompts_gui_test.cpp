@@ -26,33 +26,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "app/startuphooks_gui.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/realfiledialogs.h"
 
 namespace {
 
-// Qt's Chinese texts and the Chinese locale as the program installs them at start-up, for the
-// length of one test.
-class ChineseQt {
-public:
-    ChineseQt()
-    {
-        m_installed = startup::InstallQtTranslations(m_translator);
-        startup::InstallChineseLocale();
-    }
-    ~ChineseQt()
-    {
-        QCoreApplication::removeTranslator(&m_translator);
-        QLocale::setDefault(m_savedLocale);
-    }
-    bool installed() const { return m_installed; }
-
-private:
-    startup::QtTranslator m_translator;
-    QLocale m_savedLocale;
-    bool m_installed = false;
-};
+using realdialogs::ChineseQt;
 
 // The texts a widget draws: it is painted onto a device that keeps the texts drawn on it, in the
 // order they are drawn, and nothing else.

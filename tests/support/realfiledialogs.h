@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/startuphooks_gui.h"
 #include "mainwindow/modaldriver.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/usermouse.h"
@@ -52,6 +54,30 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+/// Qt's Chinese texts and the Chinese locale as the program installs them at start-up, while this
+/// object lives.
+class ChineseQt {
+public:
+    ChineseQt()
+    {
+        m_installed = startup::InstallQtTranslations(m_translator);
+        startup::InstallChineseLocale();
+    }
+    ~ChineseQt()
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        QLocale::setDefault(m_savedLocale);
+    }
+    ChineseQt(const ChineseQt&) = delete;
+    ChineseQt& operator=(const ChineseQt&) = delete;
+    bool installed() const { return m_installed; }
+
+private:
+    startup::QtTranslator m_translator;
+    QLocale m_savedLocale;
+    bool m_installed = false;
 };
 
 /// While this object lives, the program's real dialogs answer its prompts (instead of a test's
