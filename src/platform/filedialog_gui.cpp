@@ -2,17 +2,22 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
+#include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -24,6 +29,15 @@
 #include "platform/widgetprompts_gui.h"
 
 namespace {
+
+// The object names of the views of Qt's dialog that show the files: the list and the details.
+constexpr const char* kFileViews[] = {"listView", "treeView"};
+
+bool IsFileView(const QObject& object)
+{
+    return std::any_of(std::begin(kFileViews), std::end(kFileViews),
+                       [&object](const char* name) { return object.objectName() == QLatin1String(name); });
+}
 
 // One name of the name field, as the file system finds it.
 struct Found {
@@ -150,6 +164,49 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& f
                 connect(files, &QFileSystemModel::rootPathChanged, this, [this] { HideCompletions(); });
         }
     }
+    // Qt's views answer Enter by activating their current row alone: a folder there is entered and
+    // the other rows selected are dropped. The detail view shares the list's selection.
+    for (const char* name : kFileViews)
+        if (auto* view = findChild<QAbstractItemView*>(QLatin1String(name)))
+            view->installEventFilter(this);
+    // Watched after Qt's completer, which watches it too, so seen first.
+    if (QAbstractItemView* completions = Completions())
+        completions->installEventFilter(this);
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == Completions()) {
+        // The list of completions holds the mouse while it is up. Qt's completer closes it on a
+        // press elsewhere and drops that press; Qt passes it on only where the window system lets
+        // the list grab the mouse. The press goes where the user pressed: the first click on a row
+        // after typing selects the row.
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* press = static_cast<const QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)))
+            return false;
+        popup->setAttribute(Qt::WA_NoMouseReplay); // where Qt passes it on, it must not come twice
+        popup->hide();
+        const QPoint at = mapFromGlobal(global);
+        if (QWindow* window = windowHandle(); window && rect().contains(at)) {
+            QMouseEvent again(QEvent::MouseButtonPress, at, at, press->globalPosition(), press->button(),
+                              press->buttons(), press->modifiers(), press->pointingDevice());
+            again.setTimestamp(press->timestamp());
+            QCoreApplication::sendEvent(window, &again);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && IsFileView(*watched)) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selection && selection->selectedRows().size() > 1) {
+            accept(); // as 打开
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void FileDialog::showEvent(QShowEvent* event)
@@ -162,11 +219,17 @@ void FileDialog::showEvent(QShowEvent* event)
     QFileDialog::showEvent(event);
 }
 
-void FileDialog::HideCompletions()
+QAbstractItemView* FileDialog::Completions() const
 {
     const QLineEdit* field = NameField();
-    if (QCompleter* completer = field ? field->completer() : nullptr; completer && completer->popup())
-        completer->popup()->hide();
+    QCompleter* completer = field ? field->completer() : nullptr;
+    return completer ? completer->popup() : nullptr;
+}
+
+void FileDialog::HideCompletions()
+{
+    if (QAbstractItemView* completions = Completions())
+        completions->hide();
 }
 
 QLineEdit* FileDialog::NameField() const
@@ -397,6 +460,14 @@ void FileDialog::TakeSavePath(QLineEdit& field)
     }
     const QString path = m_complete ? m_complete(files.first()) : files.first();
     const QFileInfo target(path);
+    // A missing folder typed with its '/', a path through one, or a file typed as a folder would
+    // only fail the write once the dialog is gone, naming a file the user never typed (a bare
+    // extension in that folder). Refused as the folder chooser refuses a missing folder.
+    if (!QFileInfo(target.path()).isDir()) {
+        Refuse(QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                   .arg(field.text()));
+        return;
+    }
     const QString name = target.fileName();
     if (fspath::isFileNameTooLong(name)) {
         Refuse(name + QStringLiteral("\n文件名过长"));

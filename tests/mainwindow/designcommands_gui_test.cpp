@@ -685,6 +685,52 @@ TEST_F(DesignCommands, AFolderTypedIntoTheSaveDialogTakesTheNextNameThere)
     }
 }
 
+// A folder that is not there typed or pasted into the save dialog's name field + Enter, with its
+// '/' or a name after it, by its whole path or in the folder shown, or a path through a design as
+// if it were a folder: the dialog refuses it naming what was typed, in the words of Qt's folder chooser for a
+// missing folder, and stays up with the name in its field. Nothing is written anywhere.
+TEST_F(DesignCommands, AMissingFolderTypedIntoTheSaveDialogIsRefusedThere)
+{
+    OpenDesign();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->m_view.m_pDesign->m_name = QStringLiteral("我的 台历 一");
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    const QString design = root.filePath(QStringLiteral("旧设计.lkc"));
+    {
+        QFile f(design);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own design");
+    }
+    dlg->m_strLastDesignFolder = dir.path();
+    realdialogs::RealPrompts real;
+    const realdialogs::ChineseQt chinese;
+    ASSERT_TRUE(chinese.installed());
+    const QString missing = root.filePath(QStringLiteral("不存在"));
+    for (const QString& typed : {missing + QLatin1Char('/'), missing + QStringLiteral("/设计"), QStringLiteral("不存在/"),
+                                 QStringLiteral("不存在/设计"), QStringLiteral("旧设计.lkc/设计")}) {
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(typed.toStdString() + (paste ? " (pasted)" : " (typed)"));
+            const auto refused = realdialogs::AnswerBoxOverFileDialog(QStringLiteral("确定"));
+            const auto dialog = realdialogs::AnswerFileDialogByName(typed, paste);
+            ChooseOpenSaveCommand(*dlg, 32855);
+            EXPECT_TRUE(dialog->answered);
+            EXPECT_TRUE(refused->answer->answered);
+            EXPECT_EQ(refused->text.toStdString(),
+                      (typed + QStringLiteral("\n目录未找到。\n请检查指定的目录名是否正确。")).toStdString());
+            EXPECT_TRUE(refused->dialogStayed);
+            EXPECT_EQ(refused->fieldAfter, typed);
+            QStringList entries;
+            QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                entries << it.next();
+            EXPECT_EQ(entries, QStringList{design});
+        }
+    }
+}
+
 // 打开 of what is not a regular file named like a design (a FIFO), typed or pasted: the dialog
 // refuses it saying why, and stays up. A missing design typed with a path is refused naming that
 // path.

@@ -332,9 +332,9 @@ TEST_F(PhotoPool, EveryPhotoSelectedInTheRealFileDialogReachesThePool)
     EXPECT_EQ(list()->count(), photos.size());
 }
 
-// Photos and a sub-folder selected with a click and Ctrl+A, the list then sorted the other way with
-// a click on its 名称 heading, then 打开: every photo reaches the pool, names with quotes included,
-// and the sub-folder is left out (the dialog does not go into it).
+// Photos and a sub-folder selected with a click on the sub-folder and Ctrl+A, the list then sorted
+// the other way with a click on its 名称 heading, then 打开 or Enter: every photo reaches the pool,
+// names with quotes included, and the sub-folder is left out (the dialog does not go into it).
 TEST_F(PhotoPool, PhotosSelectedBesideASubFolderAndSortedAgainAllReachThePool)
 {
     OpenDesign();
@@ -346,11 +346,17 @@ TEST_F(PhotoPool, PhotosSelectedBesideASubFolderAndSortedAgainAllReachThePool)
     for (const QString& name : {QStringLiteral("qa.jpg"), QStringLiteral("say \"hi\".jpg"), QStringLiteral("qb.jpg"),
                                 QStringLiteral("照片 1.jpg"), QStringLiteral("照片 2.jpg"), QStringLiteral("照片 3.jpg")})
         photos << notpictures::WriteBytes(folder + QLatin1Char('/') + name, jpeg);
-    for (const bool sortAgain : {false, true}) {
-        SCOPED_TRACE(sortAgain);
+    using realdialogs::AcceptBy;
+    const struct {
+        bool sortAgain;
+        AcceptBy accept;
+    } cases[] = {{false, AcceptBy::Button}, {true, AcceptBy::Button}, {false, AcceptBy::Enter}, {true, AcceptBy::Enter}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sortAgain ? "sorted again, " : "") + (c.accept == AcceptBy::Enter ? "Enter" : "打开"));
         {
             realdialogs::RealPrompts real;
-            const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, sortAgain);
+            const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, c.sortAgain,
+                                                                            c.accept, QStringLiteral("子 文件夹"));
             usermouse::Click(pool().GetDlgItem(1022));
             EXPECT_TRUE(answer->answered);
         }

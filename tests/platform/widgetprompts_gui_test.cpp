@@ -26,33 +26,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "app/startuphooks_gui.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/realfiledialogs.h"
 
 namespace {
 
-// Qt's Chinese texts and the Chinese locale as the program installs them at start-up, for the
-// length of one test.
-class ChineseQt {
-public:
-    ChineseQt()
-    {
-        m_installed = startup::InstallQtTranslations(m_translator);
-        startup::InstallChineseLocale();
-    }
-    ~ChineseQt()
-    {
-        QCoreApplication::removeTranslator(&m_translator);
-        QLocale::setDefault(m_savedLocale);
-    }
-    bool installed() const { return m_installed; }
-
-private:
-    startup::QtTranslator m_translator;
-    QLocale m_savedLocale;
-    bool m_installed = false;
-};
+using realdialogs::ChineseQt;
 
 // The texts a widget draws: it is painted onto a device that keeps the texts drawn on it, in the
 // order they are drawn, and nothing else.
@@ -607,6 +586,121 @@ TEST(WidgetPrompts, TheFilesSelectedInTheListAreTheAnswerHoweverTheListIsSortedA
     EXPECT_TRUE(answer->answered);
 }
 
+// Enter over the files while several rows are selected answers as 打开 does, whichever row is
+// current: the files among the rows, the folder beside them left out (clicked before Ctrl+A, or
+// Shift+clicked after a photo), in the list as in the details. Enter over a folder selected alone
+// goes into it, and over a photo alone answers with it; a double click answers as it always has:
+// a folder is entered, a photo is the answer alone.
+TEST(WidgetPrompts, EnterOverSeveralSelectedRowsAnswersAsTheOpenButton)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString sub = QStringLiteral("子 文件夹");
+    ASSERT_TRUE(folder.mkdir(sub));
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QStringLiteral("照片 %1.jpg").arg(i);
+    MakeFiles(folder, names);
+    const auto photos = [&](std::initializer_list<int> numbers) {
+        QStringList paths;
+        for (const int n : numbers)
+            paths << folder.filePath(names[n - 1]);
+        return paths;
+    };
+    const QString all = QStringLiteral("*");
+    const struct {
+        QString clicked;       // the row clicked first ...
+        QString extended;      // ... then this row Shift+clicked (all: Ctrl+A; none: nothing more)
+        QString doubleClicked; // then this row double-clicked (none: Enter)
+        QStringList chosen;    // the answer (none: the dialog goes into the sub-folder)
+    } cases[] = {
+        {sub, all, {}, photos({1, 2, 3, 4, 5, 6})},
+        {names[2], sub, {}, photos({1, 2, 3})},
+        {sub, {}, {}, {}},
+        {names[3], {}, {}, photos({4})},
+        {names[2], all, names[1], photos({2})},
+        {names[2], all, sub, {}},
+    };
+    for (const bool details : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.clicked.toStdString() + " / " + c.extended.toStdString() + " / " +
+                         c.doubleClicked.toStdString() + (details ? " (details)" : " (list)"));
+            const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+                ASSERT_TRUE(realdialogs::WaitForEntries(list, 7));
+                if (details)
+                    realdialogs::ShowDetails(d);
+                // The folder first, as Qt sorts it once it has read it all.
+                ASSERT_TRUE(realdialogs::WaitForShownNames(d, QStringList{sub} + names))
+                    << realdialogs::ShownNames(d).join(QLatin1Char('|')).toStdString();
+                realdialogs::ClickEntry(d, c.clicked);
+                if (c.extended == all)
+                    QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                else if (!c.extended.isEmpty())
+                    realdialogs::ClickEntry(d, c.extended, Qt::ShiftModifier);
+                if (c.doubleClicked.isEmpty())
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                else
+                    realdialogs::DoubleClickEntry(d, c.doubleClicked);
+                if (c.chosen.isEmpty()) {
+                    EXPECT_EQ(d->directory().absolutePath(), folder.filePath(sub));
+                    EXPECT_TRUE(d->isVisible());
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+                } else if (d->isVisible()) {
+                    ADD_FAILURE() << "the dialog stayed up, in " << d->directory().absolutePath().toStdString();
+                    d->reject();
+                }
+            });
+            const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+            EXPECT_TRUE(answer->answered);
+            EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(),
+                      c.chosen.join(QLatin1Char('\n')).toStdString());
+        }
+    }
+
+    // The dialogs that take one file, 打开 of a design and 保存, do as they did: Enter over a
+    // folder goes into it, over a file answers with it (a save asks first about replacing it).
+    const QString design = QStringLiteral("设计 1.lkc");
+    MakeFiles(folder, {design});
+    for (const auto kind : {prompts::FileRequest::Open, prompts::FileRequest::Save}) {
+        for (const bool details : {false, true}) {
+            for (const QString& row : {sub, design}) {
+                SCOPED_TRACE(row.toStdString() + (kind == prompts::FileRequest::Save ? " 保存" : " 打开") +
+                             (details ? " (details)" : " (list)"));
+                prompts::FileRequest request;
+                request.kind = kind;
+                request.folder = folder.path();
+                request.filter = QStringLiteral("设计文件(*.lkc)");
+                const auto replace = kind == prompts::FileRequest::Save && row == design
+                                         ? realdialogs::AnswerBoxOverFileDialog(QStringLiteral("是"))
+                                         : nullptr;
+                const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit*) {
+                    ASSERT_TRUE(realdialogs::WaitForEntries(list, 2));
+                    if (details)
+                        realdialogs::ShowDetails(d);
+                    realdialogs::ClickEntry(d, row);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                    if (row == sub) {
+                        EXPECT_EQ(d->directory().absolutePath(), folder.filePath(sub));
+                        EXPECT_TRUE(d->isVisible());
+                        QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
+                    } else if (d->isVisible()) {
+                        ADD_FAILURE() << "the dialog stayed up, in " << d->directory().absolutePath().toStdString();
+                        d->reject();
+                    }
+                });
+                const QStringList chosen = prompts::answerer()->file(nullptr, request);
+                EXPECT_TRUE(answer->answered);
+                EXPECT_EQ(chosen, row == sub ? QStringList() : QStringList{folder.filePath(design)});
+                if (replace) {
+                    EXPECT_TRUE(replace->answer->answered);
+                    EXPECT_TRUE(replace->text.startsWith(design)) << replace->text.toStdString();
+                }
+            }
+        }
+    }
+}
+
 // Names typed or pasted into the name field, with and without quotes, a folder among them, paths
 // through links and home folders: each is taken as the file system finds it, or the dialog refuses
 // naming every name it did not take, and stays up.
@@ -781,5 +875,48 @@ TEST(WidgetPrompts, AFolderEnteredByNameLeavesNoCompletionsOverTheList)
                                trip.filePath(QStringLiteral("d.jpg"))})
                       .join(QLatin1Char('\n'))
                       .toStdString());
+    }
+}
+
+// A name typed or pasted into the name field brings up the list of completions under it; the first
+// click on a row after that selects the row, in the list as in the details, and the rows chosen
+// from there on with the mouse are the answer, not the name typed.
+TEST(WidgetPrompts, TheFirstClickOnARowAfterTypingSelectsIt)
+{
+    realdialogs::RealPrompts real;
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QStringList names;
+    for (int i = 1; i <= 6; ++i)
+        names << QStringLiteral("家庭 %1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    MakeFiles(folder, names);
+    const struct {
+        bool paste;
+        bool details;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.paste ? "pasted" : "typed") + (c.details ? " (details)" : " (list)"));
+        const auto answer = realdialogs::AnswerFileDialog([&](QFileDialog* d, QListView* list, QLineEdit* name) {
+            ASSERT_TRUE(realdialogs::WaitForEntries(list, 6));
+            if (c.details)
+                realdialogs::ShowDetails(d);
+            usermouse::Click(name);
+            QTest::keyClick(d->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+            if (c.paste) {
+                QApplication::clipboard()->setText(names[5]);
+                QTest::keyClick(d->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                realdialogs::TypeKeys(name, names[5]);
+            }
+            EXPECT_EQ(name->text(), names[5]);
+            EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "no list of completions came up";
+            realdialogs::ClickEntry(d, names[1]);
+            realdialogs::ClickEntry(d, names[3], Qt::ControlModifier);
+            realdialogs::ClickAccept(d);
+        });
+        const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
+        EXPECT_TRUE(answer->answered);
+        EXPECT_EQ(Sorted(chosen).join(QLatin1Char('\n')).toStdString(),
+                  QStringList({folder.filePath(names[1]), folder.filePath(names[3])}).join(QLatin1Char('\n')).toStdString());
     }
 }

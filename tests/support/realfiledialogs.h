@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/startuphooks_gui.h"
 #include "mainwindow/modaldriver.h"
 #include "platform/widgetprompts_gui.h"
 #include "support/usermouse.h"
@@ -52,6 +54,30 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+/// Qt's Chinese texts and the Chinese locale as the program installs them at start-up, while this
+/// object lives.
+class ChineseQt {
+public:
+    ChineseQt()
+    {
+        m_installed = startup::InstallQtTranslations(m_translator);
+        startup::InstallChineseLocale();
+    }
+    ~ChineseQt()
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        QLocale::setDefault(m_savedLocale);
+    }
+    ChineseQt(const ChineseQt&) = delete;
+    ChineseQt& operator=(const ChineseQt&) = delete;
+    bool installed() const { return m_installed; }
+
+private:
+    startup::QtTranslator m_translator;
+    QLocale m_savedLocale;
+    bool m_installed = false;
 };
 
 /// While this object lives, the program's real dialogs answer its prompts (instead of a test's
@@ -178,10 +204,10 @@ inline bool WaitForEntries(QListView* list, int count)
                            30000);
 }
 
-/// Clicks the entry `name` of the folder that `dialog` shows, in the view of its files that shows
-/// (the list or the details), scrolled into view first as a user scrolls to it, with `modifiers`
-/// held.
-inline void ClickEntry(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers modifiers = {})
+/// The entry `name` of the folder that `dialog` shows, in the view of its files that shows (the
+/// list or the details), scrolled into view as a user scrolls to it: that view's viewport and the
+/// entry's centre there.
+inline void FindEntry(QFileDialog* dialog, const QString& name, QWidget** viewport, QPoint* centre)
 {
     QAbstractItemView* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (!view || !view->isVisible())
@@ -192,7 +218,28 @@ inline void ClickEntry(QFileDialog* dialog, const QString& name, Qt::KeyboardMod
     const QModelIndex entry = files->index(dialog->directory().filePath(name));
     ASSERT_TRUE(entry.isValid()) << name.toStdString();
     view->scrollTo(entry);
-    usermouse::Click(view->viewport(), view->visualRect(entry).center(), Qt::LeftButton, modifiers);
+    *viewport = view->viewport();
+    *centre = view->visualRect(entry).center();
+}
+
+/// Clicks the entry `name` of the folder that `dialog` shows (FindEntry), with `modifiers` held.
+inline void ClickEntry(QFileDialog* dialog, const QString& name, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* viewport = nullptr;
+    QPoint centre;
+    FindEntry(dialog, name, &viewport, &centre);
+    if (viewport)
+        usermouse::Click(viewport, centre, Qt::LeftButton, modifiers);
+}
+
+/// Double-clicks the entry `name` of the folder that `dialog` shows (FindEntry).
+inline void DoubleClickEntry(QFileDialog* dialog, const QString& name)
+{
+    QWidget* viewport = nullptr;
+    QPoint centre;
+    FindEntry(dialog, name, &viewport, &centre);
+    if (viewport)
+        usermouse::DoubleClick(viewport, centre);
 }
 
 /// Clicks the button of `dialog` that accepts it ("打开", "保存"), as a user does.
@@ -234,6 +281,13 @@ inline QStringList ShownNames(QFileDialog* dialog)
     return names;
 }
 
+/// Waits until the view of `dialog` that shows its files shows `names`, top to bottom: its folder
+/// read and sorted, as a user sees it before choosing a range of rows.
+inline bool WaitForShownNames(QFileDialog* dialog, const QStringList& names)
+{
+    return QTest::qWaitFor([dialog, &names] { return ShownNames(dialog) == names; }, 30000);
+}
+
 /// Clicks the 名称 heading of the detail view of `dialog`, which sorts its files by name the other
 /// way, and waits until the view shows them so.
 inline void ClickNameHeading(QFileDialog* dialog)
@@ -249,14 +303,22 @@ inline void ClickNameHeading(QFileDialog* dialog)
         << ShownNames(dialog).join(QLatin1Char('|')).toStdString();
 }
 
+/// How a user accepts a file dialog: with a click on its accept button, or with Enter over its
+/// files.
+enum class AcceptBy { Button, Enter };
+
 /// Once the next file dialog is up: goes to `folder` by typing its path, waits for its `count`
-/// entries, clicks the first, selects them all with Ctrl+A and clicks the dialog's accept button,
-/// as a user chooses every photo of a folder. With `sortAgain`, the user switches to the detail
-/// view and clicks its 名称 heading before accepting: the files are shown the other way round.
+/// entries, clicks the entry `first` (none: the first shown), selects them all with Ctrl+A and
+/// accepts the dialog, as a user chooses every photo of a folder. With `sortAgain`, the user
+/// switches to the detail view and clicks its 名称 heading before accepting: the files are shown
+/// the other way round.
 inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const QString& folder, int count,
-                                                                          bool sortAgain = false)
+                                                                          bool sortAgain = false,
+                                                                          AcceptBy accept = AcceptBy::Button,
+                                                                          const QString& first = QString())
 {
-    return AnswerFileDialog([folder, count, sortAgain](QFileDialog* dialog, QListView* list, QLineEdit* name) {
+    return AnswerFileDialog([folder, count, sortAgain, accept, first](QFileDialog* dialog, QListView* list,
+                                                                      QLineEdit* name) {
         TypeFolder(dialog, list, name, folder);
         if (!WaitForEntries(list, count)) {
             ADD_FAILURE() << "the dialog shows " << list->model()->rowCount(list->rootIndex())
@@ -264,14 +326,20 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const
             dialog->reject();
             return;
         }
-        const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
-        ClickEntry(dialog, first.data().toString());
+        ClickEntry(dialog, first.isEmpty() ? list->model()->index(0, 0, list->rootIndex()).data().toString() : first);
         QTest::keyClick(dialog->windowHandle(), Qt::Key_A, Qt::ControlModifier);
         if (sortAgain) {
             ShowDetails(dialog);
             ClickNameHeading(dialog);
         }
-        ClickAccept(dialog);
+        if (accept == AcceptBy::Enter)
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+        else
+            ClickAccept(dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed up, in " << dialog->directory().absolutePath().toStdString();
+            dialog->reject();
+        }
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,12 +86,25 @@ inline QWidget* Send(Action action, QWidget* target, QPoint at, Qt::MouseButton 
     if (mustReach && hit != target && !target->isAncestorOf(hit))
         ADD_FAILURE() << "the point " << at.x() << "," << at.y() << " of " << Describe(target)
                       << " is covered by " << Describe(hit);
-    // A press outside an open popup (a menu, a list of completions) closes the popup and goes no
-    // further, as on the desktop.
+    // While a popup is up (a menu, a list of completions) it holds the mouse: the press goes to the
+    // popup's window wherever it lands, and Qt's handling of popups decides what comes of it (as a
+    // rule the popup closes and the press goes no further). The release goes to the window under
+    // the pointer.
     QWidget* popup = QApplication::activePopupWidget();
     if (popup && action != Action::Move && action != Action::Release && hit != popup &&
         !popup->isAncestorOf(hit)) {
-        popup->close();
+        const QPoint global = window->mapToGlobal(inWindow);
+        QWindow* holder = popup->windowHandle();
+        QTest::mousePress(holder, button, modifiers, holder->mapFromGlobal(global));
+        if (action != Action::Press) {
+            const QWidget* over = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : window;
+            QWindow* under = over->windowHandle();
+            QTest::mouseRelease(under, button, modifiers, under->mapFromGlobal(global));
+        }
+        if (QApplication::activePopupWidget() == popup) {
+            ADD_FAILURE() << "a press outside left the popup up: " << Describe(popup);
+            popup->close();
+        }
         return popup;
     }
     const QPoint local = hit->mapFrom(window, inWindow);

@@ -159,16 +159,27 @@ TEST_F(PhotosPage, EveryPhotoSelectedInTheRealFileDialogIsListed)
     EXPECT_EQ(page->m_listCtrl->count(), photos.size());
 }
 
-// Photos and a sub-folder selected with a click and Ctrl+A, the list then sorted the other way with
-// a click on its 名称 heading, then 打开: every photo is listed, names with quotes included, and the
-// sub-folder is left out (the dialog does not go into it).
+// Photos and a sub-folder selected with a click on the sub-folder and Ctrl+A, the list then sorted
+// the other way with a click on its 名称 heading, then 打开 or Enter: every photo is listed, names
+// with quotes included, and the sub-folder is left out (the dialog does not go into it).
 TEST_F(PhotosPage, PhotosSelectedBesideASubFolderAndSortedAgainAreAllListed)
 {
     const QByteArray jpeg = notpictures::Encoded(32, 48, qRgb(200, 120, 60), "JPEG");
     theApp.m_strLastPhotoFolder = dir.path() + QLatin1Char('/');
-    for (const bool sortAgain : {false, true}) {
-        SCOPED_TRACE(sortAgain);
-        const QString folder = dir.path() + (sortAgain ? QStringLiteral("/再排序") : QStringLiteral("/混合"));
+    using realdialogs::AcceptBy;
+    const struct {
+        const char* folder; // a folder of its own: photos listed once are not listed again
+        bool sortAgain;
+        AcceptBy accept;
+    } cases[] = {
+        {"混合", false, AcceptBy::Button},
+        {"再排序", true, AcceptBy::Button},
+        {"混合 回车", false, AcceptBy::Enter},
+        {"再排序 回车", true, AcceptBy::Enter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.path() + QLatin1Char('/') + QString::fromUtf8(c.folder);
         ASSERT_TRUE(QDir().mkdir(folder));
         ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("/子 文件夹")));
         QStringList photos;
@@ -179,8 +190,8 @@ TEST_F(PhotosPage, PhotosSelectedBesideASubFolderAndSortedAgainAreAllListed)
         const QStringList before = Records();
         {
             realdialogs::RealPrompts real;
-            const auto answer =
-                realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, sortAgain);
+            const auto answer = realdialogs::AnswerFileDialogBySelectingAll(folder, int(photos.size()) + 1, c.sortAgain,
+                                                                            c.accept, QStringLiteral("子 文件夹"));
             ClickButton(page->GetDlgItem(1022));
             EXPECT_TRUE(answer->answered);
         }
