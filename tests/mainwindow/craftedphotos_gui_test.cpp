@@ -106,12 +106,7 @@ protected:
     }
 
     /// Where a point of the current page lies on the canvas.
-    QPoint OnCanvas(QPoint pagePoint) const
-    {
-        QPoint p = dlg->m_view.PageOrigin() + pagePoint;
-        dlg->m_view.PageToClientPoint(p);
-        return p;
-    }
+    QPoint OnCanvas(QPoint pagePoint) const { return PagePointOnCanvas(dlg->m_view, pagePoint); }
 
     TempInstall install;
     QTemporaryDir dir;

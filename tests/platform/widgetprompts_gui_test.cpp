@@ -646,9 +646,8 @@ TEST(WidgetPrompts, EnterOverSeveralSelectedRowsAnswersAsTheOpenButton)
                     EXPECT_EQ(d->directory().absolutePath(), folder.filePath(sub));
                     EXPECT_TRUE(d->isVisible());
                     QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
-                } else if (d->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed up, in " << d->directory().absolutePath().toStdString();
-                    d->reject();
+                } else {
+                    realdialogs::ExpectAnswered(d);
                 }
             });
             const QStringList chosen = prompts::answerer()->file(nullptr, PhotoRequest(folder.path()));
@@ -684,9 +683,8 @@ TEST(WidgetPrompts, EnterOverSeveralSelectedRowsAnswersAsTheOpenButton)
                         EXPECT_EQ(d->directory().absolutePath(), folder.filePath(sub));
                         EXPECT_TRUE(d->isVisible());
                         QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
-                    } else if (d->isVisible()) {
-                        ADD_FAILURE() << "the dialog stayed up, in " << d->directory().absolutePath().toStdString();
-                        d->reject();
+                    } else {
+                        realdialogs::ExpectAnswered(d);
                     }
                 });
                 const QStringList chosen = prompts::answerer()->file(nullptr, request);

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "editor/pageview.h"
+
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(std::initializer_list<QWidget*> widgets)
@@ -51,3 +53,12 @@ private:
     std::vector<QWidget*> m_widgets;
     std::vector<int> m_counts;
 };
+
+/// Where a point of the page shown (0.1 mm from the page's top left) is drawn on the canvas, in its
+/// client pixels.
+inline QPoint PagePointOnCanvas(const CPageView& view, QPoint pagePoint)
+{
+    QPoint p = view.PageOrigin() + pagePoint;
+    view.PageToClientPoint(p);
+    return p;
+}

@@ -256,6 +256,15 @@ inline void ClickAccept(QFileDialog* dialog)
     ADD_FAILURE() << "no accept button";
 }
 
+/// Fails the test when `dialog` is still up after what should have answered it, and closes it.
+inline void ExpectAnswered(QFileDialog* dialog)
+{
+    if (!dialog->isVisible())
+        return;
+    ADD_FAILURE() << "the dialog stayed up, in " << dialog->directory().absolutePath().toStdString();
+    dialog->reject();
+}
+
 /// Switches `dialog` to its detail view with a click on its 详情视图 button, as a user does.
 inline void ShowDetails(QFileDialog* dialog)
 {
@@ -336,10 +345,7 @@ inline std::shared_ptr<mwtest::ModalAnswer> AnswerFileDialogBySelectingAll(const
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
         else
             ClickAccept(dialog);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed up, in " << dialog->directory().absolutePath().toStdString();
-            dialog->reject();
-        }
+        ExpectAnswered(dialog);
     });
 }
 
