@@ -31,7 +31,7 @@ Fitted Decode(const QString& fsPath, int box)
     const pictureheader::Picture picture = Image::OpenReader(file, reader, fsPath);
     if (!picture)
         return result;
-    if (pngscaled::IsPng(file)) {
+    if (picture.IsPng()) {
         // Row by row, straight at the thumbnail's size: Qt's reader would hold the whole picture.
         QSize full;
         QImage photo = pngscaled::Decode(

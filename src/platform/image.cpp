@@ -504,13 +504,6 @@ pictureheader::Picture openPicture(QFile& file, QImageReader& reader, const QStr
     return picture;
 }
 
-// Whether the checked picture is read by the program's PNG decoder: a PNG file, or an icon whose
-// first picture is one.
-bool readAsPng(const pictureheader::Picture& picture)
-{
-    return picture.format == pictureheader::Format::Png || picture.pngOffset >= 0;
-}
-
 // The size Qt's JPEG reader decodes a w x h picture at when it is asked for `asked`: the smallest
 // of the decoder's scales m/8 that still covers it (at most the whole picture).
 QSize jpegDecodedSize(QSize full, QSize asked)
@@ -638,7 +631,7 @@ bool Image::LoadCovering(const QString& path, QSize atLeast, QSize* fullSize)
     if (fullSize)
         *fullSize = full;
     const bool jpeg = picture.format == pictureheader::Format::Jpeg;
-    const bool png = readAsPng(picture);
+    const bool png = picture.IsPng();
     QSize decoded = full;
     if (jpeg && !atLeast.isEmpty() && !ReferencePaths()) {
         // The decoder shrinks by m/8 while it decodes; only 1/8, 1/4 and 1/2 save time (the other

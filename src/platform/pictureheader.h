@@ -67,6 +67,9 @@ struct Picture {
     /// Icons: the first picture is a PNG file, at this offset.
     int64_t pngOffset = -1;
     explicit operator bool() const { return format != Format::None; }
+    /// Read by the program's own PNG decoder (pngscaled.h): a PNG file, or an icon whose first
+    /// picture is one.
+    bool IsPng() const { return format == Format::Png || pngOffset >= 0; }
 };
 
 /// Checks the file at a file-system path. Only a regular file is read; opening it never waits (a

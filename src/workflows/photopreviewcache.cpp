@@ -34,7 +34,7 @@ bool CPhotoPreviewCache::DecodePreview(const QString& fsPath, Image& preview, fl
     const pictureheader::Picture checked = Image::OpenReader(file, reader, fsPath);
     if (!checked)
         return false;
-    if (pngscaled::IsPng(file)) {
+    if (checked.IsPng()) {
         // Row by row at the smallest whole reduction that still covers the preview (the mean of
         // k x k pixels), then smoothed down to it as a decoded JPEG is: the whole picture is never
         // held.
